@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Notebook;
+
+// The notebook file: for each of the 20 pages its text, CR LF, the marker line, CR LF.
+inline constexpr char PageMarker[] = "DKSLJDSWNELDNEOOOIF";
+
+struct NotebookWriteResult
+{
+    bool ok = false;
+    QString error;          // the system's reason when !ok
+    qsizetype replaced = 0; // characters written as "?"
+};
+
+// Writes all 20 pages atomically; the notebook itself is not changed.
+NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook);
+
+struct NotebookReadResult
+{
+    enum class Status {
+        Complete,   // all 20 marker lines were found
+        Incomplete, // the file ended early; completePages tells how many were whole
+        Unreadable, // nothing was read and the notebook is unchanged; error tells why
+    };
+    Status status = Status::Unreadable;
+    int completePages = 0;
+    QString error;
+};
+
+// Reads the 20 pages into the notebook, storing each as soon as its marker line is read and then
+// running pageRead with its number. When the file ends early, the page being read receives the
+// lines read of it and the pages after it become empty (pageRead runs for each of them too).
+// Neither the current path nor the modified flag is touched.
+NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
+                                    const std::function<void(int page)> &pageRead = {});

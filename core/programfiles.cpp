@@ -1,0 +1,15 @@
+#include "programfiles.h"
+
+#include <QDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+QString UntitledPath(const QString &programFolder)
+{
+    return programFolder + QDir::separator() + u"Nimetön.vhk"_s;
+}
+
+QString SettingsPath(const QString &programFolder)
+{
+    return programFolder + QDir::separator() + u"asetus.ini"_s;
+}

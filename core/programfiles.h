@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The two files that live in the program's folder. The folder and the name are joined as they
+// are, so a folder that already ends in a separator gives two separators in a row; every caller
+// builds the path the same way, so comparisons with it still hold.
+QString UntitledPath(const QString &programFolder);
+QString SettingsPath(const QString &programFolder);

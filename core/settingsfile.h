@@ -1,0 +1,29 @@
+#pragma once
+
+#include "atomicfile.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// Colours are the toolkit's 32-bit colour values held as signed integers: red in the low byte,
+// then green and blue; a value with the top bit set names a system colour.
+using ColorValue = std::int32_t;
+
+inline constexpr ColorValue DesignBackground = 12648447;    // light yellow, 0x00C0FFFF
+inline constexpr ColorValue DesignForeground = -2147483640; // the system's window text colour
+
+// asetus.ini: the language code, the editor's background colour and its text colour, one a line.
+struct Settings
+{
+    QString languageCode;
+    ColorValue background = DesignBackground;
+    ColorValue foreground = DesignForeground;
+};
+
+// Fills in what the file holds; an item that is missing, empty or not a number in range keeps the
+// value it had. Returns false when the file could not be read at all.
+bool ReadSettings(const QString &path, Settings &settings);
+// Reads the first item alone; the value changes only when the read succeeds.
+bool ReadSettingsLanguage(const QString &path, QString &languageCode);
+FileWriteResult WriteSettings(const QString &path, const Settings &settings);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CommonDialog;
+class Dialogs;
+class Notebook;
+class Printers;
+class QPrinter;
+class QWidget;
+
+// The printed notebook: the product name, an empty line, then for every page that is not blank
+// a line "-----" and the page's lines. A page is blank when only spaces remain of it.
+bool IsBlankPage(const QString &text);
+QStringList PrintedLines(const Notebook &notebook);
+
+struct PrintResult
+{
+    bool ok = false;
+    QString error;
+};
+
+// Prints the lines as one job with the printer's own font and margins; long lines wrap at the
+// right margin and a full sheet continues on the next, every line exactly once.
+PrintResult PrintLines(QPrinter &printer, const QStringList &lines);
+
+// The Print and Printer set-up commands of the main window, through its dialog control. A job
+// that cannot be started or fails is reported in the language of languageCode.
+void mnuTulosta(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
+                const Notebook &notebook, const QString &languageCode);
+void mnuTulostimenAsetukset(CommonDialog &cmd);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+// The modal dialogs and message boxes the program shows. Window tests script the user's answers
+// through their own implementation; QtDialogs shows the real Qt dialogs.
+class Dialogs
+{
+public:
+    enum class Icon { None, Question, Information, Warning, Critical };
+    enum class Answer { Yes, No, Ok };
+
+    virtual ~Dialogs() = default;
+
+    // Each returns std::nullopt (or false) when the user cancels. filter is in Qt's form,
+    // e.g. "Vihkurat (*.vhk)".
+    virtual std::optional<QString> openFileName(QWidget *parent, const QString &filter) = 0;
+    virtual std::optional<QString> saveFileName(QWidget *parent, const QString &filter) = 0;
+    virtual std::optional<QColor> color(QWidget *parent, const QColor &initial) = 0;
+    // The print dialog; offerRanges false hides the selection and page range choices.
+    virtual bool print(QWidget *parent, QPrinter &printer, bool offerRanges) = 0;
+    virtual bool printerSetup(QWidget *parent, QPrinter &printer) = 0;
+
+    // A Yes/No question; answers Yes or No.
+    virtual Answer question(QWidget *parent, const QString &caption, const QString &text) = 0;
+    // A message with an OK button only; an empty caption leaves the toolkit's default.
+    virtual void message(QWidget *parent, const QString &caption, const QString &text,
+                         Icon icon) = 0;
+};
