@@ -1,0 +1,121 @@
+#pragma once
+
+#include "commondialog.h"
+#include "notebook.h"
+#include "settingsfile.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class AboutBox;
+class MenuForm;
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QScrollBar;
+struct Platform;
+
+// The main window: one page of the notebook in the editor Teksti, the page selector Palkki with
+// the page number Numero beside it, and the File, Edit and Help menus. The window owns the
+// notebook and the language for the whole run. Each group of commands has a file of its own:
+// ohjelma.cpp (layout, start-up, pages), filecommands.cpp, editcommands.cpp,
+// languagecommands.cpp and printcommands.cpp.
+class Ohjelma : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    Ohjelma(Platform &platform, QString programFolder, QWidget *parent = nullptr);
+    ~Ohjelma() override;
+
+    // The notebook with the selected page brought up to date with the editor.
+    const Notebook &CurrentNotebook();
+    const QString &LanguageCode() const { return m_languageCode; }
+    ColorValue EditorBackground() const { return m_settings.background; }
+    ColorValue EditorForeground() const { return m_settings.foreground; }
+    CommonDialog &Cmd() { return m_cmd; }
+    // The hidden form that carries the context menu, created on first use.
+    MenuForm &Menu();
+    AboutBox &About() { return *m_about; }
+
+    // Start-up and pages.
+    void Form_Load();
+    void Palkki_Change();
+    void Teksti_Change();
+
+    // File menu.
+    void mnuUusi_Click();
+    void mnuAvaa_Click();
+    void mnuTallenna_Click();
+    void mnuTallennaNimella_Click();
+    void mnuTulosta_Click();
+    void mnuTulostimenAsetukset_Click();
+    void mnuLopeta_Click();
+
+    // Edit menu and the context menu.
+    void mnuLeikkaa_Click();
+    void mnuKopioi_Click();
+    void mnuLiita_Click();
+    void mnuKieli_Click();
+    void mnuTaustavari_Click();
+    void mnuTekstinVari_Click();
+
+    // Help menu.
+    void mnuTietoja_Click();
+
+signals:
+    // The program has ended (Exit, or the window was closed).
+    void ended();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Unload();
+    void AskSaveChanges();
+    void Teksti_MouseDown(Qt::MouseButton button);
+    void ApplyCaptions(const QString &column);
+    void ApplyStartupLanguage();
+
+    void createMenus();
+    void applyEditorColors();
+    void setEditorText(const QString &text);
+    QString editorText() const;
+    void writeSettings();
+    void endProgram();
+
+    Platform &m_platform;
+    QString m_programFolder;
+    Notebook m_notebook;
+    QString m_languageCode;
+    Settings m_settings;
+    // The page whose text is still only in the editor (0 when the page is up to date).
+    int m_pendingPage = 0;
+    bool m_ended = false;
+
+    QPlainTextEdit *Teksti = nullptr;
+    QScrollBar *Palkki = nullptr;
+    QLabel *Numero = nullptr;
+    CommonDialog m_cmd;
+    std::unique_ptr<MenuForm> m_menu;
+    std::unique_ptr<AboutBox> m_about;
+
+    QMenu *mnuTiedosto = nullptr;
+    QAction *mnuUusi = nullptr;
+    QAction *mnuAvaa = nullptr;
+    QAction *mnuTallenna = nullptr;
+    QAction *mnuTallennaNimella = nullptr;
+    QAction *mnuTulosta = nullptr;
+    QAction *mnuTulostimenAsetukset = nullptr;
+    QAction *mnuLopeta = nullptr;
+    QMenu *mnuMuokkaa = nullptr;
+    QAction *mnuLeikkaa = nullptr;
+    QAction *mnuKopioi = nullptr;
+    QAction *mnuLiita = nullptr;
+    QAction *mnuKieli = nullptr;
+    QMenu *mnuOhje = nullptr;
+    QAction *mnuTietoja = nullptr;
+};
