@@ -17,13 +17,26 @@ QStringList PrintedLines(const Notebook &notebook);
 
 struct PrintResult
 {
+    enum class Error {
+        None,
+        NotStarted, // the printer or the output file did not take the job
+        Failed,     // the job started but the printer reported an error before its end
+    };
+
     bool ok = false;
-    QString error;
+    Error error = Error::None;
+    // Where the job went: the printer's name, or the file for output to a file; empty when
+    // there was no printer at all.
+    QString destination;
+    bool toFile = false;
 };
 
 // Prints the lines as one job with the printer's own font and margins; long lines wrap at the
 // right margin and a full sheet continues on the next, every line exactly once.
 PrintResult PrintLines(QPrinter &printer, const QStringList &lines);
+
+// The message that tells the user a job failed, in English for "usa" and in Finnish otherwise.
+QString PrintFailureMessage(const PrintResult &result, const QString &languageCode);
 
 // The Print and Printer set-up commands of the main window, through its dialog control. A job
 // that cannot be started or fails is reported in the language of languageCode.

@@ -1,0 +1,167 @@
+// Printing has two halves: PrintedLines turns the notebook into the lines of the printout, and
+// PrintLines puts lines on paper. The commands in mnuTulosta and mnuTulostimenAsetukset join
+// them to the dialog control, and report a job that did not get printed.
+#include "printing.h"
+
+#include "commondialog.h"
+#include "dialogs.h"
+#include "notebook.h"
+#include "printers.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString ProductName = u"Vihkura 99"_s;
+const QString PageSeparator = u"-----"_s;
+
+// Characters a tab advances by; the text option's own default is a fixed number of device
+// pixels, which is a sliver on a high-resolution printer.
+constexpr int TabWidthInSpaces = 8;
+
+// Where the job goes, for the message when it fails.
+PrintResult Destination(const QPrinter &printer)
+{
+    PrintResult result;
+    result.toFile = !printer.outputFileName().isEmpty();
+    result.destination = result.toFile ? printer.outputFileName() : printer.printerName();
+    return result;
+}
+
+// Lays out one printed line at the page width and draws its wrapped parts from y down, starting
+// a new sheet whenever the next part does not fit below. Answers the y below the last part.
+qreal DrawLine(QPainter &painter, QPrinter &printer, const QString &text, qreal width, qreal height,
+               qreal y)
+{
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(
+        QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(u' ') * TabWidthInSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        // A part taller than a whole sheet still goes on a sheet of its own, once.
+        if (y > 0 && y + line.height() > height) {
+            printer.newPage();
+            y = 0;
+        }
+        line.draw(&painter, QPointF(0, y - line.y()));
+        y += line.height();
+    }
+    return y;
+}
+
+} // namespace
+
+bool IsBlankPage(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
+QStringList PrintedLines(const Notebook &notebook)
+{
+    // CR LF ends a printed line. A lone CR or a lone LF ends one too: the editor shows either
+    // as a line break, and a printer that returned the carriage would print the next text over
+    // the line before it.
+    static const QRegularExpression lineBreak(u"\r\n|\r|\n"_s);
+
+    QStringList lines{ProductName, QString()};
+    for (const QString &page : notebook.Pages()) {
+        if (IsBlankPage(page))
+            continue;
+        lines.append(PageSeparator);
+        lines.append(page.split(lineBreak));
+    }
+    return lines;
+}
+
+PrintResult PrintLines(QPrinter &printer, const QStringList &lines)
+{
+    PrintResult result = Destination(printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        result.error = PrintResult::Error::NotStarted;
+        return result;
+    }
+
+    // The painter's origin is the corner of the printable area inside the printer's margins.
+    const QRectF area = printer.pageRect(QPrinter::DevicePixel);
+    qreal y = 0;
+    for (const QString &line : lines)
+        y = DrawLine(painter, printer, line, area.width(), area.height(), y);
+
+    const bool ended = painter.end();
+    result.ok = ended && printer.printerState() != QPrinter::Error;
+    result.error = result.ok ? PrintResult::Error::None : PrintResult::Error::Failed;
+    return result;
+}
+
+QString PrintFailureMessage(const PrintResult &result, const QString &languageCode)
+{
+    struct Wording
+    {
+        const char16_t *english;
+        const char16_t *finnish;
+    };
+    static constexpr Wording noPrinter{
+        u"The notebook was not printed: there is no printer to print on.",
+        u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä."};
+    static constexpr Wording fileNotStarted{
+        u"The notebook was not printed: the file \"%1\" could not be written.",
+        u"Vihkoa ei tulostettu: tiedostoon \"%1\" ei voitu kirjoittaa."};
+    static constexpr Wording printerNotStarted{
+        u"The notebook was not printed: the printer \"%1\" could not start the job.",
+        u"Vihkoa ei tulostettu: tulostin \"%1\" ei voinut aloittaa tulostustyötä."};
+    static constexpr Wording fileFailed{
+        u"Printing to the file \"%1\" failed; the printout may be incomplete.",
+        u"Tulostus tiedostoon \"%1\" epäonnistui; tuloste voi olla vajaa."};
+    static constexpr Wording printerFailed{
+        u"Printing on the printer \"%1\" failed; the printout may be incomplete.",
+        u"Tulostus tulostimelle \"%1\" epäonnistui; tuloste voi olla vajaa."};
+
+    const bool started = result.error == PrintResult::Error::Failed;
+    const Wording &wording = result.destination.isEmpty() ? noPrinter
+                             : result.toFile              ? (started ? fileFailed : fileNotStarted)
+                                             : (started ? printerFailed : printerNotStarted);
+    const QString text =
+        QString::fromUtf16(languageCode == u"usa"_s ? wording.english : wording.finnish);
+    return result.destination.isEmpty() ? text : text.arg(result.destination);
+}
+
+void mnuTulosta(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
+                const Notebook &notebook, const QString &languageCode)
+{
+    cmd.Flags = CommonDialog::NoSelection | CommonDialog::NoPageNumbers;
+    cmd.CancelError = true;
+    cmd.SetAction(CommonDialog::ShowPrinter);
+    if (cmd.ErrorNumber() == CommonDialog::CancelErrorNumber)
+        return;
+    const PrintResult result = PrintLines(printers.defaultPrinter(), PrintedLines(notebook));
+    if (!result.ok) {
+        dialogs.message(parent, ProductName, PrintFailureMessage(result, languageCode),
+                        Dialogs::Icon::Warning);
+    }
+}
+
+void mnuTulostimenAsetukset(CommonDialog &cmd)
+{
+    // Confirming and cancelling end the command alike; a confirmed dialog has already made its
+    // printer the one later jobs use.
+    cmd.Flags = CommonDialog::PrintSetup;
+    cmd.CancelError = true;
+    cmd.SetAction(CommonDialog::ShowPrinter);
+}
