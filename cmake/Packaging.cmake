@@ -1,0 +1,23 @@
+# The Debian package: what `cmake --install` puts under /usr, with the dependencies that
+# dpkg-shlibdeps finds in the program (the Qt 6 libraries among them). Debian's libqt6gui6
+# carries the X11 platform plugin itself, so nothing loaded at run time needs a name of its own.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vihkura)
+set(CPACK_PACKAGE_VENDOR Norvelo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vihkura 99 keeps twenty pages of plain text in one notebook file. A scroll bar under the\n"
+    "editor turns the pages; the whole notebook is saved, opened and printed at once. The\n"
+    "menus are in Finnish and English, and the editor's colours are remembered.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Norvelo <vihkura@norvelo.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)
