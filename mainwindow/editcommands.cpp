@@ -1,0 +1,120 @@
+// The Edit menu's clipboard commands, the editor's right click and the two colour commands of
+// the context menu. The clipboard commands work on the editor's selection through a QTextCursor,
+// so every change they make goes through the editor's change notification (Teksti_Change) into
+// the page. The colours are kept as colour values in m_settings, which asetus.ini is written
+// from; applyEditorColors puts them on the editor's palette.
+
+#include "ohjelma.h"
+
+#include "clipboard.h"
+#include "colorvalue.h"
+#include "menuform.h"
+#include "platform.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The selection with its paragraph and line separators as CR LF, as other programs expect
+// plain text from the clipboard.
+QString selectedPlainText(const QTextCursor &cursor)
+{
+    const QString selected = cursor.selectedText();
+    QString text;
+    text.reserve(selected.size());
+    for (const QChar ch : selected) {
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            text += u"\r\n"_s;
+        else
+            text += ch;
+    }
+    return text;
+}
+
+// Clears the clipboard and gives it the selection; false when the clipboard cannot be used.
+bool copySelection(Clipboard &clipboard, const QPlainTextEdit &editor)
+{
+    return clipboard.clear() && clipboard.setText(selectedPlainText(editor.textCursor()));
+}
+
+void replaceSelection(QPlainTextEdit &editor, const QString &text)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.insertText(text);
+    editor.setTextCursor(cursor);
+}
+
+// Shows the colour dialog through the dialog control; false when the user cancelled. Flags stay
+// as the last dialog command left them.
+bool pickColor(CommonDialog &cmd)
+{
+    cmd.CancelError = true;
+    cmd.SetAction(CommonDialog::ShowColor);
+    return cmd.ErrorNumber() != CommonDialog::CancelErrorNumber;
+}
+
+// A value the toolkit refuses can only come from the settings file at start-up, before any
+// other colour was applied, so the editor keeps the colour it was created with.
+QColor paletteColor(ColorValue &value, ColorValue designValue)
+{
+    if (const std::optional<QColor> color = ToQColor(value))
+        return *color;
+    value = designValue;
+    return ToQColor(designValue).value_or(QColor());
+}
+
+} // namespace
+
+void Ohjelma::mnuKopioi_Click()
+{
+    copySelection(m_platform.clipboard, *Teksti);
+}
+
+void Ohjelma::mnuLeikkaa_Click()
+{
+    // A clipboard that cannot take the text must not lose it from the page either.
+    if (copySelection(m_platform.clipboard, *Teksti))
+        replaceSelection(*Teksti, QString());
+}
+
+void Ohjelma::mnuLiita_Click()
+{
+    if (const std::optional<QString> text = m_platform.clipboard.text())
+        replaceSelection(*Teksti, *text);
+}
+
+void Ohjelma::Teksti_MouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        Menu().mnuValikko()->exec(QCursor::pos());
+}
+
+void Ohjelma::mnuTaustavari_Click()
+{
+    if (!pickColor(m_cmd))
+        return;
+    m_settings.background = m_cmd.Color;
+    applyEditorColors();
+}
+
+void Ohjelma::mnuTekstinVari_Click()
+{
+    if (!pickColor(m_cmd))
+        return;
+    m_settings.foreground = m_cmd.Color;
+    applyEditorColors();
+}
+
+void Ohjelma::applyEditorColors()
+{
+    QPalette palette = Teksti->palette();
+    palette.setColor(QPalette::Base, paletteColor(m_settings.background, DesignBackground));
+    palette.setColor(QPalette::Text, paletteColor(m_settings.foreground, DesignForeground));
+    Teksti->setPalette(palette);
+}

@@ -1,0 +1,44 @@
+#include "menuform.h"
+
+#include "captiontable.h"
+#include "ohjelma.h"
+
+#include <QAction>
+#include <QMenu>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QAction *addItem(QMenu *menu, const QString &name)
+{
+    QAction *action = menu->addAction(DesignCaption(name));
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+MenuForm::MenuForm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"Menu"_s);
+    setWindowTitle(u"Form1"_s);
+    // 4680 x 3195 twips at 15 twips a pixel.
+    resize(312, 213);
+
+    m_mnuValikko = new QMenu(this);
+    m_mnuValikko->setObjectName(u"mnuValikko"_s);
+    m_mnuTaustavari = addItem(m_mnuValikko, u"mnuTaustavari"_s);
+    m_mnuTekstinVari = addItem(m_mnuValikko, u"mnuTekstinVari"_s);
+}
+
+MenuForm &Ohjelma::Menu()
+{
+    if (!m_menu) {
+        m_menu = std::make_unique<MenuForm>();
+        connect(m_menu->mnuTaustavari(), &QAction::triggered, this, &Ohjelma::mnuTaustavari_Click);
+        connect(m_menu->mnuTekstinVari(), &QAction::triggered, this,
+                &Ohjelma::mnuTekstinVari_Click);
+    }
+    return *m_menu;
+}
