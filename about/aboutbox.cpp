@@ -1,0 +1,23 @@
+#include "aboutbox.h"
+
+#include "frmabout.h"
+
+AboutBox::AboutBox(Platform &platform, QString settingsPath, QObject *parent)
+    : QObject(parent), m_platform(platform), m_settingsPath(std::move(settingsPath))
+{}
+
+AboutBox::~AboutBox()
+{
+    delete m_window.data();
+}
+
+void AboutBox::Show()
+{
+    if (!m_window) {
+        m_window = new frmAbout(m_platform, m_settingsPath, m_language);
+        m_window->Form_Load();
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
