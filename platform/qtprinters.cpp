@@ -1,0 +1,14 @@
+#include "qtprinters.h"
+
+#include <QPrinter>
+
+QtPrinters::QtPrinters() = default;
+
+QtPrinters::~QtPrinters() = default;
+
+QPrinter &QtPrinters::defaultPrinter()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
