@@ -1,13 +1,19 @@
+#include "ohjelma.h"
+#include "programfolder.h"
+#include "systemplatform.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(u"Norvelo Vihkura 99"_s);
+    QApplication::setApplicationName(u"Vihkura 99"_s);
+    QApplication::setApplicationVersion(u"1.0.0"_s);
+
+    SystemPlatform system;
+    Ohjelma window(system.platform(), ProgramFolder());
     window.show();
     return app.exec();
 }

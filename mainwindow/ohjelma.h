@@ -80,10 +80,18 @@ private:
     void ApplyCaptions(const QString &column);
     void ApplyStartupLanguage();
 
+    enum class SaveOutcome { Cancelled, Saved, Failed };
+    SaveOutcome saveAs();
+    bool writeNotebook(const QString &path);
+    void tell(const QString &finnish, const QString &english, bool failure);
+
     void createMenus();
     void applyEditorColors();
     void setEditorText(const QString &text);
     QString editorText() const;
+    // Stores the editor's text into the page it was typed on, if that is not done yet.
+    void syncPendingPage();
+    void showPathAsToolTip();
     void writeSettings();
     void endProgram();
 

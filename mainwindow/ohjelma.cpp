@@ -1,0 +1,309 @@
+#include "ohjelma.h"
+
+#include "aboutbox.h"
+#include "frmabout.h"
+#include "menuform.h"
+#include "platform.h"
+#include "programfiles.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The window is laid out in twips; 15 twips make one logical pixel, and Qt's device-pixel ratio
+// scales that for high-density screens. The stored rectangles overlap a little and are kept so.
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+QRect twips(int left, int top, int width, int height)
+{
+    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
+            height / TwipsPerPixel};
+}
+
+QAction *addItem(QMenu *menu, const QString &name, const QString &caption,
+                 const QKeySequence &shortcut = {})
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QMenu *addMenu(QMenuBar *bar, const QString &name, const QString &caption)
+{
+    QMenu *menu = bar->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+void addSeparator(QMenu *menu, const QString &name)
+{
+    menu->addSeparator()->setObjectName(name);
+}
+
+template<typename T> T *named(T *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    widget->setAccessibleName(name);
+    return widget;
+}
+
+} // namespace
+
+Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_platform(platform), m_programFolder(std::move(programFolder)),
+      m_notebook(UntitledPath(m_programFolder)),
+      m_cmd(platform.dialogs, platform.printers, this, u"Vihkurat (*.vhk)|*.vhk"_s),
+      m_about(std::make_unique<AboutBox>(platform, SettingsPath(m_programFolder)))
+{
+    setObjectName(u"Ohjelma"_s);
+    setAccessibleName(u"Ohjelma"_s);
+    setWindowTitle(u"Norvelo Vihkura 99"_s);
+    QIcon icon;
+    for (const int size : {16, 32, 48})
+        icon.addFile(u":/icons/vihkura-%1.png"_s.arg(size), QSize(size, size));
+    setWindowIcon(icon);
+
+    auto *client = new QWidget(this);
+    client->setFixedSize(twips(0, 0, 4530, 3120).size());
+    setCentralWidget(client);
+
+    Palkki = named(new QScrollBar(Qt::Horizontal, client), u"Palkki"_s);
+    Palkki->setGeometry(twips(0, 2880, 4095, 255));
+    Palkki->setRange(1, Notebook::PageCount);
+    Palkki->setSingleStep(1);
+    Palkki->setPageStep(1);
+    Palkki->setValue(1);
+    // Only a finished drag changes the page, not every position the thumb passes.
+    Palkki->setTracking(false);
+    Palkki->setFocusPolicy(Qt::StrongFocus);
+
+    Teksti = named(new QPlainTextEdit(client), u"Teksti"_s);
+    Teksti->setGeometry(twips(0, 0, 4575, 2895));
+    Teksti->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Teksti->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Teksti->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Teksti->setTabChangesFocus(true);
+    // A right click opens the notebook's own context menu (Teksti_MouseDown) and no other.
+    Teksti->setContextMenuPolicy(Qt::PreventContextMenu);
+    Teksti->installEventFilter(this);
+    Teksti->viewport()->installEventFilter(this);
+
+    Numero = named(new QLabel(u"1"_s, client), u"Numero"_s);
+    Numero->setGeometry(twips(4110, 2910, 435, 195));
+    Numero->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Numero->setTextFormat(Qt::PlainText);
+
+    setTabOrder(Teksti, Palkki);
+    createMenus();
+
+    connect(Palkki, &QScrollBar::valueChanged, this, &Ohjelma::Palkki_Change);
+    connect(Teksti, &QPlainTextEdit::textChanged, this, &Ohjelma::Teksti_Change);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Form_Load();
+
+    adjustSize();
+    QRect frame(QPoint(), size());
+    if (const QScreen *shown = screen())
+        frame.moveCenter(shown->availableGeometry().center());
+    move(frame.topLeft());
+    Teksti->setFocus();
+}
+
+Ohjelma::~Ohjelma() = default;
+
+void Ohjelma::createMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    mnuTiedosto = addMenu(bar, u"mnuTiedosto"_s, u"&Tiedosto"_s);
+    mnuUusi = addItem(mnuTiedosto, u"mnuUusi"_s, u"&Uusi"_s, QKeySequence(u"Ctrl+N"_s));
+    mnuAvaa = addItem(mnuTiedosto, u"mnuAvaa"_s, u"&Avaa..."_s, QKeySequence(u"Ctrl+O"_s));
+    mnuTallenna = addItem(mnuTiedosto, u"mnuTallenna"_s, u"&Tallenna"_s, QKeySequence(u"Ctrl+S"_s));
+    mnuTallennaNimella = addItem(mnuTiedosto, u"mnuTallennaNimella"_s, u"Tallenna &nimellä..."_s);
+    addSeparator(mnuTiedosto, u"mnuTiedostoViiva1"_s);
+    mnuTulosta = addItem(mnuTiedosto, u"mnuTulosta"_s, u"T&ulosta..."_s, QKeySequence(u"Ctrl+P"_s));
+    mnuTulostimenAsetukset =
+        addItem(mnuTiedosto, u"mnuTulostimenAsetukset"_s, u"Tulo&stimen asetukset..."_s);
+    addSeparator(mnuTiedosto, u"mnuTiedostoViiva2"_s);
+    mnuLopeta = addItem(mnuTiedosto, u"mnuLopeta"_s, u"&Lopeta"_s);
+
+    mnuMuokkaa = addMenu(bar, u"mnuMuokkaa"_s, u"&Muokkaa"_s);
+    mnuLeikkaa = addItem(mnuMuokkaa, u"mnuLeikkaa"_s, u"&Leikkaa"_s, QKeySequence(u"Ctrl+X"_s));
+    mnuKopioi = addItem(mnuMuokkaa, u"mnuKopioi"_s, u"&Kopioi"_s, QKeySequence(u"Ctrl+C"_s));
+    mnuLiita = addItem(mnuMuokkaa, u"mnuLiita"_s, u"L&iitä"_s, QKeySequence(u"Ctrl+V"_s));
+    addSeparator(mnuMuokkaa, u"mnuMuokkaaViiva"_s);
+    mnuKieli = addItem(mnuMuokkaa, u"mnuKieli"_s, u"Finnish/English"_s, QKeySequence(u"Ctrl+T"_s));
+
+    mnuOhje = addMenu(bar, u"mnuOhje"_s, u"&Ohje"_s);
+    mnuTietoja = addItem(mnuOhje, u"mnuTietoja"_s, u"Tietoja..."_s);
+
+    const std::pair<QAction *, void (Ohjelma::*)()> handlers[] = {
+        {mnuUusi, &Ohjelma::mnuUusi_Click},
+        {mnuAvaa, &Ohjelma::mnuAvaa_Click},
+        {mnuTallenna, &Ohjelma::mnuTallenna_Click},
+        {mnuTallennaNimella, &Ohjelma::mnuTallennaNimella_Click},
+        {mnuTulosta, &Ohjelma::mnuTulosta_Click},
+        {mnuTulostimenAsetukset, &Ohjelma::mnuTulostimenAsetukset_Click},
+        {mnuLopeta, &Ohjelma::mnuLopeta_Click},
+        {mnuLeikkaa, &Ohjelma::mnuLeikkaa_Click},
+        {mnuKopioi, &Ohjelma::mnuKopioi_Click},
+        {mnuLiita, &Ohjelma::mnuLiita_Click},
+        {mnuKieli, &Ohjelma::mnuKieli_Click},
+        {mnuTietoja, &Ohjelma::mnuTietoja_Click},
+    };
+    for (const auto &[action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+}
+
+void Ohjelma::Form_Load()
+{
+    m_notebook = Notebook(UntitledPath(m_programFolder));
+    m_pendingPage = 0;
+    showPathAsToolTip();
+    m_notebook.SetModified(false);
+
+    ReadSettings(SettingsPath(m_programFolder), m_settings);
+    m_languageCode = m_settings.languageCode;
+    applyEditorColors();
+
+    ApplyStartupLanguage();
+}
+
+void Ohjelma::Palkki_Change()
+{
+    syncPendingPage();
+    Numero->setText(QString::number(Palkki->value()));
+    setEditorText(m_notebook.PageText(Palkki->value()).value_or(QString()));
+}
+
+// Copying the whole editor text on every keystroke costs milliseconds on a large page, so the
+// change is only noted here and the page is brought up to date when it is next read.
+void Ohjelma::Teksti_Change()
+{
+    const int page = Palkki->value();
+    if (m_pendingPage != 0 && m_pendingPage != page)
+        syncPendingPage();
+    m_pendingPage = page;
+    m_notebook.SetModified(true);
+}
+
+const Notebook &Ohjelma::CurrentNotebook()
+{
+    syncPendingPage();
+    return m_notebook;
+}
+
+void Ohjelma::syncPendingPage()
+{
+    if (m_pendingPage == 0)
+        return;
+    // The change itself already marked the notebook modified; a save may have cleared the flag
+    // since, so this store leaves it alone.
+    m_notebook.SetPageText(m_pendingPage, editorText());
+    m_pendingPage = 0;
+}
+
+void Ohjelma::setEditorText(const QString &text)
+{
+    // textChanged runs Teksti_Change before setPlainText returns.
+    Teksti->setPlainText(text);
+}
+
+// The document keeps no-break spaces only in its raw text, where its line breaks are paragraph
+// and line separators; pages hold CR LF.
+QString Ohjelma::editorText() const
+{
+    const QString raw = Teksti->document()->toRawText();
+    const auto isBreak = [](QChar c) {
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    };
+    const qsizetype breaks = std::count_if(raw.cbegin(), raw.cend(), isBreak);
+    if (breaks == 0)
+        return raw;
+    QString text(raw.size() + breaks, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QChar c : raw) {
+        if (isBreak(c)) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = c;
+        }
+    }
+    return text;
+}
+
+// Qt guesses whether a tooltip is rich text, so a file named like markup would show as markup;
+// the path is escaped and kept on one line.
+void Ohjelma::showPathAsToolTip()
+{
+    Teksti->setToolTip(u"<p style='white-space:pre'>"_s + m_notebook.CurrentPath().toHtmlEscaped() +
+                       u"</p>"_s);
+}
+
+void Ohjelma::writeSettings()
+{
+    m_settings.languageCode = m_languageCode;
+    WriteSettings(SettingsPath(m_programFolder), m_settings);
+}
+
+void Ohjelma::mnuTietoja_Click()
+{
+    writeSettings();
+    About().Show();
+}
+
+// QPlainTextEdit claims its own editing keys (Ctrl+C, Ctrl+X, Ctrl+V) before the window's
+// shortcuts see them; giving those keys back lets the menu commands run, once each.
+bool Ohjelma::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Teksti && event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        const QList<QAction *> actions = findChildren<QAction *>();
+        const bool ours = std::any_of(actions.cbegin(), actions.cend(), [&](QAction *action) {
+            return action->isEnabled() && !action->shortcut().isEmpty() &&
+                   action->shortcut() == pressed;
+        });
+        if (ours) {
+            event->ignore();
+            return true;
+        }
+    } else if (watched == Teksti->viewport() && event->type() == QEvent::MouseButtonPress) {
+        Teksti_MouseDown(static_cast<QMouseEvent *>(event)->button());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Ohjelma::closeEvent(QCloseEvent *event)
+{
+    if (!m_ended)
+        Form_Unload();
+    event->accept();
+}
+
+void Ohjelma::endProgram()
+{
+    m_ended = true;
+    emit ended();
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dialogs.h"
+
+// The real Qt dialogs. File names and messages are shown as plain text: Qt would otherwise guess
+// rich text and show a file named like markup as markup.
+class QtDialogs : public Dialogs
+{
+public:
+    std::optional<QString> openFileName(QWidget *parent, const QString &filter) override;
+    std::optional<QString> saveFileName(QWidget *parent, const QString &filter) override;
+    std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
+    bool print(QWidget *parent, QPrinter &printer, bool offerRanges) override;
+    bool printerSetup(QWidget *parent, QPrinter &printer) override;
+    Answer question(QWidget *parent, const QString &caption, const QString &text) override;
+    void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
+};
