@@ -1,0 +1,164 @@
+// Kills a program that saves a large notebook over and over, at random moments, and checks after
+// every kill that the notebook file is one whole notebook: the one that was there before, or one
+// of the two that the program writes in turn. A torn, short or missing file is a failure, and so
+// is a leftover temporary file that would stand beside the notebook as a notebook of its own.
+
+#include "corefiles.h"
+#include "faultfiles.h"
+#include "notebook.h"
+#include "notebookfile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+
+class KillDuringSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void killedSavesLeaveAWholeNotebook();
+
+private:
+    // The notebook `seed` describes, written to path; returns what the writer program will write
+    // after loading it.
+    QByteArray prepareNotebook(const QString &path, quint32 seed, qsizetype pageSize);
+
+    QTemporaryDir m_dir;
+    QString m_notebookA;
+    QString m_notebookB;
+    QByteArray m_initial;
+    QByteArray m_savedA;
+    QByteArray m_savedB;
+    qint64 m_saveMicroseconds = 0;
+};
+
+QByteArray KillDuringSave::prepareNotebook(const QString &path, quint32 seed, qsizetype pageSize)
+{
+    QRandomGenerator random(seed);
+    Notebook notebook(path);
+    for (int page = 1; page <= Notebook::PageCount; ++page)
+        notebook.SetPageText(page, faults::pageText(random, page, pageSize));
+    if (!WriteNotebookFile(path, notebook).ok)
+        return {};
+    Notebook loaded(path);
+    ReadNotebookFile(path, loaded);
+    const QString expected = m_dir.filePath(u"expected.vhk"_s);
+    WriteNotebookFile(expected, loaded);
+    return corefiles::fileBytes(expected);
+}
+
+void KillDuringSave::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_notebookA = m_dir.filePath(u"a.vhk"_s);
+    m_notebookB = m_dir.filePath(u"b.vhk"_s);
+    m_savedA = prepareNotebook(m_notebookA, 1, 150'000);
+    m_savedB = prepareNotebook(m_notebookB, 2, 120'000);
+    m_initial = prepareNotebook(m_dir.filePath(u"initial.vhk"_s), 3, 90'000);
+    QVERIFY(!m_savedA.isEmpty() && !m_savedB.isEmpty());
+    QVERIFY(m_savedA != m_savedB && m_initial != m_savedA && m_initial != m_savedB);
+
+    // The delays are scaled to what one save takes on this machine, so that the kills spread
+    // over the writing, the flush and the rename of several saves.
+    Notebook loaded(m_notebookA);
+    ReadNotebookFile(m_notebookA, loaded);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(WriteNotebookFile(m_dir.filePath(u"timing.vhk"_s), loaded).ok);
+    m_saveMicroseconds = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    QFile::remove(m_dir.filePath(u"timing.vhk"_s));
+    QFile::remove(m_dir.filePath(u"expected.vhk"_s));
+    qInfo("notebooks: %lld and %lld bytes, one save takes about %lld us",
+          qlonglong(m_savedA.size()), qlonglong(m_savedB.size()), qlonglong(m_saveMicroseconds));
+}
+
+void KillDuringSave::killedSavesLeaveAWholeNotebook()
+{
+    constexpr int Runs = 200;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("kill delays seeded with %u", seed);
+    QRandomGenerator random(seed);
+
+    QTemporaryDir saveDir;
+    QVERIFY(saveDir.isValid());
+    const QString target = saveDir.filePath(u"notebook.vhk"_s);
+
+    int kills = 0;
+    int checked = 0;
+    int failures = 0;
+    int leftovers = 0;
+    qint64 compared = 0;
+    int foundInitial = 0, foundA = 0, foundB = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QVERIFY(corefiles::putBytes(target, m_initial));
+        QProcess writer;
+        writer.start(QStringLiteral(SAVE_WRITER), {target, m_notebookA, m_notebookB});
+        QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
+        while (!writer.canReadLine() && writer.state() == QProcess::Running)
+            writer.waitForReadyRead(10'000);
+        QCOMPARE(writer.readLine(), "ready\n");
+
+        const auto delay = random.bounded(qint64(4 * m_saveMicroseconds));
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        writer.kill();
+        QVERIFY(writer.waitForFinished(10'000));
+        if (writer.exitStatus() == QProcess::CrashExit)
+            ++kills;
+
+        const QByteArray found = corefiles::fileBytes(target);
+        ++checked;
+        compared += found.size();
+        if (found == m_initial)
+            ++foundInitial;
+        else if (found == m_savedA)
+            ++foundA;
+        else if (found == m_savedB)
+            ++foundB;
+        else {
+            ++failures;
+            qWarning("run %d, %lld us: the file holds %lld bytes of neither notebook", run,
+                     qlonglong(delay), qlonglong(found.size()));
+        }
+
+        // Whatever the kill left beside the notebook: it must not pose as a notebook.
+        const QStringList others =
+            QDir(saveDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : others) {
+            if (name == u"notebook.vhk"_s)
+                continue;
+            ++leftovers;
+            qInfo("run %d: the kill left %s behind", run, qPrintable(name));
+            if (name.endsWith(u".vhk"_s, Qt::CaseInsensitive)) {
+                ++failures;
+                qWarning("run %d: a leftover %s stands beside the notebook", run, qPrintable(name));
+            }
+            QFile::remove(saveDir.filePath(name));
+        }
+        if (!QFileInfo(target).isFile()) {
+            ++failures;
+            qWarning("run %d: the notebook is gone", run);
+        }
+    }
+
+    qInfo("faults: %d kills, %d files checked, %.1f MB compared, %d failures", kills, checked,
+          double(compared) / 1e6, failures);
+    qInfo("found after the kill: %d the old file, %d notebook A, %d notebook B; %d leftover files",
+          foundInitial, foundA, foundB, leftovers);
+    QCOMPARE(failures, 0);
+    QCOMPARE(kills, Runs);
+    // Kills that all land before the first save completes prove little; some must fall later.
+    QVERIFY(foundA + foundB > 0);
+}
+
+QTEST_GUILESS_MAIN(KillDuringSave)
+#include "tst_killsave.moc"

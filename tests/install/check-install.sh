@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs the build tree into a scratch prefix and checks what a desktop finds there: the program,
+# its menu entry, its icons at every size and its AppStream description, each valid for the
+# tools that read them, and that the program the entry names starts.
+# Usage: check-install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+app_id=fi.norvelo.Vihkura
+
+. "$(dirname "$0")/common.sh"
+require_tools desktop-file-validate appstreamcli identify
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+expect_file() { [ -f "$prefix/$1" ] || fail "missing $1"; }
+
+expect_file bin/vihkura
+[ -x "$prefix/bin/vihkura" ] || fail "bin/vihkura is not executable"
+desktop=share/applications/$app_id.desktop
+metainfo=share/metainfo/$app_id.metainfo.xml
+expect_file "$desktop"
+expect_file "$metainfo"
+for size in 16 32 48; do
+    icon=share/icons/hicolor/${size}x${size}/apps/vihkura.png
+    expect_file "$icon"
+    if [ -f "$prefix/$icon" ]; then
+        actual=$(identify -format '%wx%h' "$prefix/$icon")
+        [ "$actual" = "${size}x${size}" ] || fail "$icon is $actual"
+    fi
+done
+expect_file share/icons/hicolor/scalable/apps/vihkura.svg
+if [ -f "$prefix/share/icons/hicolor/scalable/apps/vihkura.svg" ]; then
+    identify "$prefix/share/icons/hicolor/scalable/apps/vihkura.svg" >/dev/null ||
+        fail "the scalable icon does not render"
+fi
+
+desktop-file-validate "$prefix/$desktop" || fail "desktop-file-validate rejects $desktop"
+appstreamcli validate --no-net "$prefix/$metainfo" || fail "appstreamcli rejects $metainfo"
+
+entry() { sed -n "s/^$1=//p" "$prefix/$desktop"; }
+[ "$(entry Name)" = "Vihkura 99" ] || fail "Name is '$(entry Name)'"
+[ "$(entry Exec)" = vihkura ] || fail "Exec is '$(entry Exec)'"
+[ "$(entry Icon)" = vihkura ] || fail "Icon is '$(entry Icon)'"
+[ "$(entry Terminal)" = false ] || fail "Terminal is '$(entry Terminal)'"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$prefix/$metainfo" ||
+    fail "the metainfo does not launch $app_id.desktop"
+
+# The entry's command, found on the PATH of the prefix as a desktop would, keeps running until it
+# is stopped; a program that cannot start ends on its own before that.
+program=$(PATH=$prefix/bin command -v "$(entry Exec)" || true)
+if [ -z "$program" ]; then
+    fail "Exec $(entry Exec) is not on the prefix's PATH"
+else
+    status=0
+    HOME=$work QT_QPA_PLATFORM=offscreen timeout 3 "$program" >"$work/run.log" 2>&1 || status=$?
+    [ $status -eq 124 ] || { fail "$program ended with status $status"; cat "$work/run.log"; }
+fi
+
+echo "installed files: $(find "$prefix" -type f | wc -l), failures: $failures"
+[ $failures -eq 0 ]

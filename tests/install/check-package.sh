@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree and checks it as dpkg sees it: its control
+# fields, the Qt libraries it depends on, the files it holds, and that it installs into a scratch
+# root with its own dpkg database and that the installed program finds every library it needs.
+# Usage: check-package.sh BUILD_DIR
+set -euo pipefail
+build=$1
+
+. "$(dirname "$0")/common.sh"
+require_tools cpack dpkg-deb dpkg-shlibdeps file
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log"; exit 1; }
+deb=$(find "$work/out" -maxdepth 1 -name '*.deb' | head -n 1)
+[ -n "$deb" ] || { echo "FAIL: cpack made no .deb"; cat "$work/cpack.log"; exit 1; }
+echo "package: $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+
+[ "$(field Package)" = vihkura ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = 1.0.0 ] || fail "Version is '$(field Version)'"
+[ "$(field Section)" = editors ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+depends=$(field Depends)
+echo "Depends: $depends"
+names=$(echo "$depends" | tr ',|' '\n\n' | awk '{print $1}')
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 libstdc++6; do
+    grep -qxF "$lib" <<<"$names" || fail "Depends does not name $lib"
+done
+
+dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | sort >"$work/contents"
+sort >"$work/expected" <<'LIST'
+./usr/bin/vihkura
+./usr/share/applications/fi.norvelo.Vihkura.desktop
+./usr/share/icons/hicolor/16x16/apps/vihkura.png
+./usr/share/icons/hicolor/32x32/apps/vihkura.png
+./usr/share/icons/hicolor/48x48/apps/vihkura.png
+./usr/share/icons/hicolor/scalable/apps/vihkura.svg
+./usr/share/metainfo/fi.norvelo.Vihkura.metainfo.xml
+LIST
+# Exactly these: nothing missing, and nothing of the build or test tree slipped in.
+if ! diff -u "$work/expected" "$work/contents"; then
+    fail "the package's files differ from the list above"
+fi
+
+# A scratch root with an empty dpkg database: the dependencies are not there, so only they are
+# forced; everything else must install as on a real system.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+dpkg --root="$root" --log=/dev/null --force-depends --force-not-root --force-script-chrootless \
+    --install "$deb" >"$work/dpkg.log" 2>&1 || { fail "dpkg --install failed"; cat "$work/dpkg.log"; }
+[ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' vihkura)" = installed ] ||
+    fail "dpkg does not list vihkura as installed in the scratch root"
+if [ -x "$root/usr/bin/vihkura" ]; then
+    if ldd "$root/usr/bin/vihkura" | grep -q 'not found'; then
+        fail "the installed program misses libraries:"
+        ldd "$root/usr/bin/vihkura" | grep 'not found'
+    fi
+else
+    fail "the scratch root has no executable usr/bin/vihkura"
+fi
+
+echo "package files: $(wc -l <"$work/contents"), failures: $failures"
+[ $failures -eq 0 ]
