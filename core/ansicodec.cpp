@@ -8,6 +8,10 @@ namespace {
 // Qt's windows-1252 encoder writes this byte for a character the code page cannot hold.
 constexpr char EncoderSubstitute = 0x1A;
 
+// Stateless, so that a high surrogate at the very end of the text counts as lost instead of
+// being held back for a low surrogate that never comes.
+constexpr auto EncoderFlags = QStringConverter::Flag::Stateless;
+
 #ifdef Q_OS_WIN
 QStringDecoder makeDecoder()
 {
@@ -15,7 +19,7 @@ QStringDecoder makeDecoder()
 }
 QStringEncoder makeEncoder()
 {
-    return QStringEncoder(QStringConverter::System);
+    return QStringEncoder(QStringConverter::System, EncoderFlags);
 }
 #else
 QStringDecoder makeDecoder()
@@ -24,9 +28,39 @@ QStringDecoder makeDecoder()
 }
 QStringEncoder makeEncoder()
 {
-    return QStringEncoder("windows-1252");
+    return QStringEncoder("windows-1252", EncoderFlags);
 }
 #endif
+
+qsizetype codePointLength(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// The slow way, taken only when the encoder lost something: one character at a time, so each
+// lost character becomes exactly one "?" and a real U+001A stays as it is. ASCII is the same in
+// every ANSI code page and is copied straight across.
+qsizetype appendWithReplacements(QByteArray &bytes, QStringEncoder &encoder, QStringView text)
+{
+    qsizetype replaced = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = codePointLength(text, i);
+        const QStringView character = text.sliced(i, length);
+        i += length;
+        if (character[0].unicode() < 0x80) {
+            bytes += char(character[0].unicode());
+            continue;
+        }
+        const QByteArray encoded = encoder.encode(character);
+        if (encoded.isEmpty() || encoded == QByteArrayView(&EncoderSubstitute, 1)) {
+            bytes += '?';
+            ++replaced;
+        } else {
+            bytes += encoded;
+        }
+    }
+    return replaced;
+}
 
 } // namespace
 
@@ -36,31 +70,27 @@ QString DecodeAnsi(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
-EncodedText EncodeAnsi(QStringView text)
+qsizetype AppendAnsi(QByteArray &bytes, QStringView text)
 {
     QStringEncoder encoder = makeEncoder();
-    EncodedText result;
-    result.bytes = encoder.encode(text);
-    if (!result.bytes.contains(EncoderSubstitute))
-        return result;
+    const qsizetype start = bytes.size();
+    bytes.resize(start + encoder.requiredSpace(text.size()));
+    const char *end = encoder.appendToBuffer(bytes.data() + start, text);
+    bytes.truncate(end - bytes.constData());
+    if (!encoder.hasError())
+        return 0;
+    bytes.truncate(start);
+    return appendWithReplacements(bytes, encoder, text);
+}
 
-    // Put "?" where a character was lost, keeping a real U+001A as it is. Walk the text by code
-    // point so that a character outside the basic plane counts once.
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length =
-            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                               : 1;
-        const QStringView character = text.mid(i, length);
-        QByteArray encoded = encoder.encode(character);
-        if (encoded.size() != 1 || (encoded[0] == EncoderSubstitute && character != u"\x1A")) {
-            encoded = "?";
-            ++result.replaced;
-        }
-        bytes += encoded;
-        i += length;
-    }
-    result.bytes = bytes;
+qsizetype AnsiSpace(qsizetype length)
+{
+    return makeEncoder().requiredSpace(length);
+}
+
+EncodedText EncodeAnsi(QStringView text)
+{
+    EncodedText result;
+    result.replaced = AppendAnsi(result.bytes, text);
     return result;
 }

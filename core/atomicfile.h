@@ -1,7 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <variant>
+
+// Whole-file reads and writes for the notebook and settings files. A file is read in one go so
+// that a read error is known before anything is taken from it, and written through a temporary
+// file in the same folder that replaces the old one only once it is complete and on disk.
 
 struct FileWriteResult
 {
@@ -12,3 +19,11 @@ struct FileWriteResult
 // Replaces the file at path with data so that the old file stays whole until the new one is
 // complete and on disk; after any failure the old file is untouched.
 FileWriteResult WriteFileAtomically(const QString &path, QByteArrayView data);
+
+struct FileReadError
+{
+    QString reason;
+};
+
+// The whole content of the file, or the system's reason why it could not be read.
+std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path);

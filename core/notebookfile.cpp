@@ -4,118 +4,127 @@
 #include "atomicfile.h"
 #include "notebook.h"
 
-#include <QFile>
-
-using namespace Qt::Literals::StringLiterals;
+#include <variant>
 
 namespace {
 
-constexpr QStringView LineEnd = u"\r\n";
-constexpr qsizetype MarkerLength = sizeof(PageMarker) - 1;
+constexpr QByteArrayView LineEnd = "\r\n";
+constexpr QByteArrayView Marker = PageMarker;
+
+// The lines of one page joined with CR LF. As long as every line end between them is CR LF
+// the page is a stretch of the file itself and nothing is copied; a lone CR between two lines
+// becomes CR LF, so from there on the page is built line by line.
+class PageLines
+{
+public:
+    void add(QByteArrayView line)
+    {
+        if (m_lines++ == 0) {
+            m_stretch = line;
+        } else if (!m_copied && line.data() == m_stretch.end() + LineEnd.size()) {
+            m_stretch = QByteArrayView(m_stretch.begin(), line.end());
+        } else {
+            if (!m_copied)
+                m_copy = m_stretch.toByteArray();
+            m_copied = true;
+            m_copy += LineEnd;
+            m_copy += line;
+        }
+    }
+
+    QByteArrayView bytes() const { return m_copied ? QByteArrayView(m_copy) : m_stretch; }
+
+private:
+    qsizetype m_lines = 0;
+    bool m_copied = false;
+    QByteArrayView m_stretch;
+    QByteArray m_copy;
+};
+
+// A line ends at CR, and an LF straight after that CR belongs to the line end; a lone LF is an
+// ordinary character of its line.
+class LineReader
+{
+public:
+    explicit LineReader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    bool atEnd() const { return m_position >= m_bytes.size(); }
+
+    QByteArrayView next()
+    {
+        const qsizetype start = m_position;
+        const qsizetype end = m_bytes.indexOf('\r', start);
+        if (end < 0) {
+            m_position = m_bytes.size();
+            return m_bytes.sliced(start);
+        }
+        m_position = end + 1;
+        if (m_position < m_bytes.size() && m_bytes[m_position] == '\n')
+            ++m_position;
+        return m_bytes.sliced(start, end - start);
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_position = 0;
+};
 
 } // namespace
 
 NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook)
 {
-    const QString marker = QString::fromLatin1(PageMarker);
     qsizetype length = 0;
     for (const QString &page : notebook.Pages())
-        length += page.size() + LineEnd.size() + MarkerLength + LineEnd.size();
+        length += page.size() + LineEnd.size() + Marker.size() + LineEnd.size();
 
-    QString text;
-    text.reserve(length);
+    QByteArray bytes;
+    bytes.reserve(AnsiSpace(length));
+    qsizetype replaced = 0;
     for (const QString &page : notebook.Pages()) {
-        text += page;
-        text += LineEnd;
-        text += marker;
-        text += LineEnd;
+        replaced += AppendAnsi(bytes, page);
+        bytes += LineEnd;
+        bytes += Marker;
+        bytes += LineEnd;
     }
 
-    const EncodedText encoded = EncodeAnsi(text);
-    const FileWriteResult written = WriteFileAtomically(path, encoded.bytes);
-    return {written.ok, written.error, encoded.replaced};
+    const FileWriteResult written = WriteFileAtomically(path, bytes);
+    return {written.ok, written.error, replaced};
+}
+
+NotebookReadResult ReadNotebookBytes(QByteArrayView bytes, Notebook &notebook,
+                                     const std::function<void(int page)> &pageRead)
+{
+    auto store = [&](int page, const QString &text) {
+        notebook.SetPageText(page, text);
+        if (pageRead)
+            pageRead(page);
+    };
+
+    LineReader lines(bytes);
+    for (int page = 1; page <= Notebook::PageCount; ++page) {
+        PageLines text;
+        bool markerFound = false;
+        while (!markerFound && !lines.atEnd()) {
+            const QByteArrayView line = lines.next();
+            markerFound = line == Marker;
+            if (!markerFound)
+                text.add(line);
+        }
+        store(page, DecodeAnsi(text.bytes()));
+        if (!markerFound) {
+            for (int rest = page + 1; rest <= Notebook::PageCount; ++rest)
+                store(rest, QString());
+            return {NotebookReadResult::Status::Incomplete, page - 1, {}};
+        }
+    }
+    return {NotebookReadResult::Status::Complete, Notebook::PageCount, {}};
 }
 
 NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
                                     const std::function<void(int page)> &pageRead)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {NotebookReadResult::Status::Unreadable, 0, file.errorString()};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {NotebookReadResult::Status::Unreadable, 0, file.errorString()};
-    file.close();
-
-    const QString text = DecodeAnsi(bytes);
-    const QStringView all(text);
-    const QStringView marker = u"DKSLJDSWNELDNEOOOIF";
-
-    // A line ends at CR, and an LF straight after that CR belongs to the line end. A page is the
-    // lines before its marker line joined with CR LF. While every line end of a page is CR LF
-    // the page is the file's own text, taken whole without copying line by line.
-    qsizetype position = 0;
-    auto storePage = [&](int page, const QString &pageText) {
-        notebook.SetPageText(page, pageText);
-        if (pageRead)
-            pageRead(page);
-    };
-
-    for (int page = 1; page <= Notebook::PageCount; ++page) {
-        const qsizetype pageStart = position;
-        bool plainLineEnds = true;
-        QString joined;
-        bool first = true;
-        bool foundMarker = false;
-        qsizetype contentEnd = pageStart; // end of the last line before the marker
-
-        while (position < all.size()) {
-            qsizetype lineEnd = all.indexOf(u'\r', position);
-            const bool atEnd = lineEnd < 0;
-            if (atEnd)
-                lineEnd = all.size();
-            const QStringView line = all.sliced(position, lineEnd - position);
-            qsizetype next = lineEnd;
-            bool crlf = false;
-            if (!atEnd) {
-                ++next;
-                if (next < all.size() && all[next] == u'\n') {
-                    ++next;
-                    crlf = true;
-                }
-            }
-
-            if (line == marker) {
-                foundMarker = true;
-                position = next;
-                break;
-            }
-
-            if (!first) {
-                if (!plainLineEnds)
-                    joined += LineEnd;
-            }
-            if (!plainLineEnds)
-                joined += line;
-            contentEnd = lineEnd;
-            first = false;
-            if (plainLineEnds && !atEnd && !crlf) {
-                // Lines so far had CR LF ends; from here on the page is built line by line.
-                plainLineEnds = false;
-                joined = all.sliced(pageStart, lineEnd - pageStart).toString();
-            }
-            position = next;
-        }
-
-        if (plainLineEnds)
-            joined = all.sliced(pageStart, contentEnd - pageStart).toString();
-        storePage(page, joined);
-
-        if (!foundMarker) {
-            for (int rest = page + 1; rest <= Notebook::PageCount; ++rest)
-                storePage(rest, QString());
-            return {NotebookReadResult::Status::Incomplete, page - 1, {}};
-        }
-    }
-    return {NotebookReadResult::Status::Complete, Notebook::PageCount, {}};
+    const auto content = ReadWholeFile(path);
+    if (const auto *failure = std::get_if<FileReadError>(&content))
+        return {NotebookReadResult::Status::Unreadable, 0, failure->reason};
+    return ReadNotebookBytes(std::get<QByteArray>(content), notebook, pageRead);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -32,8 +33,13 @@ struct NotebookReadResult
 };
 
 // Reads the 20 pages into the notebook, storing each as soon as its marker line is read and then
-// running pageRead with its number. When the file ends early, the page being read receives the
-// lines read of it and the pages after it become empty (pageRead runs for each of them too).
-// Neither the current path nor the modified flag is touched.
+// running pageRead with its number. A page is the lines before its marker line joined with CR LF,
+// so it reads back exactly as it was written; nothing after the 20th marker line is looked at.
+// When the file ends early, the page being read receives the lines read of it and the pages after
+// it become empty (pageRead runs for each of them too). A file that cannot be opened or read
+// leaves the notebook as it was. Neither the current path nor the modified flag is touched.
 NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
                                     const std::function<void(int page)> &pageRead = {});
+// The same for a file's bytes already in memory.
+NotebookReadResult ReadNotebookBytes(QByteArrayView bytes, Notebook &notebook,
+                                     const std::function<void(int page)> &pageRead = {});

@@ -2,30 +2,23 @@
 
 #include "ansicodec.h"
 
-#include <QFile>
 #include <QStringList>
 
-#include <optional>
+#include <variant>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The items of the file, one a line. Lines end with CR LF as the program writes them; a lone LF
-// and a last line without its line end are accepted too.
-std::optional<QStringList> readItems(const QString &path)
+// The items of the file, one a line. Lines end with CR LF as the program writes them; a lone
+// LF or CR and a last line without its line end are accepted too.
+QStringList settingsItems(QByteArrayView bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-
     QString text = DecodeAnsi(bytes);
     text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
+    if (lines.last().isEmpty())
         lines.removeLast(); // the line end of the last line, not an empty line of its own
     return lines;
 }
@@ -34,41 +27,60 @@ void readColor(const QStringList &items, qsizetype index, ColorValue &color)
 {
     if (index >= items.size())
         return;
-    const QString item = items[index].trimmed();
-    if (item.isEmpty())
-        return;
     bool ok = false;
-    const int value = item.toInt(&ok, 10);
+    const int value = items[index].trimmed().toInt(&ok, 10);
     if (ok)
         color = value;
 }
 
 } // namespace
 
+void ParseSettings(QByteArrayView bytes, Settings &settings)
+{
+    const QStringList items = settingsItems(bytes);
+    if (!items.isEmpty())
+        settings.languageCode = items[0];
+    readColor(items, 1, settings.background);
+    readColor(items, 2, settings.foreground);
+}
+
+std::optional<QString> ParseSettingsLanguage(QByteArrayView bytes)
+{
+    const QStringList items = settingsItems(bytes);
+    if (items.isEmpty())
+        return std::nullopt;
+    return items[0];
+}
+
 bool ReadSettings(const QString &path, Settings &settings)
 {
-    const std::optional<QStringList> items = readItems(path);
-    if (!items)
+    const auto content = ReadWholeFile(path);
+    if (std::holds_alternative<FileReadError>(content))
         return false;
-    if (!items->isEmpty())
-        settings.languageCode = items->at(0);
-    readColor(*items, 1, settings.background);
-    readColor(*items, 2, settings.foreground);
+    ParseSettings(std::get<QByteArray>(content), settings);
     return true;
 }
 
 bool ReadSettingsLanguage(const QString &path, QString &languageCode)
 {
-    const std::optional<QStringList> items = readItems(path);
-    if (!items || items->isEmpty())
+    const auto content = ReadWholeFile(path);
+    if (std::holds_alternative<FileReadError>(content))
         return false;
-    languageCode = items->at(0);
+    const std::optional<QString> language = ParseSettingsLanguage(std::get<QByteArray>(content));
+    if (!language)
+        return false;
+    languageCode = *language;
     return true;
+}
+
+QByteArray SettingsBytes(const Settings &settings)
+{
+    const QString text = settings.languageCode + u"\r\n"_s + QString::number(settings.background) +
+                         u"\r\n"_s + QString::number(settings.foreground) + u"\r\n"_s;
+    return EncodeAnsi(text).bytes;
 }
 
 FileWriteResult WriteSettings(const QString &path, const Settings &settings)
 {
-    const QString text = settings.languageCode + u"\r\n"_s + QString::number(settings.background) +
-                         u"\r\n"_s + QString::number(settings.foreground) + u"\r\n"_s;
-    return WriteFileAtomically(path, EncodeAnsi(text).bytes);
+    return WriteFileAtomically(path, SettingsBytes(settings));
 }

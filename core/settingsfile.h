@@ -2,9 +2,12 @@
 
 #include "atomicfile.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Colours are the toolkit's 32-bit colour values held as signed integers: red in the low byte,
 // then green and blue; a value with the top bit set names a system colour.
@@ -21,9 +24,17 @@ struct Settings
     ColorValue foreground = DesignForeground;
 };
 
-// Fills in what the file holds; an item that is missing, empty or not a number in range keeps the
-// value it had. Returns false when the file could not be read at all.
+// Fills in what the file holds; an item that is missing, or a colour that is empty or not a
+// decimal number in the signed 32-bit range, keeps the value it had. Line ends may be CR LF, LF
+// or CR, the last one may be missing, blanks around a number are allowed and lines after the
+// third are ignored. Returns false when the file could not be read at all.
 bool ReadSettings(const QString &path, Settings &settings);
 // Reads the first item alone; the value changes only when the read succeeds.
 bool ReadSettingsLanguage(const QString &path, QString &languageCode);
+// Three lines, each ended by CR LF, the colours in decimal without blanks; written atomically.
 FileWriteResult WriteSettings(const QString &path, const Settings &settings);
+
+// The same rules for a file's bytes already in memory.
+void ParseSettings(QByteArrayView bytes, Settings &settings);
+std::optional<QString> ParseSettingsLanguage(QByteArrayView bytes);
+QByteArray SettingsBytes(const Settings &settings);

@@ -1,0 +1,76 @@
+// A small program of the tests' own: writes a notebook or settings file, or reads a notebook,
+// through the core and tells how it went, so that a test can run it under strace, with a file
+// size limit or as another user and then look at the file. It reports through writev(), not
+// write(), so that a test which makes every write() fail still hears the answer.
+//
+//   core_writer notebook PATH SIZE [LIMIT]   page 1 holds SIZE letters; LIMIT caps the file size
+//   core_writer settings PATH
+//   core_writer read PATH
+//
+// Exit status: 0 done, 1 failed with a reason, 2 failed without one, 64 wrong arguments.
+
+#include "notebook.h"
+#include "notebookfile.h"
+#include "settingsfile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/uio.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int report(bool ok, const QString &reason)
+{
+    QByteArray line = ok ? QByteArray("ok\n") : "failed: " + reason.toUtf8() + '\n';
+    iovec part{line.data(), std::size_t(line.size())};
+    ::writev(2, &part, 1);
+    if (ok)
+        return 0;
+    return reason.isEmpty() ? 2 : 1;
+}
+
+bool limitFileSize(const char *limit)
+{
+    // Without this the kernel ends the process with SIGXFSZ instead of failing the write.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t bytes = std::strtoull(limit, nullptr, 10);
+    const rlimit value{bytes, bytes};
+    return ::setrlimit(RLIMIT_FSIZE, &value) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return 64;
+    const QByteArray mode = argv[1];
+    const QString path = QString::fromLocal8Bit(argv[2]);
+
+    if (mode == "notebook" && argc >= 4) {
+        Notebook notebook(u"untitled"_s);
+        notebook.SetPageText(1, QString(std::atoi(argv[3]), u'n'));
+        for (int page = 2; page <= Notebook::PageCount; ++page)
+            notebook.SetPageText(page, u"new"_s);
+        if (argc >= 5 && !limitFileSize(argv[4]))
+            return 64;
+        const NotebookWriteResult result = WriteNotebookFile(path, notebook);
+        return report(result.ok, result.error);
+    }
+    if (mode == "settings") {
+        const FileWriteResult result = WriteSettings(path, Settings{u"usa"_s, 1, 2});
+        return report(result.ok, result.error);
+    }
+    if (mode == "read") {
+        Notebook notebook(u"untitled"_s);
+        const NotebookReadResult result = ReadNotebookFile(path, notebook);
+        return report(result.status != NotebookReadResult::Status::Unreadable, result.error);
+    }
+    return 64;
+}

@@ -1,0 +1,87 @@
+#include "ansicodec.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The 8-bit text of the notebook and settings files: Windows-1252 here, with every byte kept in
+// a round trip and "?" for what the code page cannot hold.
+class TestAnsiCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyByteRoundTrips()
+    {
+        QByteArray all;
+        for (int byte = 0; byte < 256; ++byte)
+            all += char(byte);
+        const QString text = DecodeAnsi(all);
+        QCOMPARE(text.size(), 256);
+        const EncodedText back = EncodeAnsi(text);
+        QCOMPARE(back.bytes, all);
+        QCOMPARE(back.replaced, 0);
+    }
+
+    void decodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("euro") << QByteArray("\x80") << u"€"_s;
+        QTest::newRow("finnish") << QByteArray("\xe4\xf6\xe5\xc4\xd6\xc5") << u"äöåÄÖÅ"_s;
+        QTest::newRow("no-break space") << QByteArray("\xa0") << u"\u00a0"_s;
+        QTest::newRow("quotes and dash") << QByteArray("\x93\x94\x96") << u"\u201c\u201d\u2013"_s;
+        // The five bytes the code page leaves unassigned stand for the controls of the same value.
+        QTest::newRow("unassigned")
+            << QByteArray("\x81\x8d\x8f\x90\x9d") << u"\u0081\u008d\u008f\u0090\u009d"_s;
+        QTest::newRow("substitute control") << QByteArray("\x1a") << u"\u001a"_s;
+    }
+
+    void decodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(DecodeAnsi(bytes), text);
+        QCOMPARE(EncodeAnsi(text).bytes, bytes);
+    }
+
+    void replacesWhatTheCodePageCannotHold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qsizetype>("replaced");
+        QTest::newRow("none") << u"Hyvää yötä €"_s << QByteArray("Hyv\xe4\xe4 y\xf6t\xe4 \x80")
+                              << qsizetype(0);
+        QTest::newRow("cjk") << u"a中b"_s << QByteArray("a?b") << qsizetype(1);
+        QTest::newRow("pair counts once") << u"x😀y"_s << QByteArray("x?y") << qsizetype(1);
+        QTest::newRow("real 0x1A kept")
+            << u"\u001a中\u001a"_s << QByteArray("\x1a?\x1a") << qsizetype(1);
+        QTest::newRow("lone low surrogate")
+            << (u"a"_s + QChar(0xdc00) + u"b"_s) << QByteArray("a?b") << qsizetype(1);
+        QTest::newRow("high surrogate at end")
+            << (u"ä"_s + QChar(0xd800)) << QByteArray("\xe4?") << qsizetype(1);
+        QTest::newRow("many") << u"ΑΒΓ äö ЖЗ"_s << QByteArray("??? \xe4\xf6 ??") << qsizetype(5);
+    }
+
+    void replacesWhatTheCodePageCannotHold()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qsizetype, replaced);
+        const EncodedText encoded = EncodeAnsi(text);
+        QCOMPARE(encoded.bytes, bytes);
+        QCOMPARE(encoded.replaced, replaced);
+    }
+
+    void appendsAfterWhatIsThere()
+    {
+        QByteArray bytes("head:");
+        bytes.reserve(AnsiSpace(100));
+        QCOMPARE(AppendAnsi(bytes, u"ä中"_s), 1);
+        QCOMPARE(AppendAnsi(bytes, u"ö"_s), 0);
+        QCOMPARE(bytes, QByteArray("head:\xe4?\xf6"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnsiCodec)
+#include "tst_ansicodec.moc"

@@ -1,0 +1,117 @@
+#include "notebook.h"
+#include "programfiles.h"
+
+#include <QTest>
+
+#include <climits>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The notebook model on its own: what a new notebook holds, which page numbers it takes and how
+// storing a page and recording an edit differ.
+class TestNotebook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createdEmptyAndUntitled()
+    {
+        const Notebook notebook(u"/opt/v/Nimetön.vhk"_s);
+        QCOMPARE(Notebook::PageCount, 20);
+        QCOMPARE(notebook.Pages().size(), std::size_t(20));
+        for (int page = 1; page <= Notebook::PageCount; ++page)
+            QCOMPARE(notebook.PageText(page), QString());
+        QCOMPARE(notebook.CurrentPath(), u"/opt/v/Nimetön.vhk"_s);
+        QVERIFY(!notebook.Modified());
+    }
+
+    void storesTextExactly_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first page") << 1 << u"abc"_s;
+        QTest::newRow("last page") << 20 << u"x\r\ny\r\n"_s;
+        QTest::newRow("lone CR and LF kept") << 7 << u"a\rb\nc"_s;
+        QTest::newRow("large") << 13 << QString(3'000'000, u'ä');
+    }
+
+    void storesTextExactly()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, text);
+        Notebook notebook(u"untitled"_s);
+        QVERIFY(notebook.SetPageText(page, text));
+        QCOMPARE(notebook.PageText(page), text);
+        QCOMPARE(notebook.Pages()[page - 1], text);
+        QVERIFY(!notebook.Modified());
+        for (int other = 1; other <= Notebook::PageCount; ++other) {
+            if (other != page)
+                QCOMPARE(notebook.PageText(other), QString());
+        }
+    }
+
+    void refusesPageNumbersOutsideRange_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("0") << 0;
+        QTest::newRow("21") << 21;
+        QTest::newRow("-1") << -1;
+        QTest::newRow("INT_MIN") << INT_MIN;
+        QTest::newRow("INT_MAX") << INT_MAX;
+    }
+
+    void refusesPageNumbersOutsideRange()
+    {
+        QFETCH(int, page);
+        Notebook notebook(u"untitled"_s);
+        notebook.SetPageText(1, u"one"_s);
+        notebook.SetPageText(20, u"twenty"_s);
+        const auto before = notebook.Pages();
+
+        QCOMPARE(notebook.PageText(page), std::nullopt);
+        QVERIFY(!notebook.SetPageText(page, u"lost"_s));
+        QVERIFY(!notebook.Modified());
+        QCOMPARE(notebook.Pages(), before);
+
+        // An edit of a refused page still marks the notebook modified.
+        QVERIFY(!notebook.RecordEdit(page, u"lost"_s));
+        QVERIFY(notebook.Modified());
+        QCOMPARE(notebook.Pages(), before);
+    }
+
+    void recordEditStoresAndMarksModified()
+    {
+        Notebook notebook(u"untitled"_s);
+        QVERIFY(notebook.RecordEdit(5, u"five"_s));
+        QCOMPARE(notebook.PageText(5), u"five"_s);
+        QVERIFY(notebook.Modified());
+        notebook.SetModified(false);
+        QVERIFY(notebook.SetPageText(5, u"again"_s));
+        QVERIFY(!notebook.Modified());
+    }
+
+    void programFilesJoinFolderAndName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("untitled");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("plain") << u"/opt/vihkura"_s << u"/opt/vihkura/Nimetön.vhk"_s
+                               << u"/opt/vihkura/asetus.ini"_s;
+        // Joined as it is, also when the folder already ends in a separator.
+        QTest::newRow("trailing separator") << u"/opt/vihkura/"_s << u"/opt/vihkura//Nimetön.vhk"_s
+                                            << u"/opt/vihkura//asetus.ini"_s;
+        QTest::newRow("root") << u"/"_s << u"//Nimetön.vhk"_s << u"//asetus.ini"_s;
+    }
+
+    void programFilesJoinFolderAndName()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, untitled);
+        QFETCH(QString, settings);
+        QCOMPARE(UntitledPath(folder), untitled);
+        QCOMPARE(SettingsPath(folder), settings);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotebook)
+#include "tst_notebook.moc"

@@ -1,0 +1,356 @@
+#include "ansicodec.h"
+#include "corefiles.h"
+#include "notebook.h"
+#include "notebookfile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace corefiles;
+using Status = NotebookReadResult::Status;
+
+// The notebook file with real files in a temporary folder: its byte layout, lossless round trips,
+// the marker rule, and what a short or unreadable file leaves in the notebook.
+class TestNotebookFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    QString path() const { return m_folder.filePath(u"vihko.vhk"_s); }
+
+    // A notebook whose pages all hold text of their own, to see what a read overwrote.
+    static Notebook filledNotebook()
+    {
+        Notebook notebook(u"untitled"_s);
+        for (int page = 1; page <= Notebook::PageCount; ++page)
+            notebook.SetPageText(page, u"old %1"_s.arg(page));
+        return notebook;
+    }
+
+    NotebookReadResult readBytes(QByteArrayView bytes, Notebook &notebook)
+    {
+        if (!putBytes(path(), bytes))
+            return {Status::Unreadable, -1, u"could not set up the file"_s};
+        return ReadNotebookFile(path(), notebook);
+    }
+
+private slots:
+    void init() { QFile::remove(path()); }
+
+    void writesTheExampleAs463Bytes()
+    {
+        Notebook notebook(u"untitled"_s);
+        notebook.SetPageText(1, u"abc"_s);
+        const NotebookWriteResult result = WriteNotebookFile(path(), notebook);
+        QVERIFY(result.ok);
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.replaced, 0);
+
+        QByteArray expected = "abc\r\nDKSLJDSWNELDNEOOOIF\r\n";
+        for (int page = 2; page <= 20; ++page)
+            expected += "\r\nDKSLJDSWNELDNEOOOIF\r\n";
+        const QByteArray bytes = fileBytes(path());
+        QCOMPARE(bytes.size(), 463);
+        QCOMPARE(bytes, expected);
+
+        Notebook back = filledNotebook();
+        const NotebookReadResult read = ReadNotebookFile(path(), back);
+        QCOMPARE(read.status, Status::Complete);
+        QCOMPARE(read.completePages, 20);
+        QCOMPARE(back.Pages(), notebook.Pages());
+    }
+
+    void writesAnEmptyNotebookAs460Bytes()
+    {
+        QVERIFY(putBytes(path(), "an older and longer file that is replaced whole"));
+        const Notebook notebook(u"untitled"_s);
+        QVERIFY(WriteNotebookFile(path(), notebook).ok);
+        const QByteArray bytes = fileBytes(path());
+        QCOMPARE(bytes.size(), 460);
+        QCOMPARE(bytes, QByteArray("\r\nDKSLJDSWNELDNEOOOIF\r\n").repeated(20));
+    }
+
+    void writingLeavesTheNotebookAlone()
+    {
+        Notebook notebook = filledNotebook();
+        notebook.SetModified(true);
+        notebook.SetCurrentPath(u"/somewhere/else.vhk"_s);
+        const auto pages = notebook.Pages();
+        QVERIFY(WriteNotebookFile(path(), notebook).ok);
+        QCOMPARE(notebook.Pages(), pages);
+        QVERIFY(notebook.Modified());
+        QCOMPARE(notebook.CurrentPath(), u"/somewhere/else.vhk"_s);
+    }
+
+    void roundTrips_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes"); // the page as the file holds it
+
+        QTest::newRow("empty") << 3 << QString() << QByteArray();
+        QTest::newRow("finnish") << 1 << u"Hyvää päivää, Åke! Öljyä ja äyriäisiä."_s
+                                 << QByteArray(
+                                        "Hyv\xe4\xe4 p\xe4iv\xe4\xe4, \xc5ke! \xd6ljy\xe4 ja "
+                                        "\xe4yri\xe4isi\xe4.");
+        QTest::newRow("euro") << 20 << u"Hinta 5 €"_s << QByteArray("Hinta 5 \x80");
+        QTest::newRow("two lines") << 1 << u"x\r\ny"_s << QByteArray("x\r\ny");
+        QTest::newRow("one trailing break") << 2 << u"x\r\n"_s << QByteArray("x\r\n");
+        QTest::newRow("two trailing breaks") << 2 << u"x\r\n\r\n"_s << QByteArray("x\r\n\r\n");
+        QTest::newRow("only a break") << 9 << u"\r\n"_s << QByteArray("\r\n");
+        QTest::newRow("leading break") << 9 << u"\r\nx"_s << QByteArray("\r\nx");
+        QTest::newRow("no-break space") << 4 << u"a\u00a0b"_s
+                                        << QByteArray("a\xa0"
+                                                      "b");
+        QTest::newRow("unassigned bytes")
+            << 5 << u"\u0081\u008d\u008f\u0090\u009d"_s << QByteArray("\x81\x8d\x8f\x90\x9d");
+        QTest::newRow("lone LF") << 6 << u"a\nb\n"_s << QByteArray("a\nb\n");
+        QTest::newRow("marker look-alike") << 7 << u"DKSLJDSWNELDNEOOOIF \r\ndksljdswneldneoooif"_s
+                                           << QByteArray("DKSLJDSWNELDNEOOOIF \r\n"
+                                                         "dksljdswneldneoooif");
+
+        // Every character the code page holds, except CR, which only ever comes as part of CR LF.
+        QByteArray all;
+        for (int byte = 1; byte < 256; ++byte) {
+            if (byte != '\r')
+                all += char(byte);
+        }
+        QTest::newRow("every byte but CR") << 11 << DecodeAnsi(all) << all;
+    }
+
+    void roundTrips()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+
+        Notebook notebook(u"untitled"_s);
+        notebook.SetPageText(page, text);
+        QVERIFY(WriteNotebookFile(path(), notebook).ok);
+        QList<QByteArray> pages(page);
+        pages[page - 1] = bytes;
+        QCOMPARE(fileBytes(path()), records(pages));
+
+        Notebook back = filledNotebook();
+        const NotebookReadResult read = ReadNotebookFile(path(), back);
+        QCOMPARE(read.status, Status::Complete);
+        QCOMPARE(back.PageText(page), text);
+        QCOMPARE(back.Pages(), notebook.Pages());
+
+        // And once more: a second save and load changes nothing.
+        QVERIFY(WriteNotebookFile(path(), back).ok);
+        QCOMPARE(fileBytes(path()), records(pages));
+    }
+
+    void countsCharactersWrittenAsQuestionMarks()
+    {
+        Notebook notebook(u"untitled"_s);
+        notebook.SetPageText(1, u"a中b"_s);
+        notebook.SetPageText(20, u"😀 ja €"_s);
+        const NotebookWriteResult result = WriteNotebookFile(path(), notebook);
+        QVERIFY(result.ok);
+        QCOMPARE(result.replaced, 2);
+        QCOMPARE(fileBytes(path()), records({"a?b", {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                             {},    {}, {}, {}, {}, {}, {}, {}, {}, "? ja \x80"}));
+    }
+
+    void readsLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("firstPage"); // what stands before the first marker line
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no lines at all") << QByteArray() << QString();
+        QTest::newRow("lone CR joins with CR LF") << QByteArray("a\rb\r\n") << u"a\r\nb"_s;
+        QTest::newRow("two lone CRs") << QByteArray("a\r\rb\r") << u"a\r\n\r\nb"_s;
+        QTest::newRow("CR then CR LF") << QByteArray("a\r\r\nb\r\n") << u"a\r\n\r\nb"_s;
+        QTest::newRow("LF CR is not a line end pair") << QByteArray("a\n\rb\r\n") << u"a\n\r\nb"_s;
+    }
+
+    // Lines end at CR; only an LF straight after it belongs to the line end.
+    void readsLineEnds()
+    {
+        QFETCH(QByteArray, firstPage);
+        QFETCH(QString, text);
+        QByteArray bytes = firstPage + PageMarker + "\r\n" + records({}, 19);
+        Notebook notebook = filledNotebook();
+        const NotebookReadResult read = readBytes(bytes, notebook);
+        QCOMPARE(read.status, Status::Complete);
+        QCOMPARE(notebook.PageText(1), text);
+        QCOMPARE(notebook.PageText(2), QString());
+    }
+
+    void markerLookAlikesAreText_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("lower case") << QByteArray("dksljdswneldneoooif");
+        QTest::newRow("one letter lower") << QByteArray("DKSLJDSWNELDNEOOOIf");
+        QTest::newRow("blank before") << QByteArray(" DKSLJDSWNELDNEOOOIF");
+        QTest::newRow("blank after") << QByteArray("DKSLJDSWNELDNEOOOIF ");
+        QTest::newRow("tab after") << QByteArray("DKSLJDSWNELDNEOOOIF\t");
+        QTest::newRow("letter after") << QByteArray("DKSLJDSWNELDNEOOOIFX");
+        QTest::newRow("short") << QByteArray("DKSLJDSWNELDNEOOOI");
+        QTest::newRow("after a lone LF") << QByteArray("\nDKSLJDSWNELDNEOOOIF");
+        QTest::newRow("before a lone LF") << QByteArray("DKSLJDSWNELDNEOOOIF\n");
+        QTest::newRow("twice") << QByteArray("DKSLJDSWNELDNEOOOIFDKSLJDSWNELDNEOOOIF");
+    }
+
+    void markerLookAlikesAreText()
+    {
+        QFETCH(QByteArray, line);
+        const QByteArray page = "before\r\n" + line + "\r\nafter";
+        Notebook notebook = filledNotebook();
+        const NotebookReadResult read = readBytes(records({page, "two"}), notebook);
+        QCOMPARE(read.status, Status::Complete);
+        QCOMPARE(notebook.PageText(1), DecodeAnsi(page));
+        QCOMPARE(notebook.PageText(2), u"two"_s);
+        QCOMPARE(notebook.PageText(3), QString());
+    }
+
+    void readsNothingAfterTheTwentiethMarker()
+    {
+        QList<QByteArray> pages;
+        for (int page = 1; page <= 25; ++page)
+            pages += "page " + QByteArray::number(page);
+        const QByteArray bytes = records(pages, 25) + "and a tail without a marker";
+        Notebook notebook = filledNotebook();
+        QList<int> steps;
+        QVERIFY(putBytes(path(), bytes));
+        const NotebookReadResult read =
+            ReadNotebookFile(path(), notebook, [&](int page) { steps += page; });
+        QCOMPARE(read.status, Status::Complete);
+        QCOMPARE(read.completePages, 20);
+        for (int page = 1; page <= 20; ++page)
+            QCOMPARE(notebook.PageText(page), u"page %1"_s.arg(page));
+        QCOMPARE(steps.size(), 20);
+        QCOMPARE(steps.last(), 20);
+    }
+
+    void lastMarkerMayLackItsLineEnd()
+    {
+        QByteArray bytes = records({"one"});
+        bytes.chop(2);
+        Notebook notebook = filledNotebook();
+        const NotebookReadResult read = readBytes(bytes, notebook);
+        QCOMPARE(read.status, Status::Complete);
+        QCOMPARE(notebook.PageText(1), u"one"_s);
+        QCOMPARE(notebook.PageText(20), QString());
+    }
+
+    void loneLfFileIsOneLine()
+    {
+        QByteArray bytes;
+        for (int page = 1; page <= 20; ++page)
+            bytes += "text " + QByteArray::number(page) + "\n" + PageMarker + "\n";
+        Notebook notebook = filledNotebook();
+        const NotebookReadResult read = readBytes(bytes, notebook);
+        QCOMPARE(read.status, Status::Incomplete);
+        QCOMPARE(read.completePages, 0);
+        QCOMPARE(notebook.PageText(1), DecodeAnsi(bytes));
+        for (int page = 2; page <= 20; ++page)
+            QCOMPARE(notebook.PageText(page), QString());
+    }
+
+    void incompleteFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("completePages");
+        QTest::addColumn<QStringList>("pages"); // the pages that hold text afterwards, in order
+
+        QTest::newRow("empty file") << QByteArray() << 0 << QStringList();
+        QTest::newRow("one line, no line end") << QByteArray("abc") << 0 << QStringList{u"abc"_s};
+        QTest::newRow("one line") << QByteArray("abc\r\n") << 0 << QStringList{u"abc"_s};
+        QTest::newRow("two lines")
+            << QByteArray("abc\r\ndef\r\n") << 0 << QStringList{u"abc\r\ndef"_s};
+        QTest::newRow("ends inside page 4")
+            << (records({"a", "b", "c"}, 3) + "partial\r\nline two") << 3
+            << QStringList{u"a"_s, u"b"_s, u"c"_s, u"partial\r\nline two"_s};
+        QTest::newRow("ends after 19 markers") << records({"a"}, 19) << 19 << QStringList{u"a"_s};
+        QTest::newRow("page 20 without marker")
+            << (records({"a"}, 19) + "last\r\n") << 19
+            << QStringList{u"a"_s, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                           {},     {}, {}, {}, {}, {}, {}, {}, {}, u"last"_s};
+        QTest::newRow("marker cut short")
+            << QByteArray("x\r\nDKSLJDSWNELD") << 0 << QStringList{u"x\r\nDKSLJDSWNELD"_s};
+    }
+
+    void incompleteFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, completePages);
+        QFETCH(QStringList, pages);
+
+        Notebook notebook = filledNotebook();
+        notebook.SetModified(true);
+        QList<int> steps;
+        QVERIFY(putBytes(path(), bytes));
+        const NotebookReadResult read =
+            ReadNotebookFile(path(), notebook, [&](int page) { steps += page; });
+        QCOMPARE(read.status, Status::Incomplete);
+        QCOMPARE(read.completePages, completePages);
+        QCOMPARE(read.error, QString());
+        for (int page = 1; page <= 20; ++page)
+            QCOMPARE(notebook.PageText(page), pages.value(page - 1));
+        QCOMPARE(steps.size(), 20);
+        QVERIFY(notebook.Modified());
+        QCOMPARE(notebook.CurrentPath(), u"untitled"_s);
+    }
+
+    void unreadableFileChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << u"no such file.vhk"_s;
+        QTest::newRow("missing folder") << u"no folder/vihko.vhk"_s;
+        QTest::newRow("folder") << u"."_s;
+    }
+
+    void unreadableFileChangesNothing()
+    {
+        QFETCH(QString, name);
+        Notebook notebook = filledNotebook();
+        const auto before = notebook.Pages();
+        bool stepped = false;
+        const NotebookReadResult read =
+            ReadNotebookFile(m_folder.filePath(name), notebook, [&](int) { stepped = true; });
+        QCOMPARE(read.status, Status::Unreadable);
+        QCOMPARE(read.completePages, 0);
+        QVERIFY2(!read.error.isEmpty(), "the result says why");
+        QCOMPARE(notebook.Pages(), before);
+        QVERIFY(!stepped);
+    }
+
+    // Each page is stored before its step runs, and the next page only after it.
+    void storesEachPageBeforeItsStep()
+    {
+        QList<QByteArray> pages;
+        for (int page = 1; page <= 20; ++page)
+            pages += "new " + QByteArray::number(page);
+        QVERIFY(putBytes(path(), records(pages)));
+        Notebook notebook = filledNotebook();
+        int expected = 1;
+        const NotebookReadResult read = ReadNotebookFile(path(), notebook, [&](int page) {
+            QCOMPARE(page, expected);
+            QCOMPARE(notebook.PageText(page), u"new %1"_s.arg(page));
+            if (page < 20)
+                QCOMPARE(notebook.PageText(page + 1), u"old %1"_s.arg(page + 1));
+            ++expected;
+        });
+        QCOMPARE(read.status, Status::Complete);
+        QCOMPARE(expected, 21);
+    }
+
+    void readsFromBytesAlike()
+    {
+        const QByteArray bytes = records({"a\r\nb", "c"}, 4) + "d";
+        Notebook fromFile = filledNotebook();
+        Notebook fromBytes = filledNotebook();
+        const NotebookReadResult a = readBytes(bytes, fromFile);
+        const NotebookReadResult b = ReadNotebookBytes(bytes, fromBytes);
+        QCOMPARE(a.status, b.status);
+        QCOMPARE(a.completePages, 4);
+        QCOMPARE(b.completePages, 4);
+        QCOMPARE(fromFile.Pages(), fromBytes.Pages());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotebookFile)
+#include "tst_notebookfile.moc"
