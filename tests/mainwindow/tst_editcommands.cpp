@@ -1,0 +1,551 @@
+// The Edit menu's clipboard commands, the editor's right click and the context menu's colour
+// commands, on the real main window with the offscreen platform's clipboard and scripted colour
+// dialogs.
+
+#include "windowfixture.h"
+
+#include "colorvalue.h"
+#include "menuform.h"
+#include "settingsfile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Selects characters [start, end) of the editor; start == end puts the caret there.
+void select(QPlainTextEdit &editor, int start, int end)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+}
+
+QAction *action(const Ohjelma &window, const QString &name)
+{
+    return window.findChild<QAction *>(name);
+}
+
+// Every pop-up that opens while a click is delivered: its object name and item captions. Each is
+// closed as soon as it is seen, so that a modal menu returns.
+class PopupWatcher : public QObject
+{
+public:
+    struct Popup
+    {
+        QString name;
+        QStringList items;
+        QPoint position;
+    };
+
+    PopupWatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &PopupWatcher::look);
+        m_timer.start(1);
+    }
+
+    QList<Popup> seen;
+
+private:
+    void look()
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        Popup shown{popup->objectName(), {}, popup->pos()};
+        for (const QAction *item : popup->actions())
+            shown.items.append(item->text());
+        seen.append(shown);
+        popup->close();
+    }
+
+    QTimer m_timer;
+};
+
+const QString lightYellow = u"#ffffc0"_s;
+
+} // namespace
+
+class EditCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void copyGivesTheSelection_data();
+    void copyGivesTheSelection();
+    void cutMovesTheSelectionIntoThePage_data();
+    void cutMovesTheSelectionIntoThePage();
+    void pasteReplacesTheSelection_data();
+    void pasteReplacesTheSelection();
+    void pasteGoesToTheSelectedPage();
+    void unusableClipboardLeavesEditorAndPage_data();
+    void unusableClipboardLeavesEditorAndPage();
+    void shortcutsInTheFocusedEditorRunEachCommandOnce();
+
+    void rightClickOpensOnlyTheContextMenu_data();
+    void rightClickOpensOnlyTheContextMenu();
+    void otherButtonsOpenNothing_data();
+    void otherButtonsOpenNothing();
+    void contextMenuItemRunsItsColourCommand();
+
+    void colourCommandSetsItsColourAtOnce_data();
+    void colourCommandSetsItsColourAtOnce();
+    void cancelledColourDialogKeepsBothColours_data();
+    void cancelledColourDialogKeepsBothColours();
+    void colourDialogStartsFromTheLastChosenColour();
+    void colourCommandKeepsTheFlagsOfTheLastDialog_data();
+    void colourCommandKeepsTheFlagsOfTheLastDialog();
+    void chosenColourReachesTheSettingsFileAtItsNextWrite();
+    void storedColoursAreShownAndWrittenBack_data();
+    void storedColoursAreShownAndWrittenBack();
+};
+
+void EditCommandsTest::init()
+{
+    QGuiApplication::clipboard()->setText(u"before"_s);
+}
+
+void EditCommandsTest::copyGivesTheSelection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("copied");
+
+    QTest::newRow("part of a line") << u"abcdef"_s << 1 << 4 << u"bcd"_s;
+    QTest::newRow("across lines, CR LF between them")
+        << u"ab\r\ncd\r\nef"_s << 1 << 7 << u"b\r\ncd\r\ne"_s;
+    QTest::newRow("nothing selected empties the clipboard") << u"abc"_s << 2 << 2 << QString();
+    QTest::newRow("no-break space kept") << u"a\u00A0b"_s << 0 << 3 << u"a\u00A0b"_s;
+    QTest::newRow("empty editor") << QString() << 0 << 0 << QString();
+}
+
+void EditCommandsTest::copyGivesTheSelection()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, copied);
+    WindowFixture fixture;
+    fixture.openFirstPage(text);
+    select(fixture.editor(), start, end);
+
+    fixture.window->mnuKopioi_Click();
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(fixture.page(1), text);
+    QVERIFY(!fixture.window->CurrentNotebook().Modified());
+}
+
+void EditCommandsTest::cutMovesTheSelectionIntoThePage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("middle of a line") << u"abcdef"_s << 1 << 4 << u"bcd"_s << u"aef"_s << true;
+    QTest::newRow("a line break") << u"ab\r\ncd"_s << 1 << 4 << u"b\r\nc"_s << u"ad"_s << true;
+    QTest::newRow("everything") << u"ab\r\ncd"_s << 0 << 5 << u"ab\r\ncd"_s << QString() << true;
+    QTest::newRow("nothing selected") << u"abc"_s << 1 << 1 << QString() << u"abc"_s << false;
+}
+
+void EditCommandsTest::cutMovesTheSelectionIntoThePage()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, copied);
+    QFETCH(QString, left);
+    QFETCH(bool, modified);
+    WindowFixture fixture;
+    fixture.openFirstPage(text);
+    select(fixture.editor(), start, end);
+
+    fixture.window->mnuLeikkaa_Click();
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(fixture.page(1), left);
+    QCOMPARE(fixture.editor().textCursor().position(), start);
+    QCOMPARE(fixture.window->CurrentNotebook().Modified(), modified);
+}
+
+void EditCommandsTest::pasteReplacesTheSelection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("at the caret") << u"abc"_s << 1 << 1 << u"XY"_s << u"aXYbc"_s << true;
+    QTest::newRow("over the selection") << u"abcdef"_s << 1 << 5 << u"XY"_s << u"aXYf"_s << true;
+    QTest::newRow("CR LF lines kept")
+        << u"ab"_s << 1 << 1 << u"1\r\n2\r\n"_s << u"a1\r\n2\r\nb"_s << true;
+    QTest::newRow("LF lines kept") << u"ab"_s << 2 << 2 << u"1\n2"_s << u"ab1\r\n2"_s << true;
+    QTest::newRow("no text deletes the selection")
+        << u"abcdef"_s << 2 << 4 << QString() << u"abef"_s << true;
+    QTest::newRow("no text and no selection")
+        << u"abc"_s << 1 << 1 << QString() << u"abc"_s << false;
+}
+
+void EditCommandsTest::pasteReplacesTheSelection()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, result);
+    QFETCH(bool, modified);
+    WindowFixture fixture;
+    fixture.openFirstPage(text);
+    select(fixture.editor(), start, end);
+    if (clipboard.isEmpty())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(clipboard);
+
+    fixture.window->mnuLiita_Click();
+
+    QCOMPARE(fixture.page(1), result);
+    QCOMPARE(fixture.window->CurrentNotebook().Modified(), modified);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
+void EditCommandsTest::pasteGoesToTheSelectedPage()
+{
+    WindowFixture fixture;
+    fixture.window->findChild<QScrollBar *>(u"Palkki"_s)->setValue(3);
+    QGuiApplication::clipboard()->setText(u"three"_s);
+
+    fixture.window->mnuLiita_Click();
+
+    QCOMPARE(fixture.page(3), u"three"_s);
+    QCOMPARE(fixture.page(1), QString());
+    QCOMPARE(fixture.page(2), QString());
+}
+
+void EditCommandsTest::unusableClipboardLeavesEditorAndPage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("copy") << u"mnuKopioi"_s;
+    QTest::newRow("cut") << u"mnuLeikkaa"_s;
+    QTest::newRow("paste") << u"mnuLiita"_s;
+}
+
+void EditCommandsTest::unusableClipboardLeavesEditorAndPage()
+{
+    QFETCH(QString, command);
+    WindowFixture fixture(std::nullopt, WindowFixture::ClipboardKind::Failing);
+    fixture.openFirstPage(u"abcdef"_s);
+    select(fixture.editor(), 1, 4);
+
+    action(*fixture.window, command)->trigger();
+
+    QCOMPARE(fixture.editor().toPlainText(), u"abcdef"_s);
+    QCOMPARE(fixture.page(1), u"abcdef"_s);
+    QVERIFY(!fixture.window->CurrentNotebook().Modified());
+    QCOMPARE(fixture.editor().textCursor().selectedText(), u"bcd"_s);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"before"_s);
+}
+
+void EditCommandsTest::shortcutsInTheFocusedEditorRunEachCommandOnce()
+{
+    WindowFixture fixture;
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    QPlainTextEdit &editor = fixture.editor();
+    editor.setFocus();
+    QTest::keyClicks(&editor, u"abc"_s);
+    select(editor, 0, 2);
+    QSignalSpy copies(action(*fixture.window, u"mnuKopioi"_s), &QAction::triggered);
+    QSignalSpy cuts(action(*fixture.window, u"mnuLeikkaa"_s), &QAction::triggered);
+    QSignalSpy pastes(action(*fixture.window, u"mnuLiita"_s), &QAction::triggered);
+
+    QTest::keyClick(&editor, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copies.count(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"ab"_s);
+
+    QTest::keyClick(&editor, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(cuts.count(), 1);
+    QCOMPARE(fixture.page(1), u"c"_s);
+
+    QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pastes.count(), 1);
+    QCOMPARE(fixture.page(1), u"abc"_s);
+    QCOMPARE(copies.count(), 1);
+    QCOMPARE(cuts.count(), 1);
+}
+
+void EditCommandsTest::rightClickOpensOnlyTheContextMenu_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("no key") << Qt::KeyboardModifiers();
+    QTest::newRow("Shift") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Ctrl") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Alt") << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Shift Ctrl Alt") << (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+void EditCommandsTest::rightClickOpensOnlyTheContextMenu()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    WindowFixture fixture;
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+    QWidget *viewport = fixture.editor().viewport();
+    const QPoint at(40, 30);
+    QCursor::setPos(viewport->mapToGlobal(at));
+    const QPoint pointer = QCursor::pos();
+
+    PopupWatcher watcher;
+    QTest::mouseClick(viewport, Qt::RightButton, modifiers, at);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen[0].name, u"mnuValikko"_s);
+    QCOMPARE(watcher.seen[0].items, QStringList({u"&Taustan väri..."_s, u"T&ekstin väri..."_s}));
+    QCOMPARE(watcher.seen[0].position, pointer);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(fixture.test.dialogs.shown().isEmpty());
+}
+
+void EditCommandsTest::otherButtonsOpenNothing_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void EditCommandsTest::otherButtonsOpenNothing()
+{
+    QFETCH(Qt::MouseButton, button);
+    WindowFixture fixture;
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+
+    PopupWatcher watcher;
+    QTest::mouseClick(fixture.editor().viewport(), button, {}, QPoint(40, 30));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(watcher.seen.size(), 0);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void EditCommandsTest::contextMenuItemRunsItsColourCommand()
+{
+    WindowFixture fixture;
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+    fixture.test.dialogs.queueColor(QColor(10, 20, 30));
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, this, [] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            menu->setActiveAction(menu->actions().at(1));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    chooser.start(1);
+
+    QTest::mouseClick(fixture.editor().viewport(), Qt::RightButton, {}, QPoint(40, 30));
+    QTRY_VERIFY(fixture.test.dialogs.allUsed());
+
+    QCOMPARE(fixture.window->EditorForeground(), FromQColor(QColor(10, 20, 30)));
+    QCOMPARE(fixture.window->EditorBackground(), DesignBackground);
+    QCOMPARE(fixture.test.dialogs.shown().size(), 1);
+}
+
+void EditCommandsTest::colourCommandSetsItsColourAtOnce_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::newRow("background") << true;
+    QTest::newRow("text") << false;
+}
+
+void EditCommandsTest::colourCommandSetsItsColourAtOnce()
+{
+    QFETCH(bool, background);
+    WindowFixture fixture(QByteArray("fin\r\n12648447\r\n0\r\n"));
+    fixture.openFirstPage(u"page text"_s);
+    const QColor chosen(0x12, 0x34, 0x56);
+    fixture.test.dialogs.queueColor(chosen);
+
+    QAction *item = background ? fixture.window->Menu().mnuTaustavari()
+                               : fixture.window->Menu().mnuTekstinVari();
+    item->trigger();
+
+    QCOMPARE(fixture.test.dialogs.shown().size(), 1);
+    QCOMPARE(fixture.test.dialogs.shown()[0].kind, ScriptedDialogs::Shown::Kind::Color);
+    const QPalette palette = fixture.editor().palette();
+    const QColor changed = palette.color(background ? QPalette::Base : QPalette::Text);
+    const QColor kept = palette.color(background ? QPalette::Text : QPalette::Base);
+    QCOMPARE(changed, chosen);
+    QCOMPARE(palette.color(QPalette::Inactive, background ? QPalette::Base : QPalette::Text),
+             chosen);
+    QCOMPARE(kept, background ? QColor(Qt::black) : QColor(lightYellow));
+    const ColorValue value = 0x563412;
+    QCOMPARE(background ? fixture.window->EditorBackground() : fixture.window->EditorForeground(),
+             value);
+    QCOMPARE(fixture.window->Cmd().Color, value);
+    QVERIFY(!fixture.window->CurrentNotebook().Modified());
+    QCOMPARE(fixture.page(1), u"page text"_s);
+}
+
+void EditCommandsTest::cancelledColourDialogKeepsBothColours_data()
+{
+    colourCommandSetsItsColourAtOnce_data();
+}
+
+void EditCommandsTest::cancelledColourDialogKeepsBothColours()
+{
+    QFETCH(bool, background);
+    WindowFixture fixture(QByteArray("usa\r\n255\r\n65280\r\n"));
+    fixture.test.dialogs.queueCancel();
+
+    if (background)
+        fixture.window->mnuTaustavari_Click();
+    else
+        fixture.window->mnuTekstinVari_Click();
+
+    QVERIFY(fixture.test.dialogs.allUsed());
+    QCOMPARE(fixture.window->EditorBackground(), 255);
+    QCOMPARE(fixture.window->EditorForeground(), 65280);
+    QCOMPARE(fixture.editor().palette().color(QPalette::Base), QColor(Qt::red));
+    QCOMPARE(fixture.editor().palette().color(QPalette::Text), QColor(Qt::green));
+    QCOMPARE(fixture.window->Cmd().ErrorNumber(), CommonDialog::CancelErrorNumber);
+}
+
+void EditCommandsTest::colourDialogStartsFromTheLastChosenColour()
+{
+    WindowFixture fixture;
+    ScriptedDialogs &dialogs = fixture.test.dialogs;
+    dialogs.queueColor(QColor(200, 0, 0));
+    dialogs.queueCancel();
+    dialogs.queueColor(QColor(0, 0, 200));
+
+    fixture.window->mnuTaustavari_Click();
+    fixture.window->mnuTekstinVari_Click();
+    fixture.window->mnuTekstinVari_Click();
+
+    QCOMPARE(dialogs.shown().size(), 3);
+    QCOMPARE(dialogs.shown()[1].initialColor, QColor(200, 0, 0));
+    QCOMPARE(dialogs.shown()[2].initialColor, QColor(200, 0, 0));
+    QCOMPARE(fixture.window->EditorBackground(), 200);
+    QCOMPARE(fixture.window->EditorForeground(), 200 << 16);
+}
+
+void EditCommandsTest::colourCommandKeepsTheFlagsOfTheLastDialog_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<ScriptedDialogs::Shown::Kind>("dialog");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("after Print") << u"mnuTulosta"_s << ScriptedDialogs::Shown::Kind::Print << 12;
+    QTest::newRow("after Printer set-up")
+        << u"mnuTulostimenAsetukset"_s << ScriptedDialogs::Shown::Kind::PrinterSetup << 64;
+    QTest::newRow("after Open") << u"mnuAvaa"_s << ScriptedDialogs::Shown::Kind::Open << 4;
+}
+
+void EditCommandsTest::colourCommandKeepsTheFlagsOfTheLastDialog()
+{
+    QFETCH(QString, command);
+    QFETCH(ScriptedDialogs::Shown::Kind, dialog);
+    QFETCH(int, flags);
+    WindowFixture fixture;
+    ScriptedDialogs &dialogs = fixture.test.dialogs;
+    dialogs.queueCancel();
+    action(*fixture.window, command)->trigger();
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown()[0].kind, dialog);
+    QCOMPARE(fixture.window->Cmd().Flags, flags);
+
+    dialogs.queueColor(QColor(1, 2, 3));
+    fixture.window->mnuTaustavari_Click();
+
+    QCOMPARE(dialogs.shown().size(), 2);
+    QCOMPARE(dialogs.shown()[1].kind, ScriptedDialogs::Shown::Kind::Color);
+    QCOMPARE(fixture.window->Cmd().Flags, flags);
+    QCOMPARE(fixture.window->EditorBackground(), 0x030201);
+}
+
+void EditCommandsTest::chosenColourReachesTheSettingsFileAtItsNextWrite()
+{
+    const QByteArray stored = "fin\r\n12648447\r\n0\r\n";
+    WindowFixture fixture(stored);
+    fixture.test.dialogs.queueColor(QColor(0, 0, 255));
+    fixture.test.dialogs.queueColor(QColor(255, 255, 255));
+
+    fixture.window->mnuTaustavari_Click();
+    fixture.window->mnuTekstinVari_Click();
+    QCOMPARE(fixture.settingsFile(), stored);
+
+    QSignalSpy ended(fixture.window.get(), &Ohjelma::ended);
+    fixture.window->mnuLopeta_Click();
+    QCOMPARE(ended.count(), 1);
+
+    Settings written;
+    QVERIFY(ReadSettings(fixture.settingsPath(), written));
+    QCOMPARE(written.languageCode, u"fin"_s);
+    QCOMPARE(written.background, 0xFF0000);
+    QCOMPARE(written.foreground, 0xFFFFFF);
+}
+
+void EditCommandsTest::storedColoursAreShownAndWrittenBack_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<ColorValue>("background");
+    QTest::addColumn<ColorValue>("foreground");
+
+    const QPalette system = QGuiApplication::palette();
+    QTest::newRow("ordinary colours")
+        << QByteArray("usa\r\n65535\r\n8421504\r\n") << QColor(255, 255, 0) << QColor(128, 128, 128)
+        << ColorValue(65535) << ColorValue(8421504);
+    QTest::newRow("system window and window text")
+        << QByteArray("usa\r\n-2147483643\r\n-2147483640\r\n") << system.color(QPalette::Base)
+        << system.color(QPalette::Text) << ColorValue(-2147483643) << ColorValue(-2147483640);
+    QTest::newRow("refused values keep the design colours")
+        << QByteArray("usa\r\n16777216\r\n-2147483000\r\n") << QColor(lightYellow)
+        << system.color(QPalette::Text) << DesignBackground << DesignForeground;
+}
+
+void EditCommandsTest::storedColoursAreShownAndWrittenBack()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QFETCH(ColorValue, background);
+    QFETCH(ColorValue, foreground);
+    WindowFixture fixture(stored);
+
+    QCOMPARE(fixture.editor().palette().color(QPalette::Base), base);
+    QCOMPARE(fixture.editor().palette().color(QPalette::Text), text);
+    QCOMPARE(fixture.window->EditorBackground(), background);
+    QCOMPARE(fixture.window->EditorForeground(), foreground);
+
+    fixture.window->mnuLopeta_Click();
+    Settings written;
+    QVERIFY(ReadSettings(fixture.settingsPath(), written));
+    QCOMPARE(written.background, background);
+    QCOMPARE(written.foreground, foreground);
+}
+
+QTEST_MAIN(EditCommandsTest)
+#include "tst_editcommands.moc"
