@@ -1,0 +1,189 @@
+// Saves onto a disk that is full: a tmpfs of 256 KB, filled up but for a little room, holds the
+// notebook being saved over (or the program's folder with the untitled notebook). The old file
+// must stay byte for byte, the user must be told and the notebook must stay modified; a save to a
+// place with room then succeeds. Mounting needs root; without it the test says so and skips.
+
+#include "corefiles.h"
+#include "faultfiles.h"
+#include "faultwindow.h"
+#include "notebookfile.h"
+#include "programfiles.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+class DiskFull : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+
+private:
+    qint64 freeBytes() const;
+    // Fills the disk so that only `room` bytes stay free.
+    bool fillLeaving(qint64 room);
+
+    QTemporaryDir m_dir;
+    QString m_full; // the mount point of the small disk
+    bool m_mounted = false;
+    int m_saves = 0;
+};
+
+void DiskFull::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_full = m_dir.filePath(u"full"_s);
+    QVERIFY(QDir().mkpath(m_full));
+    if (::mount("vihkura-full", QFile::encodeName(m_full).constData(), "tmpfs", 0,
+                "size=256k,mode=0700") != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QSKIP(qPrintable(u"mounting a small tmpfs is not allowed here (%1), so the saves onto a "
+                         u"full disk were skipped"_s.arg(why)));
+    }
+    m_mounted = true;
+}
+
+void DiskFull::cleanupTestCase()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_full).constData(), MNT_DETACH);
+    qInfo("full disk: %d failed saves checked", m_saves);
+}
+
+void DiskFull::init()
+{
+    const QDir full(m_full);
+    for (const QString &name : full.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        QVERIFY(QFile::remove(full.filePath(name)));
+}
+
+void DiskFull::cleanup()
+{
+    init();
+}
+
+qint64 DiskFull::freeBytes() const
+{
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(m_full).constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_bsize);
+}
+
+bool DiskFull::fillLeaving(qint64 room)
+{
+    const qint64 filler = freeBytes() - room;
+    return filler > 0 &&
+           corefiles::putBytes(QDir(m_full).filePath(u"filler"_s), QByteArray(filler, 'x')) &&
+           freeBytes() <= room;
+}
+
+void DiskFull::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Save over an opened notebook") << u"save"_s;
+    QTest::newRow("Save As over a notebook") << u"saveAs"_s;
+    QTest::newRow("Save of the untitled notebook") << u"untitled"_s;
+}
+
+void DiskFull::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, how);
+    const bool untitled = how == u"untitled"_s;
+
+    // The program's folder is on the full disk only when the untitled notebook is saved there.
+    const QString programFolder = untitled ? m_full : m_dir.filePath(u"program"_s);
+    QVERIFY(QDir().mkpath(programFolder));
+    const QString target =
+        untitled ? UntitledPath(programFolder) : QDir(m_full).filePath(u"notebook.vhk"_s);
+
+    // The old file: a notebook of about 80 KB. The new one has the same pages and more, so
+    // writing it needs more room than is left.
+    QRandomGenerator random(7);
+    Notebook old(target);
+    for (int page = 1; page <= Notebook::PageCount; ++page)
+        old.SetPageText(page, faults::pageText(random, page, 4'000));
+    QVERIFY(WriteNotebookFile(target, old).ok);
+    const QByteArray oldBytes = corefiles::fileBytes(target);
+    QVERIFY(oldBytes.size() > 64 * 1024);
+
+    FaultWindow fault(programFolder);
+    Ohjelma &window = *fault.window;
+    ScriptedDialogs &dialogs = fault.test.dialogs;
+    if (how == u"save"_s) {
+        dialogs.queueFileName(target);
+        window.mnuAvaa_Click();
+    } else {
+        const QString source = m_dir.filePath(u"source.vhk"_s);
+        QVERIFY(WriteNotebookFile(source, old).ok);
+        dialogs.queueFileName(source);
+        window.mnuAvaa_Click();
+    }
+    QVERIFY(window.CurrentNotebook().Modified());
+    const QString pathBefore = window.CurrentNotebook().CurrentPath();
+
+    QVERIFY(fillLeaving(16 * 1024));
+    const qint64 freeBefore = freeBytes();
+    dialogs.clearShown();
+    if (how == u"save"_s) {
+        window.mnuTallenna_Click();
+    } else if (how == u"saveAs"_s) {
+        dialogs.queueFileName(target);
+        window.mnuTallennaNimella_Click();
+    } else {
+        // An untitled notebook: Save asks for a name first; cancelled, it writes the untitled file.
+        dialogs.queueAnswer(Dialogs::Answer::No);
+        window.mnuUusi_Click();
+        dialogs.clearShown();
+        QTest::keyClicks(window.findChild<QPlainTextEdit *>(u"Teksti"_s), u"more"_s);
+        dialogs.queueCancel();
+        window.mnuTallenna_Click();
+    }
+    ++m_saves;
+
+    QCOMPARE(corefiles::fileBytes(target), oldBytes);
+    QCOMPARE(fault.messagesNaming(target), 1);
+    QVERIFY(window.CurrentNotebook().Modified());
+    if (!untitled)
+        QCOMPARE(window.CurrentNotebook().CurrentPath(), pathBefore);
+    // Nothing half-written stays behind to keep the disk full.
+    QCOMPARE(freeBytes(), freeBefore);
+    QStringList found = QDir(m_full).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    found.removeAll(u"asetus.ini"_s);
+    QStringList expected{QFileInfo(target).fileName(), u"filler"_s};
+    found.sort();
+    expected.sort();
+    QCOMPARE(found, expected);
+
+    // A place with room.
+    const QString roomy = m_dir.filePath(u"roomy.vhk"_s);
+    dialogs.clearShown();
+    dialogs.queueFileName(roomy);
+    window.mnuTallennaNimella_Click();
+    QVERIFY(dialogs.allUsed());
+    QCOMPARE(fault.messagesNaming(roomy), 0);
+    QVERIFY(!window.CurrentNotebook().Modified());
+    QCOMPARE(window.CurrentNotebook().CurrentPath(), roomy);
+    Notebook saved(roomy);
+    QCOMPARE(ReadNotebookFile(roomy, saved).status, NotebookReadResult::Status::Complete);
+    QCOMPARE(saved.Pages(), window.CurrentNotebook().Pages());
+    QCOMPARE(corefiles::fileBytes(target), oldBytes);
+}
+
+QTEST_MAIN(DiskFull)
+#include "tst_diskfull.moc"
