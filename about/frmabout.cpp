@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString AppTitle = u"Vihkura 99"_s;
-const QString Notice = u"Muistivihko, jossa on kaksikymmentä sivua."_s;
+const QString Notice = u"Kaksikymmensivuinen muistivihko."_s;
 
 // The layout is kept in twips, 15 to a logical pixel, as the window was drawn.
 constexpr int Twips = 15;

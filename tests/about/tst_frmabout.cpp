@@ -1,0 +1,336 @@
+// The About window through AboutBox, as the About command uses it: captions by the language in
+// the settings file of a temporary program folder, the layout, and the load, show and unload
+// cycle with the language value that outlives the window.
+
+#include "aboutbox.h"
+#include "frmabout.h"
+#include "programfiles.h"
+#include "testplatform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Notice = u"Kaksikymmensivuinen muistivihko."_s;
+
+struct Expected
+{
+    QString caption;
+    QString version;
+    QString sysInfo;
+};
+
+const Expected Finnish{u"Tietoja ohjelmasta Vihkura 99"_s, u"Versio 1.0.0"_s, u"Järjestelmä..."_s};
+const Expected English{u"About Vihkura 99"_s, u"Version 1.0.0"_s, u"System..."_s};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expected)
+
+class tst_frmAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void captions_data();
+    void captions();
+    void version_data();
+    void version();
+    void layout();
+    void etchedSeparator();
+    void openWindowIsBroughtForwardWithoutReload();
+    void okUnloadsAndTheNextShowRereads();
+    void unloadedBy_data();
+    void unloadedBy();
+    void unreadableFileKeepsTheLastLanguage();
+    void systemButtonStartsTheTool();
+    void systemButtonShowsTheMessage();
+    void endsWithItsBox();
+
+private:
+    void writeLanguage(const QByteArray &firstLine);
+    void check(const Expected &expected);
+    void unload();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TestPlatform> m_test;
+    std::unique_ptr<AboutBox> m_box;
+};
+
+void tst_frmAbout::initTestCase()
+{
+    QCoreApplication::setApplicationVersion(u"1.0.0"_s);
+    QPixmap icon(32, 32);
+    icon.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(icon));
+}
+
+void tst_frmAbout::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_test = std::make_unique<TestPlatform>(m_folder->filePath(u"out.pdf"_s));
+    m_box = std::make_unique<AboutBox>(m_test->platform, SettingsPath(m_folder->path()));
+}
+
+void tst_frmAbout::cleanup()
+{
+    m_box.reset();
+    m_test.reset();
+    m_folder.reset();
+    QCoreApplication::setApplicationVersion(u"1.0.0"_s);
+}
+
+void tst_frmAbout::writeLanguage(const QByteArray &firstLine)
+{
+    QFile file(SettingsPath(m_folder->path()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(firstLine + "\r\n12648447\r\n-2147483640\r\n") > 0);
+}
+
+void tst_frmAbout::check(const Expected &expected)
+{
+    frmAbout *window = m_box->Window();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), expected.caption);
+    QCOMPARE(window->lblVersion->text(), expected.version);
+    QCOMPARE(window->cmdSysInfo->text(), expected.sysInfo);
+    QCOMPARE(window->lblTitle->text(), u"Vihkura 99\r\n"_s + Notice);
+    QCOMPARE(window->cmdOK->text(), u"OK"_s);
+}
+
+// OK deletes the window later, as a closed Qt window is deleted.
+void tst_frmAbout::unload()
+{
+    QVERIFY(m_box->Window());
+    m_box->Window()->cmdOK->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_box->Window());
+}
+
+void tst_frmAbout::captions_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("firstLine");
+    QTest::addColumn<Expected>("expected");
+
+    QTest::newRow("fin") << std::optional("fin"_ba) << Finnish;
+    QTest::newRow("usa") << std::optional("usa"_ba) << English;
+    QTest::newRow("empty language") << std::optional(QByteArray()) << Finnish;
+    QTest::newRow("no settings file") << std::optional<QByteArray>() << Finnish;
+    QTest::newRow("FIN differs in case") << std::optional("FIN"_ba) << Finnish;
+    QTest::newRow("USA differs in case") << std::optional("USA"_ba) << Finnish;
+    QTest::newRow("usa with a blank") << std::optional("usa "_ba) << Finnish;
+    QTest::newRow("another language") << std::optional("swe"_ba) << Finnish;
+}
+
+void tst_frmAbout::captions()
+{
+    QFETCH(std::optional<QByteArray>, firstLine);
+    QFETCH(Expected, expected);
+    if (firstLine)
+        writeLanguage(*firstLine);
+
+    m_box->Show();
+    check(expected);
+    QCOMPARE(m_box->Language(), QString::fromLatin1(firstLine.value_or(QByteArray())));
+    QVERIFY(m_box->Window()->isVisible());
+}
+
+void tst_frmAbout::version_data()
+{
+    QTest::addColumn<QString>("applicationVersion");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("1.0.0") << u"1.0.0"_s << u"1.0.0"_s;
+    QTest::newRow("numbers of two digits") << u"2.10.31"_s << u"2.10.31"_s;
+    QTest::newRow("leading zeros") << u"01.002.3"_s << u"1.2.3"_s;
+    QTest::newRow("missing revision") << u"1.4"_s << u"1.4.0"_s;
+}
+
+void tst_frmAbout::version()
+{
+    QFETCH(QString, applicationVersion);
+    QFETCH(QString, shown);
+    QCoreApplication::setApplicationVersion(applicationVersion);
+    writeLanguage("usa");
+
+    m_box->Show();
+    QCOMPARE(m_box->Window()->lblVersion->text(), u"Version "_s + shown);
+}
+
+void tst_frmAbout::layout()
+{
+    m_box->Show();
+    frmAbout *window = m_box->Window();
+
+    QCOMPARE(window->objectName(), u"frmAbout"_s);
+    QCOMPARE(window->parentWidget(), nullptr);
+    QVERIFY(!window->isModal());
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(window->size(), QSize(382, 129));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    const Qt::WindowFlags flags = window->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                       Qt::WindowContextHelpButtonHint)));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY(qAbs(window->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(window->frameGeometry().center().y() - screen.center().y()) <= 1);
+
+    const struct
+    {
+        QWidget *control;
+        QString name;
+        QRect geometry;
+    } controls[] = {
+        {window->picIcon, u"picIcon"_s, {16, 16, 32, 32}},
+        {window->cmdOK, u"cmdOK"_s, {105, 99, 84, 23}},
+        {window->cmdSysInfo, u"cmdSysInfo"_s, {194, 99, 83, 23}},
+        {window->lblTitle, u"lblTitle"_s, {70, 16, 259, 32}},
+        {window->lblVersion, u"lblVersion"_s, {70, 52, 259, 15}},
+    };
+    for (const auto &control : controls) {
+        QCOMPARE(control.control->objectName(), control.name);
+        QCOMPARE(control.control->accessibleName(), control.name);
+        QCOMPARE(control.control->geometry(), control.geometry);
+    }
+    // The title and the notice fit the label's two lines; the version its one.
+    QVERIFY(window->lblTitle->sizeHint().width() <= window->lblTitle->width());
+    QVERIFY(window->lblVersion->sizeHint().width() <= window->lblVersion->width());
+    QCOMPARE(window->lblTitle->textFormat(), Qt::PlainText);
+    QCOMPARE(window->lblVersion->textFormat(), Qt::PlainText);
+    QVERIFY(window->cmdOK->isDefault());
+    QCOMPARE(window->picIcon->pixmap().size(), QSize(32, 32));
+    QCOMPARE(window->picIcon->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
+}
+
+void tst_frmAbout::etchedSeparator()
+{
+    m_box->Show();
+    const QImage image = m_box->Window()->grab().toImage();
+    const QColor grey(0x80, 0x80, 0x80);
+    for (const int x : {8, 200, 377}) {
+        QCOMPARE(image.pixelColor(x, 88), grey);
+        QCOMPARE(image.pixelColor(x, 89), QColor(Qt::white));
+    }
+    QCOMPARE(image.pixelColor(378, 88), grey); // the grey line is the longer of the two
+    QVERIFY(image.pixelColor(378, 89) != QColor(Qt::white));
+    QVERIFY(image.pixelColor(200, 87) != grey);
+    QVERIFY(image.pixelColor(200, 90) != QColor(Qt::white));
+}
+
+void tst_frmAbout::openWindowIsBroughtForwardWithoutReload()
+{
+    writeLanguage("fin");
+    m_box->Show();
+    frmAbout *window = m_box->Window();
+    check(Finnish);
+
+    writeLanguage("usa");
+    window->hide();
+    m_box->Show();
+    QCOMPARE(m_box->Window(), window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_box->Language(), u"fin"_s);
+    check(Finnish);
+}
+
+void tst_frmAbout::okUnloadsAndTheNextShowRereads()
+{
+    writeLanguage("fin");
+    m_box->Show();
+    unload();
+    QCOMPARE(m_box->Language(), u"fin"_s);
+
+    writeLanguage("usa");
+    m_box->Show();
+    QCOMPARE(m_box->Language(), u"usa"_s);
+    check(English);
+}
+
+void tst_frmAbout::unloadedBy_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("the frame's close button") << 0;
+}
+
+void tst_frmAbout::unloadedBy()
+{
+    QFETCH(int, key);
+    m_box->Show();
+    frmAbout *window = m_box->Window();
+    if (key == 0)
+        QVERIFY(window->close());
+    else
+        QTest::keyClick(window, Qt::Key(key));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_box->Window());
+}
+
+void tst_frmAbout::unreadableFileKeepsTheLastLanguage()
+{
+    writeLanguage("usa");
+    m_box->Show();
+    unload();
+
+    QVERIFY(QFile::remove(SettingsPath(m_folder->path())));
+    m_box->Show();
+    QCOMPARE(m_box->Language(), u"usa"_s);
+    check(English);
+}
+
+void tst_frmAbout::systemButtonStartsTheTool()
+{
+    const QString tool = m_folder->filePath(u"info"_s);
+    m_test->registry.setValue("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
+                              {registry::TypeString, tool.toStdString() + '\0'});
+    m_test->launcher.existingFiles.insert(tool);
+    m_box->Show();
+
+    m_box->Window()->cmdSysInfo->click();
+    QCOMPARE(m_test->launcher.started, QStringList{tool});
+    QVERIFY(m_test->dialogs.shown().isEmpty());
+    QVERIFY(m_box->Window());
+}
+
+void tst_frmAbout::systemButtonShowsTheMessage()
+{
+    writeLanguage("usa");
+    m_box->Show();
+
+    m_box->Window()->cmdSysInfo->click();
+    QVERIFY(m_test->launcher.started.isEmpty());
+    QCOMPARE(m_test->dialogs.shown().size(), 1);
+    QCOMPARE(m_test->dialogs.shown().first().text,
+             u"Järjestelmätietoja ei ole saatavilla tällähetkellä."_s);
+    QVERIFY(m_box->Window());
+}
+
+void tst_frmAbout::endsWithItsBox()
+{
+    m_box->Show();
+    const QPointer<frmAbout> window = m_box->Window();
+    m_box.reset();
+    QVERIFY(!window);
+}
+
+QTEST_MAIN(tst_frmAbout)
+#include "tst_frmabout.moc"

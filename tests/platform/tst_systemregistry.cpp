@@ -1,0 +1,243 @@
+// The registry of our own on systems without one, over a temporary folder of fake programs: the
+// one value it answers, how it chooses the program, and that it searches only when first asked.
+
+#include "getkeyvalue.h"
+#include "systemregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const std::string ToolKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+
+QString MakeProgram(const QString &folder, const QString &name,
+                    QFile::Permissions permissions = QFile::ReadOwner | QFile::ExeOwner)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n") < 0)
+        return {};
+    file.close();
+    file.setPermissions(permissions);
+    return path;
+}
+
+struct Answer
+{
+    registry::Status status = registry::Success;
+    std::uint32_t type = 0;
+    std::uint32_t size = 0;
+    QByteArray data;
+};
+
+// Queries PATH of an open key into a buffer of bufferSize bytes.
+Answer QueryPath(SystemRegistry &registry, registry::Key key, std::uint32_t bufferSize)
+{
+    Answer answer;
+    QByteArray buffer(bufferSize, '\0');
+    answer.size = bufferSize;
+    answer.status = registry.queryValue(
+        key, "PATH", answer.type, reinterpret_cast<unsigned char *>(buffer.data()), answer.size);
+    if (answer.status == registry::Success)
+        answer.data = buffer.left(answer.size);
+    return answer;
+}
+
+// The PATH value as GetKeyValue reads it, or nothing when it is missing.
+std::optional<QString> ToolPath(SystemRegistry &registry)
+{
+    std::string keyVal;
+    if (GetKeyValue(registry, registry::LocalMachine, ToolKey, "PATH", keyVal) != KeyRead::Read)
+        return std::nullopt;
+    return QString::fromStdString(keyVal);
+}
+
+} // namespace
+
+class tst_SystemRegistry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void answersThePathWithItsTerminatingZero();
+    void prefersTheBetterProgram();
+    void searchesTheFoldersInOrder();
+    void skipsWhatIsNoProgram_data();
+    void skipsWhatIsNoProgram();
+    void noProgramNoKey();
+    void onlyTheOneValue_data();
+    void onlyTheOneValue();
+    void namesIgnoreCase();
+    void tooSmallABuffer();
+    void searchesOnFirstUseOnly();
+    void closedKeyAnswersNothing();
+    void systemFolders();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_first;
+    QString m_second;
+};
+
+void tst_SystemRegistry::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_first = m_dir->filePath(u"bin"_s);
+    m_second = m_dir->filePath(u"local/bin"_s);
+}
+
+void tst_SystemRegistry::answersThePathWithItsTerminatingZero()
+{
+    const QString program = MakeProgram(m_second, u"hardinfo"_s);
+    SystemRegistry registry({m_first, m_second});
+
+    registry::Key key = 0;
+    QCOMPARE(registry.openKey(registry::LocalMachine, ToolKey, key), registry::Success);
+    const Answer answer = QueryPath(registry, key, 1024);
+    registry.closeKey(key);
+
+    QCOMPARE(answer.status, registry::Success);
+    QCOMPARE(answer.type, registry::TypeString);
+    const QByteArray expected = program.toUtf8() + '\0';
+    QCOMPARE(answer.size, std::uint32_t(expected.size()));
+    QCOMPARE(answer.data, expected);
+    QCOMPARE(ToolPath(registry), program);
+}
+
+void tst_SystemRegistry::prefersTheBetterProgram()
+{
+    MakeProgram(m_first, u"lxtask"_s);
+    const QString better = MakeProgram(m_second, u"kinfocenter"_s);
+    SystemRegistry registry({m_first, m_second});
+    QCOMPARE(ToolPath(registry), better);
+}
+
+void tst_SystemRegistry::searchesTheFoldersInOrder()
+{
+    const QString first = MakeProgram(m_first, u"cpu-x"_s);
+    MakeProgram(m_second, u"cpu-x"_s);
+    SystemRegistry registry({m_first, m_second});
+    QCOMPARE(ToolPath(registry), first);
+}
+
+void tst_SystemRegistry::skipsWhatIsNoProgram_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a file that cannot be run") << false;
+    QTest::newRow("a folder of the program's name") << true;
+}
+
+void tst_SystemRegistry::skipsWhatIsNoProgram()
+{
+    QFETCH(bool, folder);
+    if (folder)
+        QVERIFY(QDir().mkpath(QDir(m_first).filePath(u"kinfocenter"_s)));
+    else
+        MakeProgram(m_first, u"kinfocenter"_s, QFile::ReadOwner | QFile::WriteOwner);
+    const QString fallback = MakeProgram(m_second, u"gnome-system-monitor"_s);
+    SystemRegistry registry({m_first, m_second});
+    QCOMPARE(ToolPath(registry), fallback);
+}
+
+void tst_SystemRegistry::noProgramNoKey()
+{
+    MakeProgram(m_first, u"notepad"_s);
+    SystemRegistry registry({m_first, m_second});
+    registry::Key key = 0;
+    QCOMPARE(registry.openKey(registry::LocalMachine, ToolKey, key), registry::FileNotFound);
+    QCOMPARE(ToolPath(registry), std::nullopt);
+}
+
+void tst_SystemRegistry::onlyTheOneValue_data()
+{
+    QTest::addColumn<qulonglong>("root");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("the folder of the tool")
+        << qulonglong(registry::LocalMachine) << u"SOFTWARE\\Microsoft\\Shared Tools Location"_s
+        << u"MSINFO"_s;
+    QTest::newRow("another value of the key")
+        << qulonglong(registry::LocalMachine) << QString::fromStdString(ToolKey) << u"Path2"_s;
+    QTest::newRow("the key under another root")
+        << qulonglong(0x80000001) << QString::fromStdString(ToolKey) << u"PATH"_s;
+    QTest::newRow("a key above it") << qulonglong(registry::LocalMachine)
+                                    << u"SOFTWARE\\Microsoft\\Shared Tools"_s << u"PATH"_s;
+}
+
+void tst_SystemRegistry::onlyTheOneValue()
+{
+    QFETCH(qulonglong, root);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    MakeProgram(m_first, u"hardinfo2"_s);
+    SystemRegistry registry({m_first});
+
+    std::string keyVal = "old";
+    QCOMPARE(
+        GetKeyValue(registry, registry::Key(root), key.toStdString(), value.toStdString(), keyVal),
+        KeyRead::Missing);
+    QCOMPARE(keyVal, std::string());
+}
+
+void tst_SystemRegistry::namesIgnoreCase()
+{
+    const QString program = MakeProgram(m_first, u"hardinfo2"_s);
+    SystemRegistry registry({m_first});
+    std::string keyVal;
+    QCOMPARE(GetKeyValue(registry, registry::LocalMachine,
+                         "software\\microsoft\\SHARED TOOLS\\msinfo", "path", keyVal),
+             KeyRead::Read);
+    QCOMPARE(QString::fromStdString(keyVal), program);
+}
+
+void tst_SystemRegistry::tooSmallABuffer()
+{
+    const QString program = MakeProgram(m_first, u"ksysguard"_s);
+    SystemRegistry registry({m_first});
+    registry::Key key = 0;
+    QCOMPARE(registry.openKey(registry::LocalMachine, ToolKey, key), registry::Success);
+    const Answer answer = QueryPath(registry, key, 4);
+    registry.closeKey(key);
+    QCOMPARE(answer.status, registry::MoreData);
+    QCOMPARE(answer.size, std::uint32_t(program.toUtf8().size() + 1));
+}
+
+void tst_SystemRegistry::searchesOnFirstUseOnly()
+{
+    SystemRegistry registry({m_first});
+    const QString program = MakeProgram(m_first, u"hardinfo"_s);
+    QCOMPARE(ToolPath(registry), program);
+
+    MakeProgram(m_first, u"kinfocenter"_s);
+    QVERIFY(QFile::remove(program));
+    QCOMPARE(ToolPath(registry), program);
+}
+
+void tst_SystemRegistry::closedKeyAnswersNothing()
+{
+    MakeProgram(m_first, u"xfce4-taskmanager"_s);
+    SystemRegistry registry({m_first});
+    registry::Key key = 0;
+    QCOMPARE(registry.openKey(registry::LocalMachine, ToolKey, key), registry::Success);
+    registry.closeKey(key);
+    QVERIFY(QueryPath(registry, key, 1024).status != registry::Success);
+}
+
+void tst_SystemRegistry::systemFolders()
+{
+    QCOMPARE(SystemRegistry::SystemProgramFolders(),
+             (QStringList{u"/usr/bin"_s, u"/usr/local/bin"_s, u"/bin"_s}));
+    QCOMPARE(SystemRegistry::SystemInfoPrograms().first(), u"kinfocenter"_s);
+}
+
+QTEST_GUILESS_MAIN(tst_SystemRegistry)
+#include "tst_systemregistry.moc"
