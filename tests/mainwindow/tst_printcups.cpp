@@ -1,0 +1,296 @@
+// The Print command through a real print system, as a user's job goes: the program's own
+// printer (QtPrinters) finds the default queue through Qt's CUPS support. The test runs a CUPS
+// scheduler of its own on a socket in a temporary folder, with a cups-pdf queue as its default
+// printer, and reads the PDF that cups-pdf writes back with pdftotext. Before the scheduler
+// runs there is no printer at all, which is the path of the failure message.
+#include "ohjelma.h"
+#include "pdftext.h"
+#include "platform.h"
+#include "qtclipboard.h"
+#include "qtprinters.h"
+#include "recordinglauncher.h"
+#include "scripteddialogs.h"
+#include "scriptedregistry.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString QueueName = u"VihkuraPDF"_s;
+const QString CupsPdfBackend = u"/usr/lib/cups/backend/cups-pdf"_s;
+const QString CupsPdfPpd = u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s;
+const QString CupsPdfConf = u"/etc/cups/cups-pdf.conf"_s;
+const QStringList AdminPaths{u"/usr/sbin"_s, u"/sbin"_s, u"/usr/bin"_s, u"/bin"_s};
+
+bool WriteFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+}
+
+// Runs a CUPS command line tool against the test's scheduler; the standard error on failure.
+std::optional<QString> RunTool(const QString &program, const QStringList &arguments,
+                               QString *output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return std::nullopt;
+}
+
+// Where cups-pdf puts a job of this user: the Out setting of its configuration, with the user's
+// name and home folder filled in from the password file, as the backend does.
+QString CupsPdfOutputFolder()
+{
+    QString out = u"/var/spool/cups-pdf/${USER}"_s;
+    QFile conf(CupsPdfConf);
+    if (conf.open(QIODevice::ReadOnly)) {
+        for (const QString &line : QString::fromLocal8Bit(conf.readAll()).split(u'\n')) {
+            const QString setting = line.trimmed();
+            if (setting.startsWith(u"Out "_s) || setting.startsWith(u"Out\t"_s))
+                out = setting.mid(4).trimmed();
+        }
+    }
+    const passwd *user = getpwuid(geteuid());
+    if (!user)
+        return {};
+    return out.replace(u"${HOME}"_s, QString::fromLocal8Bit(user->pw_dir))
+        .replace(u"${USER}"_s, QString::fromLocal8Bit(user->pw_name));
+}
+
+QSet<QString> PdfFilesIn(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList({u"*.pdf"_s}, QDir::Files);
+    return QSet<QString>(names.cbegin(), names.cend());
+}
+
+// The main window on the program's real printer, with scripted answers to its dialogs.
+struct SystemPrinterWindow
+{
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    QtClipboard clipboard;
+    QtPrinters printers;
+    ScriptedRegistry registry;
+    RecordingLauncher launcher;
+    Platform platform{dialogs, clipboard, printers, registry, launcher};
+    Ohjelma window{platform, folder.path()};
+
+    void showPage(int page, const QString &text)
+    {
+        window.findChild<QScrollBar *>(u"Palkki"_s)->setValue(page);
+        window.findChild<QPlainTextEdit *>(u"Teksti"_s)->setPlainText(text);
+    }
+};
+
+} // namespace
+
+class TestPrintCups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void noSchedulerNoPrinter();
+    void printsThroughCups();
+    void cleanupTestCase();
+
+private:
+    // Why the scheduler cannot run here, or std::nullopt when it can.
+    std::optional<QString> missingForScheduler() const;
+    bool startScheduler(QString &why);
+
+    QTemporaryDir m_cups;
+    QString m_cupsd;
+    QString m_lpadmin;
+    QString m_lpstat;
+    QProcess m_scheduler;
+    bool m_queueAdded = false;
+};
+
+void TestPrintCups::initTestCase()
+{
+    QVERIFY(m_cups.isValid());
+    // libcups reads the server once, at its first call, so this must come before any printer
+    // is made; the socket exists only while the test's own scheduler runs.
+    qputenv("CUPS_SERVER", m_cups.filePath(u"cups.sock"_s).toLocal8Bit());
+    m_cupsd = QStandardPaths::findExecutable(u"cupsd"_s, AdminPaths);
+    m_lpadmin = QStandardPaths::findExecutable(u"lpadmin"_s, AdminPaths);
+    m_lpstat = QStandardPaths::findExecutable(u"lpstat"_s, AdminPaths);
+}
+
+// With no scheduler to ask there is no printer: the job cannot start and the user is told.
+void TestPrintCups::noSchedulerNoPrinter()
+{
+    SystemPrinterWindow fixture;
+    QVERIFY(fixture.folder.isValid());
+    fixture.showPage(1, u"text"_s);
+    fixture.dialogs.queueConfirm();
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    fixture.window.mnuTulosta_Click();
+
+    const QList<ScriptedDialogs::Shown> shown = fixture.dialogs.shown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).kind, ScriptedDialogs::Shown::Kind::Print);
+    QCOMPARE(shown.at(1).kind, ScriptedDialogs::Shown::Kind::Message);
+    QCOMPARE(shown.at(1).caption, u"Vihkura 99"_s);
+    QCOMPARE(shown.at(1).icon, Dialogs::Icon::Warning);
+    QCOMPARE(shown.at(1).text, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä."_s);
+}
+
+std::optional<QString> TestPrintCups::missingForScheduler() const
+{
+    if (m_cupsd.isEmpty() || m_lpadmin.isEmpty() || m_lpstat.isEmpty())
+        return u"cupsd, lpadmin or lpstat is not installed (packages cups, cups-client)"_s;
+    if (!QFile::exists(CupsPdfBackend) || !QFile::exists(CupsPdfPpd))
+        return u"the cups-pdf backend is not installed (package printer-driver-cups-pdf)"_s;
+    if (geteuid() != 0)
+        return u"the scheduler must run as root to start the cups-pdf backend"_s;
+    if (!HavePdfToText())
+        return u"pdftotext (poppler-utils) is not installed"_s;
+    return std::nullopt;
+}
+
+// A scheduler that listens on the test's socket alone and keeps its configuration, spool and
+// logs in the test's folder. Filters run as the user lp and need to reach the folder.
+bool TestPrintCups::startScheduler(QString &why)
+{
+    const QString root = m_cups.path();
+    for (const QString &sub : {u"conf"_s, u"spool"_s, u"cache"_s, u"state"_s, u"log"_s, u"tmp"_s})
+        QDir(root).mkpath(sub);
+    if (chmod(QFile::encodeName(root).constData(), 0755) != 0 ||
+        chmod(QFile::encodeName(root + u"/tmp"_s).constData(), 01777) != 0) {
+        why = u"the scheduler's temporary folder could not be opened to the filters"_s;
+        return false;
+    }
+    const QString conf = root + u"/conf/cupsd.conf"_s;
+    const QString files = root + u"/conf/cups-files.conf"_s;
+    const bool written =
+        WriteFile(conf, u"Listen %1/cups.sock\nBrowsing No\nWebInterface No\nLogLevel warn\n"
+                        u"<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                        u"<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"_s.arg(
+                            root)) &&
+        WriteFile(files, u"ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\n"
+                         u"StateDir %1/state\nTempDir %1/tmp\nAccessLog %1/log/access_log\n"
+                         u"ErrorLog %1/log/error_log\nPageLog %1/log/page_log\n"_s.arg(root));
+    if (!written) {
+        why = u"the scheduler's configuration could not be written"_s;
+        return false;
+    }
+
+    m_scheduler.setProcessChannelMode(QProcess::MergedChannels);
+    m_scheduler.start(m_cupsd, {u"-f"_s, u"-c"_s, conf, u"-s"_s, files});
+    if (!m_scheduler.waitForStarted(10000)) {
+        why = u"cupsd could not be started: %1"_s.arg(m_scheduler.errorString());
+        return false;
+    }
+    // Ready when it answers; it usually does within a second.
+    const QDeadlineTimer deadline(20000);
+    while (RunTool(m_lpstat, {u"-r"_s})) {
+        if (deadline.hasExpired() || m_scheduler.state() != QProcess::Running) {
+            why = u"cupsd did not come up: %1"_s.arg(
+                QString::fromLocal8Bit(m_scheduler.readAll()).trimmed());
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void TestPrintCups::printsThroughCups()
+{
+    if (const std::optional<QString> missing = missingForScheduler())
+        QSKIP(qPrintable(u"no print system to print through: "_s + *missing));
+    QString why;
+    if (!startScheduler(why))
+        QSKIP(qPrintable(u"no print system to print through: "_s + why));
+
+    // Without the cairo renderer the queue's PDF carries glyphs that pdftotext cannot read.
+    const std::optional<QString> added =
+        RunTool(m_lpadmin, {u"-p"_s, QueueName, u"-E"_s, u"-v"_s, u"cups-pdf:/"_s, u"-P"_s,
+                            CupsPdfPpd, u"-o"_s, u"pdftops-renderer-default=pdftocairo"_s});
+    QVERIFY2(!added, qPrintable(added.value_or(QString())));
+    m_queueAdded = true;
+    const std::optional<QString> madeDefault = RunTool(m_lpadmin, {u"-d"_s, QueueName});
+    QVERIFY2(!madeDefault, qPrintable(madeDefault.value_or(QString())));
+
+    const QString outFolder = CupsPdfOutputFolder();
+    QVERIFY(!outFolder.isEmpty());
+    const bool outFolderExisted = QDir(outFolder).exists();
+    const QSet<QString> before = PdfFilesIn(outFolder);
+
+    SystemPrinterWindow fixture;
+    QVERIFY(fixture.folder.isValid());
+    fixture.showPage(3, u"page three\nsecond line"_s);
+    fixture.showPage(7, u"page seven"_s);
+    fixture.dialogs.queueConfirm();
+    fixture.window.mnuTulosta_Click();
+    QCOMPARE(fixture.printers.defaultPrinter().printerName(), QueueName);
+    QCOMPARE(fixture.dialogs.shown().size(), 1);
+
+    // Done when the queue is empty again and cups-pdf has left a new file.
+    QSet<QString> newFiles;
+    const QDeadlineTimer deadline(60000);
+    for (;;) {
+        QString pending;
+        const bool asked = !RunTool(m_lpstat, {u"-o"_s, QueueName}, &pending);
+        newFiles = PdfFilesIn(outFolder) - before;
+        if (asked && pending.trimmed().isEmpty() && !newFiles.isEmpty())
+            break;
+        QVERIFY2(!deadline.hasExpired(), "cups-pdf wrote no PDF within a minute");
+        QThread::msleep(100);
+    }
+    QCOMPARE(newFiles.size(), 1);
+    const QString pdfPath = QDir(outFolder).filePath(*newFiles.cbegin());
+    const std::optional<PdfDocument> pdf = ReadPdf(pdfPath);
+    QFile::remove(pdfPath);
+    if (!outFolderExisted)
+        QDir().rmdir(outFolder);
+
+    QVERIFY(pdf);
+    const QStringList sheet{u"Vihkura 99"_s,  u""_s,      u"-----"_s,     u"page three"_s,
+                            u"second line"_s, u"-----"_s, u"page seven"_s};
+    QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
+}
+
+void TestPrintCups::cleanupTestCase()
+{
+    if (m_queueAdded)
+        RunTool(m_lpadmin, {u"-x"_s, QueueName});
+    if (m_scheduler.state() != QProcess::NotRunning) {
+        m_scheduler.terminate();
+        if (!m_scheduler.waitForFinished(10000)) {
+            m_scheduler.kill();
+            m_scheduler.waitForFinished();
+        }
+    }
+}
+
+QTEST_MAIN(TestPrintCups)
+#include "tst_printcups.moc"
