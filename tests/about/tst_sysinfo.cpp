@@ -2,10 +2,14 @@
 // scripted dialogs: which program it asks to start, which registry places it reads, and when the
 // one message appears.
 
+#include "processlauncher.h"
 #include "sysinfo.h"
+#include "systemregistry.h"
 #include "testplatform.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -43,6 +47,8 @@ class tst_SysInfo : public QObject
 private slots:
     void start_data();
     void start();
+    void startsTheProgramTheSystemHas();
+    void messageWhenTheSystemHasNone();
 };
 
 void tst_SysInfo::start_data()
@@ -129,6 +135,43 @@ void tst_SysInfo::start()
         QCOMPARE(shown.caption, QString());
         QCOMPARE(shown.icon, Dialogs::Icon::None);
     }
+}
+
+// The real launcher and the registry of our own, over a folder holding a fake tool that leaves a
+// marker file when it runs.
+void tst_SysInfo::startsTheProgramTheSystemHas()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile tool(folder.filePath(u"hardinfo"_s));
+    QVERIFY(tool.open(QIODevice::WriteOnly));
+    QVERIFY(tool.write("#!/bin/sh\n: > \"$(dirname \"$0\")/marker\"\n") > 0);
+    tool.close();
+    QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+
+    TestPlatform test{QString()};
+    SystemRegistry registry({folder.path()});
+    ProcessLauncher launcher;
+    Platform platform{test.dialogs, test.clipboard, test.printers, registry, launcher};
+    StartSysInfo(platform, nullptr);
+
+    QVERIFY(test.dialogs.shown().isEmpty());
+    // The tool runs detached, so its marker is waited for.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(u"marker"_s)), 20000);
+}
+
+void tst_SysInfo::messageWhenTheSystemHasNone()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TestPlatform test{QString()};
+    SystemRegistry registry({folder.path()});
+    ProcessLauncher launcher;
+    Platform platform{test.dialogs, test.clipboard, test.printers, registry, launcher};
+    StartSysInfo(platform, nullptr);
+
+    QCOMPARE(test.dialogs.shown().size(), 1);
+    QCOMPARE(test.dialogs.shown().first().text, Unavailable);
 }
 
 QTEST_MAIN(tst_SysInfo)
