@@ -1,0 +1,607 @@
+// New, Open, Save, Save As, Exit and closing the window on the real main window, with scripted
+// dialogs and real files in a temporary program folder; faults are injected with paths that
+// cannot be written or read and with files that end early.
+
+#include "windowfixture.h"
+
+#include "notebook.h"
+#include "notebookfile.h"
+#include "programfiles.h"
+
+#include <QAction>
+#include <QDir>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Kind = ScriptedDialogs::Shown::Kind;
+
+QScrollBar &palkki(const WindowFixture &f)
+{
+    return *f.window->findChild<QScrollBar *>(u"Palkki"_s);
+}
+
+QString shownToolTip(const QWidget &widget)
+{
+    QTextDocument document;
+    document.setHtml(widget.toolTip());
+    return document.toPlainText();
+}
+
+void trigger(const WindowFixture &f, const QString &item)
+{
+    f.window->findChild<QAction *>(item)->trigger();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The file of a notebook whose page k holds "page k", as Save writes it.
+QByteArray numberedNotebook()
+{
+    QByteArray bytes;
+    for (int page = 1; page <= Notebook::PageCount; ++page)
+        bytes += "page " + QByteArray::number(page) + "\r\n" + PageMarker + "\r\n";
+    return bytes;
+}
+
+// The file of the window's notebook when page 1 holds text and the others are empty.
+QByteArray fileOfFirstPage(const QByteArray &text)
+{
+    QByteArray bytes = text + "\r\n" + PageMarker + "\r\n";
+    for (int page = 2; page <= Notebook::PageCount; ++page)
+        bytes += "\r\n" + QByteArray(PageMarker) + "\r\n";
+    return bytes;
+}
+
+// The pages as the notebook reader makes them of a file.
+Notebook readBack(const QString &path)
+{
+    Notebook notebook(u"scratch"_s);
+    ReadNotebookFile(path, notebook);
+    return notebook;
+}
+
+QString shownInEditor(QString page)
+{
+    return page.replace(u"\r\n"_s, u"\n"_s);
+}
+
+void type(WindowFixture &f, const QString &text)
+{
+    QTest::keyClicks(&f.editor(), text);
+}
+
+QList<Kind> kinds(const ScriptedDialogs &dialogs)
+{
+    QList<Kind> shown;
+    for (const ScriptedDialogs::Shown &dialog : dialogs.shown())
+        shown.append(dialog.kind);
+    return shown;
+}
+
+QByteArray settingsOf(const QByteArray &language)
+{
+    return language + "\r\n12648447\r\n0\r\n";
+}
+
+} // namespace
+
+class FileCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newEmptiesOnlyTheSelectedPage()
+    {
+        WindowFixture f;
+        const QString file = f.folder.filePath(u"all.vhk"_s);
+        writeFile(file, numberedNotebook());
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuAvaa"_s);
+        palkki(f).setValue(7);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        trigger(f, u"mnuUusi"_s);
+
+        const Notebook expected = readBack(file);
+        QCOMPARE(f.page(7), QString());
+        for (int page : {1, 6, 8, 20})
+            QCOMPARE(f.page(page), *expected.PageText(page));
+        QCOMPARE(palkki(f).value(), 7);
+        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
+        QCOMPARE(shownToolTip(f.editor()), UntitledPath(f.folder.path()));
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QVERIFY(f.test.dialogs.allUsed());
+    }
+
+    void newOfAnUnmodifiedNotebookAsksNothing()
+    {
+        WindowFixture f;
+        trigger(f, u"mnuUusi"_s);
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+    }
+
+    void promptNamesTheFileInTheLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        const QString finnishStart = u"Tiedostoa "_s;
+        const QString finnishEnd = u" on muutettu. Haluatko tallentaa muutokset?"_s;
+        QTest::newRow("fin") << QByteArray("fin") << finnishStart << finnishEnd;
+        QTest::newRow("usa") << QByteArray("usa") << u"File "_s
+                             << u" has changed. Do you want save it?"_s;
+        // Without a language the menus are Finnish, and so is the question.
+        QTest::newRow("none") << QByteArray() << finnishStart << finnishEnd;
+        QTest::newRow("unknown") << QByteArray("FIN") << finnishStart << finnishEnd;
+    }
+
+    void promptNamesTheFileInTheLanguage()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        WindowFixture f(settingsOf(language));
+        type(f, u"x"_s);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        trigger(f, u"mnuUusi"_s);
+
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        const ScriptedDialogs::Shown &asked = f.test.dialogs.shown().constFirst();
+        QCOMPARE(asked.kind, Kind::Question);
+        QCOMPARE(asked.caption, u"Vihkura 99"_s);
+        QCOMPARE(asked.icon, Dialogs::Icon::Question);
+        QCOMPARE(asked.text, start + UntitledPath(f.folder.path()) + end);
+    }
+
+    void promptYesSavesAnUntitledNotebookThroughSaveAs()
+    {
+        WindowFixture f;
+        type(f, u"abc"_s);
+        const QString file = f.folder.filePath(u"chosen.vhk"_s);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuUusi"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
+        QCOMPARE(f.test.dialogs.shown()[1].text, u"Vihkurat (*.vhk)"_s);
+        QCOMPARE(readFile(file), fileOfFirstPage("abc"));
+        QVERIFY(!QFile::exists(UntitledPath(f.folder.path())));
+        // New goes on after the save and leaves an untitled notebook.
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
+        QCOMPARE(f.page(1), QString());
+    }
+
+    void openReadsAllPagesAndTakesThePath()
+    {
+        WindowFixture f;
+        palkki(f).setValue(3);
+        const QString file = f.folder.filePath(u"all.vhk"_s);
+        writeFile(file, numberedNotebook());
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No); // the page switch modified it
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuAvaa"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Open}));
+        QCOMPARE(f.test.dialogs.shown()[1].text, u"Vihkurat (*.vhk)"_s);
+        QCOMPARE(palkki(f).value(), 3);
+        const Notebook expected = readBack(file);
+        QVERIFY(expected.PageText(3)->startsWith(u"page 3"_s));
+        QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(3)));
+        for (int page = 1; page <= Notebook::PageCount; ++page)
+            QCOMPARE(f.page(page), *expected.PageText(page));
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), QDir::toNativeSeparators(file));
+        QCOMPARE(shownToolTip(f.editor()), QDir::toNativeSeparators(file));
+        // The loaded page reached the editor, so the notebook counts as modified.
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        f.test.dialogs.clearShown();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        trigger(f, u"mnuUusi"_s);
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Question});
+    }
+
+    void openCancelledChangesNothing()
+    {
+        WindowFixture f;
+        type(f, u"kept"_s);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.test.dialogs.queueCancel();
+        trigger(f, u"mnuAvaa"_s);
+
+        QCOMPARE(f.page(1), u"kept"_s);
+        QCOMPARE(f.editor().toPlainText(), u"kept"_s);
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.window->Cmd().ErrorNumber(), 32755);
+        QVERIFY(f.test.dialogs.allUsed());
+    }
+
+    // A directory, a path below a regular file and a missing file cannot be read.
+    void openOfAnUnreadableFileTellsAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("directory") << u"folder.vhk"_s;
+        QTest::newRow("below a file") << u"plain.txt/x.vhk"_s;
+        QTest::newRow("missing") << u"missing.vhk"_s;
+    }
+
+    void openOfAnUnreadableFileTellsAndChangesNothing()
+    {
+        QFETCH(QString, name);
+        WindowFixture f;
+        QVERIFY(QDir(f.folder.path()).mkdir(u"folder.vhk"_s));
+        writeFile(f.folder.filePath(u"plain.txt"_s), "text");
+        const QString named = f.folder.filePath(u"named.vhk"_s);
+        writeFile(named, numberedNotebook());
+        f.test.dialogs.queueFileName(named);
+        trigger(f, u"mnuAvaa"_s);
+        palkki(f).setValue(2);
+        f.editor().moveCursor(QTextCursor::End);
+        type(f, u" typed"_s);
+        f.window->CurrentNotebook();
+
+        const QString path = QDir::toNativeSeparators(f.folder.filePath(name));
+        f.test.dialogs.clearShown();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.test.dialogs.queueFileName(path);
+        trigger(f, u"mnuAvaa"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Open, Kind::Message}));
+        const ScriptedDialogs::Shown &told = f.test.dialogs.shown()[2];
+        QCOMPARE(told.caption, u"Vihkura 99"_s);
+        QVERIFY2(told.text.startsWith(u"Tiedostoa "_s + path + u" ei voitu avata."_s),
+                 qPrintable(told.text));
+        QVERIFY(told.text.size() > (u"Tiedostoa  ei voitu avata.\n\n"_s + path).size());
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), QDir::toNativeSeparators(named));
+        QCOMPARE(shownToolTip(f.editor()), QDir::toNativeSeparators(named));
+        const Notebook expected = readBack(named);
+        QCOMPARE(f.page(2), *expected.PageText(2) + u" typed"_s);
+        QCOMPARE(f.page(3), *expected.PageText(3));
+        QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(2) + u" typed"_s));
+        QVERIFY(f.window->CurrentNotebook().Modified());
+    }
+
+    void openOfAShortFileOpensWhatWasFound_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fin") << QByteArray("fin")
+                             << u"Tiedosto %1 päättyi kesken: siitä löytyi 2 sivua 20 sivusta."_s;
+        QTest::newRow("usa") << QByteArray("usa")
+                             << u"The file %1 ended early: 2 of its 20 pages were found."_s;
+    }
+
+    void openOfAShortFileOpensWhatWasFound()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, message);
+        WindowFixture f(settingsOf(language));
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"short.vhk"_s));
+        writeFile(file, "one\r\n" + QByteArray(PageMarker) + "\r\ntwo\r\n" + PageMarker +
+                            "\r\nthree, cut off\r\n");
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuAvaa"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Open, Kind::Message}));
+        QCOMPARE(f.test.dialogs.shown()[1].text, message.arg(file));
+        const Notebook expected = readBack(file);
+        QVERIFY(expected.PageText(1)->startsWith(u"one"_s));
+        QVERIFY(expected.PageText(2)->startsWith(u"two"_s));
+        QCOMPARE(f.page(1), *expected.PageText(1));
+        QCOMPARE(f.page(2), *expected.PageText(2));
+        QCOMPARE(f.page(3), *expected.PageText(3));
+        QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(1)));
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QCOMPARE(shownToolTip(f.editor()), file);
+    }
+
+    void saveAsWritesTheChosenFile()
+    {
+        WindowFixture f;
+        type(f, u"abc"_s);
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"new.vhk"_s));
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuTallennaNimella"_s);
+
+        QCOMPARE(readFile(file), fileOfFirstPage("abc"));
+        QCOMPARE(readFile(file).size(), 463);
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QCOMPARE(shownToolTip(f.editor()), file);
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
+    }
+
+    void saveAsReplacesAFileWithoutAsking()
+    {
+        WindowFixture f;
+        const QString file = f.folder.filePath(u"old.vhk"_s);
+        writeFile(file, "old content");
+        type(f, u"new"_s);
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuTallennaNimella"_s);
+        QCOMPARE(readFile(file), fileOfFirstPage("new"));
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
+    }
+
+    void saveAsCancelledChangesNothing()
+    {
+        WindowFixture f;
+        type(f, u"abc"_s);
+        f.test.dialogs.queueCancel();
+        trigger(f, u"mnuTallennaNimella"_s);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
+        QCOMPARE(QDir(f.folder.path()).entryList({u"*.vhk"_s}, QDir::Files), QStringList());
+    }
+
+    void saveAsThatCannotWriteKeepsTheNotebookModified_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("fin") << QByteArray("fin") << u"Tiedostoa %1 ei voitu tallentaa."_s;
+        QTest::newRow("usa") << QByteArray("usa") << u"The file %1 could not be saved."_s;
+    }
+
+    void saveAsThatCannotWriteKeepsTheNotebookModified()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, start);
+        WindowFixture f(settingsOf(language));
+        writeFile(f.folder.filePath(u"plain.txt"_s), "text");
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"plain.txt/x.vhk"_s));
+        type(f, u"work"_s);
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuTallennaNimella"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Save, Kind::Message}));
+        const ScriptedDialogs::Shown &told = f.test.dialogs.shown()[1];
+        QCOMPARE(told.icon, Dialogs::Icon::Critical);
+        QVERIFY2(told.text.startsWith(start.arg(file) + u"\n\n"_s), qPrintable(told.text));
+        QVERIFY(told.text.size() > start.arg(file).size() + 2); // the system's reason follows
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
+        QCOMPARE(shownToolTip(f.editor()), UntitledPath(f.folder.path()));
+    }
+
+    void saveOfAnUntitledNotebookWithTheDialogCancelledWritesTheUntitledFile()
+    {
+        WindowFixture f;
+        type(f, u"abc"_s);
+        f.test.dialogs.queueCancel();
+        trigger(f, u"mnuTallenna"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
+        QCOMPARE(readFile(UntitledPath(f.folder.path())), fileOfFirstPage("abc"));
+        QCOMPARE(shownToolTip(f.editor()), UntitledPath(f.folder.path()));
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+    }
+
+    void saveOfAnUntitledNotebookWritesTheChosenFile()
+    {
+        WindowFixture f;
+        type(f, u"abc"_s);
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"chosen.vhk"_s));
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuTallenna"_s);
+
+        QCOMPARE(readFile(file), fileOfFirstPage("abc"));
+        QVERIFY(!QFile::exists(UntitledPath(f.folder.path())));
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
+    }
+
+    void saveOfANamedNotebookWritesItWithoutADialog()
+    {
+        WindowFixture f;
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"named.vhk"_s));
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuTallennaNimella"_s);
+        type(f, u"later"_s);
+        trigger(f, u"mnuTallenna"_s);
+        QCOMPARE(readFile(file), fileOfFirstPage("later"));
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+    }
+
+    // Only the exact untitled path counts as untitled; a name that differs in letter case is a
+    // file of its own.
+    void saveAfterOpeningTheUntitledFile_data()
+    {
+        QTest::addColumn<bool>("sameCase");
+        QTest::newRow("untitled") << true;
+        QTest::newRow("other case") << false;
+    }
+
+    void saveAfterOpeningTheUntitledFile()
+    {
+        QFETCH(bool, sameCase);
+        WindowFixture f;
+        const QString untitled = UntitledPath(f.folder.path());
+        const QString file =
+            sameCase ? untitled : QDir::toNativeSeparators(f.folder.filePath(u"NIMETÖN.vhk"_s));
+        writeFile(file, numberedNotebook());
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuAvaa"_s);
+        f.test.dialogs.clearShown();
+        if (sameCase)
+            f.test.dialogs.queueCancel();
+        trigger(f, u"mnuTallenna"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), sameCase ? QList<Kind>{Kind::Save} : QList<Kind>{});
+        QVERIFY(f.test.dialogs.allUsed());
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+    }
+
+    void saveThatCannotWriteKeepsTheNotebookModified()
+    {
+        WindowFixture f;
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"named.vhk"_s));
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuTallennaNimella"_s);
+        const QByteArray saved = readFile(file);
+        // The file's place becomes a folder, which the atomic write cannot replace.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir(f.folder.path()).mkpath(u"named.vhk/inside"_s));
+        type(f, u"unsaved"_s);
+        f.test.dialogs.clearShown();
+        trigger(f, u"mnuTallenna"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Message});
+        QVERIFY(f.test.dialogs.shown()[0].text.startsWith(u"Tiedostoa "_s + file));
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QVERIFY(!saved.isEmpty());
+    }
+
+    void saveAsThatFailsEndsSave()
+    {
+        WindowFixture f;
+        writeFile(f.folder.filePath(u"plain.txt"_s), "text");
+        type(f, u"work"_s);
+        f.test.dialogs.queueFileName(f.folder.filePath(u"plain.txt/x.vhk"_s));
+        trigger(f, u"mnuTallenna"_s);
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Save, Kind::Message}));
+        QVERIFY(!QFile::exists(UntitledPath(f.folder.path())));
+        QVERIFY(f.window->CurrentNotebook().Modified());
+    }
+
+    void saveTellsHowManyCharactersBecameQuestionMarks_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fin, two") << QByteArray("fin") << u"a\u0394b\u4e00"_s
+                                  << u"Tiedosto %1 tallennettiin, mutta 2 merkkiä ei voitu "
+                                     u"tallentaa sellaisenaan: ne korvattiin merkillä \"?\"."_s;
+        QTest::newRow("usa, one") << QByteArray("usa") << u"\u0394"_s
+                                  << u"The file %1 was saved, but 1 character could not be "
+                                     u"stored as they are and became \"?\"."_s;
+    }
+
+    void saveTellsHowManyCharactersBecameQuestionMarks()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        WindowFixture f(settingsOf(language));
+        f.editor().insertPlainText(text);
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"greek.vhk"_s));
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuTallennaNimella"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Save, Kind::Message}));
+        QCOMPARE(f.test.dialogs.shown()[1].text, message.arg(file));
+        QCOMPARE(f.test.dialogs.shown()[1].icon, Dialogs::Icon::Warning);
+        QVERIFY(readFile(file).startsWith(
+            QString(text).replace(QRegularExpression(u"[^ab]"_s), u"?"_s).toLatin1()));
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+    }
+
+    // The name's slash makes "<b>x<" a folder of its own.
+    void pathsShowAsPlainText()
+    {
+        WindowFixture f;
+        QVERIFY(QDir(f.folder.path()).mkdir(u"<b>x<"_s));
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"<b>x</b>.vhk"_s));
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuTallennaNimella"_s);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(shownToolTip(f.editor()), file);
+        QVERIFY(!f.editor().toolTip().contains(u"<b>"_s));
+    }
+
+    void exitWritesTheSettingsAndEnds_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("unmodified") << false << -1;
+        QTest::newRow("modified, no") << true << int(Dialogs::Answer::No);
+        QTest::newRow("modified, yes") << true << int(Dialogs::Answer::Yes);
+    }
+
+    void exitWritesTheSettingsAndEnds()
+    {
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        WindowFixture f(settingsOf("fin"));
+        f.window->mnuKieli_Click();
+        if (modified)
+            type(f, u"abc"_s);
+        if (answer >= 0)
+            f.test.dialogs.queueAnswer(Dialogs::Answer(answer));
+        if (answer == int(Dialogs::Answer::Yes))
+            f.test.dialogs.queueCancel();
+        QSignalSpy ended(f.window.get(), &Ohjelma::ended);
+        trigger(f, u"mnuLopeta"_s);
+
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(f.settingsFile().startsWith("usa\r\n"));
+        QCOMPARE(f.test.dialogs.shown().count(),
+                 modified ? (answer == int(Dialogs::Answer::Yes) ? 2 : 1) : 0);
+        QCOMPARE(QFile::exists(UntitledPath(f.folder.path())), answer == int(Dialogs::Answer::Yes));
+        QVERIFY(f.test.dialogs.allUsed());
+        // Exit has ended the program: closing the window afterwards runs nothing more.
+        QFile::remove(f.settingsPath());
+        f.window->close();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!QFile::exists(f.settingsPath()));
+    }
+
+    void closingWritesTheSettingsAndAsksAsExitDoes_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("unmodified") << false << -1;
+        QTest::newRow("modified, no") << true << int(Dialogs::Answer::No);
+        QTest::newRow("modified, yes") << true << int(Dialogs::Answer::Yes);
+    }
+
+    void closingWritesTheSettingsAndAsksAsExitDoes()
+    {
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        WindowFixture f(settingsOf("usa"));
+        f.window->show();
+        if (modified)
+            type(f, u"abc"_s);
+        if (answer >= 0)
+            f.test.dialogs.queueAnswer(Dialogs::Answer(answer));
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"closed.vhk"_s));
+        if (answer == int(Dialogs::Answer::Yes))
+            f.test.dialogs.queueFileName(file);
+        QFile::remove(f.settingsPath());
+        QSignalSpy ended(f.window.get(), &Ohjelma::ended);
+        QVERIFY(f.window->close());
+
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(f.settingsFile().startsWith("usa\r\n"));
+        QVERIFY(f.test.dialogs.allUsed());
+        QCOMPARE(f.test.dialogs.shown().count(),
+                 modified ? (answer == int(Dialogs::Answer::Yes) ? 2 : 1) : 0);
+        if (answer == int(Dialogs::Answer::Yes))
+            QCOMPARE(readFile(file), fileOfFirstPage("abc"));
+    }
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "tst_filecommands.moc"

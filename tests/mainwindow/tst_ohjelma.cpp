@@ -1,0 +1,364 @@
+// The main window as it starts: layout, menus, the page selector, typing into pages, the bridge
+// between the editor and the pages, and the shortcuts while the editor has the focus.
+
+#include "windowfixture.h"
+
+#include "aboutbox.h"
+#include "frmabout.h"
+#include "notebook.h"
+#include "programfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QScrollBar &palkki(const WindowFixture &f)
+{
+    return *f.window->findChild<QScrollBar *>(u"Palkki"_s);
+}
+
+QLabel &numero(const WindowFixture &f)
+{
+    return *f.window->findChild<QLabel *>(u"Numero"_s);
+}
+
+// What a tooltip shows once Qt has rendered it.
+QString shownToolTip(const QWidget &widget)
+{
+    QTextDocument document;
+    document.setHtml(widget.toolTip());
+    return document.toPlainText();
+}
+
+void showPage(WindowFixture &f, int page)
+{
+    palkki(f).setValue(page);
+}
+
+} // namespace
+
+class OhjelmaTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithAnEmptyUntitledNotebook()
+    {
+        WindowFixture f;
+        const Notebook &notebook = f.window->CurrentNotebook();
+        QCOMPARE(f.window->windowTitle(), u"Norvelo Vihkura 99"_s);
+        QVERIFY(!notebook.Modified());
+        QCOMPARE(notebook.CurrentPath(), UntitledPath(f.folder.path()));
+        QCOMPARE(shownToolTip(f.editor()), UntitledPath(f.folder.path()));
+        for (const QString &page : notebook.Pages())
+            QVERIFY(page.isEmpty());
+        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(palkki(f).value(), 1);
+        QCOMPARE(numero(f).text(), u"1"_s);
+        QVERIFY(!f.window->windowIcon().isNull());
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+    }
+
+    void opensWithTheFocusInTheEditor()
+    {
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QCOMPARE(QApplication::focusWidget(), &f.editor());
+        QTest::keyClick(&f.editor(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), &palkki(f));
+        QTest::keyClick(&palkki(f), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), &f.editor());
+        QCOMPARE(f.editor().toPlainText(), QString());
+    }
+
+    void hasAFixedSizeWithTheStoredLayout_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("geometry");
+        // Twips at 15 a pixel, overlaps kept.
+        QTest::newRow("Palkki") << u"Palkki"_s << QRect(0, 192, 273, 17);
+        QTest::newRow("Teksti") << u"Teksti"_s << QRect(0, 0, 305, 193);
+        QTest::newRow("Numero") << u"Numero"_s << QRect(274, 194, 29, 13);
+    }
+
+    void hasAFixedSizeWithTheStoredLayout()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, geometry);
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        auto *widget = f.window->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->accessibleName(), control);
+        QCOMPARE(f.window->centralWidget()->size(), QSize(302, 208));
+        QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+        QVERIFY(!(f.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(f.window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    }
+
+    void editorAndSelectorAreSetUp()
+    {
+        WindowFixture f;
+        QCOMPARE(f.editor().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(f.editor().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(f.editor().lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(palkki(f).orientation(), Qt::Horizontal);
+        QCOMPARE(palkki(f).minimum(), 1);
+        QCOMPARE(palkki(f).maximum(), 20);
+        QCOMPARE(palkki(f).singleStep(), 1);
+        QCOMPARE(palkki(f).pageStep(), 1);
+        QVERIFY(numero(f).alignment() & Qt::AlignHCenter);
+    }
+
+    void hasTheMenusOfTheDesign_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("shortcuts");
+        QTest::newRow("Tiedosto") << u"mnuTiedosto"_s
+                                  << QStringList{u"mnuUusi"_s,
+                                                 u"mnuAvaa"_s,
+                                                 u"mnuTallenna"_s,
+                                                 u"mnuTallennaNimella"_s,
+                                                 u"mnuTiedostoViiva1"_s,
+                                                 u"mnuTulosta"_s,
+                                                 u"mnuTulostimenAsetukset"_s,
+                                                 u"mnuTiedostoViiva2"_s,
+                                                 u"mnuLopeta"_s}
+                                  << QStringList{u"&Uusi"_s,
+                                                 u"&Avaa..."_s,
+                                                 u"&Tallenna"_s,
+                                                 u"Tallenna &nimellä..."_s,
+                                                 QString(),
+                                                 u"T&ulosta..."_s,
+                                                 u"Tulo&stimen asetukset..."_s,
+                                                 QString(),
+                                                 u"&Lopeta"_s}
+                                  << QStringList{u"Ctrl+N"_s, u"Ctrl+O"_s, u"Ctrl+S"_s,
+                                                 QString(),   QString(),   u"Ctrl+P"_s,
+                                                 QString(),   QString(),   QString()};
+        QTest::newRow("Muokkaa") << u"mnuMuokkaa"_s
+                                 << QStringList{u"mnuLeikkaa"_s, u"mnuKopioi"_s, u"mnuLiita"_s,
+                                                u"mnuMuokkaaViiva"_s, u"mnuKieli"_s}
+                                 << QStringList{u"&Leikkaa"_s, u"&Kopioi"_s, u"L&iitä"_s, QString(),
+                                                u"Finnish/English"_s}
+                                 << QStringList{u"Ctrl+X"_s, u"Ctrl+C"_s, u"Ctrl+V"_s, QString(),
+                                                u"Ctrl+T"_s};
+        QTest::newRow("Ohje") << u"mnuOhje"_s << QStringList{u"mnuTietoja"_s}
+                              << QStringList{u"Tietoja..."_s} << QStringList{QString()};
+    }
+
+    void hasTheMenusOfTheDesign()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, shortcuts);
+        WindowFixture f;
+        auto *shown = f.window->findChild<QMenu *>(menu);
+        QVERIFY(shown);
+        const QList<QAction *> actions = shown->actions();
+        QCOMPARE(actions.size(), items.size());
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            QCOMPARE(actions[i]->objectName(), items[i]);
+            QCOMPARE(actions[i]->isSeparator(), items[i].contains(u"Viiva"_s));
+            if (!actions[i]->isSeparator())
+                QCOMPARE(actions[i]->text(), captions[i]);
+            QCOMPARE(actions[i]->shortcut().toString(), shortcuts[i]);
+            QVERIFY(actions[i]->isEnabled());
+            QVERIFY(!actions[i]->isChecked());
+        }
+    }
+
+    void menuBarHoldsTheThreeMenusInOrder()
+    {
+        WindowFixture f;
+        QStringList captions;
+        for (const QAction *menu : f.window->menuBar()->actions())
+            captions.append(menu->text());
+        QCOMPARE(captions, (QStringList{u"&Tiedosto"_s, u"&Muokkaa"_s, u"&Ohje"_s}));
+    }
+
+    void pageSwitchShowsThePageAndItsNumber_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("2") << 2;
+        QTest::newRow("7") << 7;
+        QTest::newRow("20") << 20;
+    }
+
+    void pageSwitchShowsThePageAndItsNumber()
+    {
+        QFETCH(int, page);
+        WindowFixture f;
+        showPage(f, page);
+        QTest::keyClicks(&f.editor(), u"text of this page"_s);
+        showPage(f, 1);
+        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(numero(f).text(), u"1"_s);
+        f.window->CurrentNotebook();
+        showPage(f, page);
+        QCOMPARE(numero(f).text(), QString::number(page));
+        QCOMPARE(f.editor().toPlainText(), u"text of this page"_s);
+    }
+
+    void pageSwitchMarksTheNotebookModified()
+    {
+        WindowFixture f;
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+        showPage(f, 2);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.page(2), QString());
+    }
+
+    void typedTextStaysOnItsPage()
+    {
+        WindowFixture f;
+        showPage(f, 3);
+        QTest::keyClicks(&f.editor(), u"abc"_s);
+        showPage(f, 4);
+        QCOMPARE(f.editor().toPlainText(), QString());
+        showPage(f, 3);
+        QCOMPARE(f.editor().toPlainText(), u"abc"_s);
+        QCOMPARE(f.page(3), u"abc"_s);
+        QCOMPARE(f.page(4), QString());
+        for (int page : {1, 2, 5, 20})
+            QCOMPARE(f.page(page), QString());
+    }
+
+    void typingMarksTheNotebookModified()
+    {
+        WindowFixture f;
+        QTest::keyClick(&f.editor(), Qt::Key_X);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+    }
+
+    void typedLinesAreStoredWithCrLf()
+    {
+        WindowFixture f;
+        QTest::keyClicks(&f.editor(), u"x"_s);
+        QTest::keyClick(&f.editor(), Qt::Key_Return);
+        QTest::keyClicks(&f.editor(), u"y"_s);
+        QTest::keyClick(&f.editor(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(&f.editor(), u"z"_s);
+        QCOMPARE(f.page(1), u"x\r\ny\r\nz"_s);
+    }
+
+    // Whatever the program puts into the editor, the page reads back as the same text.
+    void pageReadsAsTheEditorShowsIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("one line") << u"abc"_s;
+        QTest::newRow("two lines") << u"x\r\ny"_s;
+        QTest::newRow("line end at the end") << u"abc\r\n"_s;
+        QTest::newRow("empty lines") << u"\r\n\r\n\r\n"_s;
+        QTest::newRow("no-break space") << u"a\u00a0b"_s;
+        QTest::newRow("tab and blanks") << u"\ta  b \r\n  "_s;
+        QTest::newRow("letters beyond ASCII") << u"äö€ ÅÉ"_s;
+    }
+
+    void pageReadsAsTheEditorShowsIt()
+    {
+        QFETCH(QString, text);
+        WindowFixture f;
+        QTest::keyClicks(&f.editor(), u"old"_s);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(text);
+        f.editor().selectAll();
+        f.window->mnuLiita_Click();
+        QCOMPARE(f.page(1), text);
+        showPage(f, 2);
+        showPage(f, 1);
+        QCOMPARE(f.page(1), text);
+        QCOMPARE(f.editor().document()->toRawText().size(), text.size() - text.count(u"\r\n"_s));
+    }
+
+    void pageOfALineWithANoBreakSpaceTypedKeepsIt()
+    {
+        WindowFixture f;
+        QTest::keyClicks(&f.editor(), u"a\u00a0b"_s);
+        QCOMPARE(f.page(1), u"a\u00a0b"_s);
+    }
+
+    // The editor claims Ctrl+C, Ctrl+X and Ctrl+V for itself; the menu commands must still run,
+    // once for each key.
+    void shortcutsReachTheMenuFromTheEditor_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("key");
+        QTest::newRow("copy") << u"mnuKopioi"_s << int(Qt::Key_C);
+        QTest::newRow("cut") << u"mnuLeikkaa"_s << int(Qt::Key_X);
+        QTest::newRow("paste") << u"mnuLiita"_s << int(Qt::Key_V);
+        QTest::newRow("language") << u"mnuKieli"_s << int(Qt::Key_T);
+    }
+
+    void shortcutsReachTheMenuFromTheEditor()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, key);
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClicks(&f.editor(), u"abc"_s);
+        f.editor().selectAll();
+        QSignalSpy triggered(f.window->findChild<QAction *>(item), &QAction::triggered);
+        QTest::keyClick(&f.editor(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(triggered.count(), 1);
+    }
+
+    void copyFromTheEditorGoesThroughTheMenuCommand()
+    {
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClicks(&f.editor(), u"one"_s);
+        QTest::keyClick(&f.editor(), Qt::Key_Return);
+        QTest::keyClicks(&f.editor(), u"two"_s);
+        f.editor().selectAll();
+        QTest::keyClick(&f.editor(), Qt::Key_C, Qt::ControlModifier);
+        // The menu command puts the lines on the clipboard with CR LF, the editor's own copy
+        // would not.
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"one\r\ntwo"_s);
+    }
+
+    void editorKeepsItsOwnUndoAndSelectAll()
+    {
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClicks(&f.editor(), u"abc"_s);
+        QTest::keyClick(&f.editor(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f.editor().textCursor().selectedText(), u"abc"_s);
+        QTest::keyClick(&f.editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(f.page(1), QString());
+    }
+
+    void aboutWritesTheSettingsFirst()
+    {
+        WindowFixture f(QByteArray("usa\r\n0\r\n255\r\n"));
+        QFile::remove(f.settingsPath());
+        f.window->findChild<QAction *>(u"mnuTietoja"_s)->trigger();
+        QVERIFY(f.settingsFile().startsWith("usa\r\n"));
+        QCOMPARE(f.window->About().Language(), u"usa"_s);
+        QVERIFY(f.window->About().Window());
+    }
+};
+
+QTEST_MAIN(OhjelmaTest)
+#include "tst_ohjelma.moc"
