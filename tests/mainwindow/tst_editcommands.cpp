@@ -33,6 +33,15 @@ void select(QPlainTextEdit &editor, int start, int end)
     editor.setTextCursor(cursor);
 }
 
+// Clicks into the editor through the window system, as a user's click arrives: the toolkit then
+// also raises its own context menu request after a right button press.
+void clickEditor(Ohjelma &window, QPlainTextEdit &editor, Qt::MouseButton button,
+                 Qt::KeyboardModifiers modifiers = {})
+{
+    const QPoint at = editor.viewport()->mapTo(&window, QPoint(40, 30));
+    QTest::mouseClick(window.windowHandle(), button, modifiers, at);
+}
+
 QAction *action(const Ohjelma &window, const QString &name)
 {
     return window.findChild<QAction *>(name);
@@ -310,13 +319,11 @@ void EditCommandsTest::rightClickOpensOnlyTheContextMenu()
     WindowFixture fixture;
     fixture.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
-    QWidget *viewport = fixture.editor().viewport();
-    const QPoint at(40, 30);
-    QCursor::setPos(viewport->mapToGlobal(at));
+    QCursor::setPos(fixture.editor().viewport()->mapToGlobal(QPoint(40, 30)));
     const QPoint pointer = QCursor::pos();
 
     PopupWatcher watcher;
-    QTest::mouseClick(viewport, Qt::RightButton, modifiers, at);
+    clickEditor(*fixture.window, fixture.editor(), Qt::RightButton, modifiers);
     QCoreApplication::processEvents();
 
     QCOMPARE(watcher.seen.size(), 1);
@@ -342,7 +349,7 @@ void EditCommandsTest::otherButtonsOpenNothing()
     QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
 
     PopupWatcher watcher;
-    QTest::mouseClick(fixture.editor().viewport(), button, {}, QPoint(40, 30));
+    clickEditor(*fixture.window, fixture.editor(), button);
     QCoreApplication::processEvents();
 
     QCOMPARE(watcher.seen.size(), 0);
@@ -364,7 +371,7 @@ void EditCommandsTest::contextMenuItemRunsItsColourCommand()
     });
     chooser.start(1);
 
-    QTest::mouseClick(fixture.editor().viewport(), Qt::RightButton, {}, QPoint(40, 30));
+    clickEditor(*fixture.window, fixture.editor(), Qt::RightButton);
     QTRY_VERIFY(fixture.test.dialogs.allUsed());
 
     QCOMPARE(fixture.window->EditorForeground(), FromQColor(QColor(10, 20, 30)));

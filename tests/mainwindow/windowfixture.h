@@ -45,8 +45,8 @@ public:
     {
         return *window->findChild<QPlainTextEdit *>(QStringLiteral("Teksti"));
     }
-    // Opens a notebook whose first page holds text, as the user would: the editor then shows the
-    // text and the notebook is not modified.
+    // Opens a notebook whose first page holds text and saves it again, as the user would: the
+    // editor then shows the text, the notebook is not modified and no dialog is on record.
     void openFirstPage(const QString &text)
     {
         Notebook notebook(QString{});
@@ -56,6 +56,10 @@ public:
             QTest::qFail("the notebook file could not be written", __FILE__, __LINE__);
         test.dialogs.queueFileName(path);
         window->mnuAvaa_Click();
+        window->mnuTallenna_Click();
+        if (page(1) != text || window->CurrentNotebook().Modified())
+            QTest::qFail("the notebook did not open as saved", __FILE__, __LINE__);
+        test.dialogs.clearShown();
     }
     QString page(int number) const
     {
