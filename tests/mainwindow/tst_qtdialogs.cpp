@@ -1,0 +1,373 @@
+// The real Qt dialogs behind the program's dialog control, shown for real and answered from a
+// timer as a user would answer them.
+
+#include "commondialog.h"
+#include "qtdialogs.h"
+#include "scripteddialogs.h"
+#include "testprinters.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Answers the next modal dialog that opens with act, from inside the dialog's own event loop.
+class WhenShown : public QObject
+{
+public:
+    explicit WhenShown(std::function<void(QWidget *)> act) : m_act(std::move(act))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                m_timer.stop();
+                m_seen = true;
+                m_act(dialog);
+            }
+        });
+        m_timer.start(5);
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    std::function<void(QWidget *)> m_act;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+// Types the name into the file dialog's name field and confirms it.
+void chooseFile(QWidget *dialog, const QString &name)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    QVERIFY(edit);
+    edit->setText(name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void writeFile(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+class QtDialogsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openDialogGivesTheChosenFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"muistio.vhk"_s);
+        writeFile(path);
+        QtDialogs dialogs;
+        QStringList filters;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+        WhenShown answer([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            filters = files->nameFilters();
+            mode = files->acceptMode();
+            chooseFile(dialog, path);
+        });
+        const std::optional<QString> chosen = dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s);
+        QVERIFY(answer.seen());
+        QCOMPARE(chosen, std::optional(path));
+        QCOMPARE(filters, QStringList{u"Vihkurat (*.vhk)"_s});
+        QCOMPARE(mode, QFileDialog::AcceptOpen);
+    }
+
+    void saveDialogReplacesWithoutAskingAndAddsTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("existing file") << u"old.vhk"_s << u"old.vhk"_s;
+        QTest::newRow("no extension") << u"uusi"_s << u"uusi.vhk"_s;
+    }
+
+    void saveDialogReplacesWithoutAskingAndAddsTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QTemporaryDir folder;
+        writeFile(folder.filePath(u"old.vhk"_s));
+        QtDialogs dialogs;
+        WhenShown answer([&](QWidget *dialog) { chooseFile(dialog, folder.filePath(typed)); });
+        const std::optional<QString> name = dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s);
+        QCOMPARE(name, std::optional(folder.filePath(chosen)));
+        // No question about replacing the file was left open.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void cancelledFileDialogGivesNothing()
+    {
+        QtDialogs dialogs;
+        WhenShown answer([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        QCOMPARE(dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s), std::nullopt);
+        QVERIFY(answer.seen());
+    }
+
+    void colorDialogStartsFromTheColorAndGivesTheChosenOne()
+    {
+        QtDialogs dialogs;
+        QColor initial;
+        WhenShown answer([&](QWidget *dialog) {
+            auto *colors = qobject_cast<QColorDialog *>(dialog);
+            QVERIFY(colors);
+            initial = colors->currentColor();
+            colors->setCurrentColor(QColor(10, 20, 30));
+            colors->accept();
+        });
+        QCOMPARE(dialogs.color(nullptr, QColor(255, 255, 192)), std::optional(QColor(10, 20, 30)));
+        QCOMPARE(initial, QColor(255, 255, 192));
+    }
+
+    void cancelledColorDialogGivesNothing()
+    {
+        QtDialogs dialogs;
+        WhenShown answer([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        QCOMPARE(dialogs.color(nullptr, Qt::red), std::nullopt);
+    }
+
+    void questionAnswersYesOrNo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("escape") << int(Qt::Key_Escape) << int(Dialogs::Answer::No);
+        QTest::newRow("return") << int(Qt::Key_Return) << int(Dialogs::Answer::Yes);
+        QTest::newRow("access key N") << int(Qt::Key_N) << int(Dialogs::Answer::No);
+    }
+
+    void questionAnswersYesOrNo()
+    {
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QtDialogs dialogs;
+        QString caption;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenShown closer([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            buttons = box->standardButtons();
+            icon = box->icon();
+            QTest::keyClick(box, Qt::Key(key), key == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier);
+        });
+        QCOMPARE(int(dialogs.question(nullptr, u"Vihkura 99"_s, u"Tallennetaanko?"_s)), answer);
+        QCOMPARE(caption, u"Vihkura 99"_s);
+        QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(icon, QMessageBox::Question);
+    }
+
+    // A file named like markup shows its name and nothing else.
+    void messagesShowPlainText()
+    {
+        QtDialogs dialogs;
+        const QString text = u"Tiedostoa /tmp/<b>x</b>.vhk ei voitu avata."_s;
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenShown closer([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            QVERIFY(box);
+            format = box->textFormat();
+            icon = box->icon();
+            for (const QLabel *label : box->findChildren<QLabel *>()) {
+                if (label->text() == text)
+                    shown = label->text();
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        dialogs.message(nullptr, u"Vihkura 99"_s, text, Dialogs::Icon::Critical);
+        QVERIFY(closer.seen());
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, text);
+        QCOMPARE(icon, QMessageBox::Critical);
+    }
+
+    void printDialogOffersRangesOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("offerRanges");
+        QTest::newRow("with ranges") << true;
+        QTest::newRow("without") << false;
+    }
+
+    void printDialogOffersRangesOnlyWhenAsked()
+    {
+        QFETCH(bool, offerRanges);
+        QTemporaryDir folder;
+        PdfPrinters printers(folder.filePath(u"out.pdf"_s));
+        QtDialogs dialogs;
+        bool pageRange = !offerRanges;
+        bool selection = !offerRanges;
+        WhenShown closer([&](QWidget *dialog) {
+            auto *print = qobject_cast<QPrintDialog *>(dialog);
+            QVERIFY(print);
+            pageRange = print->testOption(QAbstractPrintDialog::PrintPageRange);
+            selection = print->testOption(QAbstractPrintDialog::PrintSelection);
+            print->reject();
+        });
+        QVERIFY(!dialogs.print(nullptr, printers.defaultPrinter(), offerRanges));
+        QVERIFY(closer.seen());
+        QCOMPARE(pageRange, offerRanges);
+        QCOMPARE(selection, offerRanges);
+    }
+
+    void printerSetupShowsThePageSetupDialog()
+    {
+        QTemporaryDir folder;
+        PdfPrinters printers(folder.filePath(u"out.pdf"_s));
+        QtDialogs dialogs;
+        bool pageSetup = false;
+        WhenShown closer([&](QWidget *dialog) {
+            pageSetup = qobject_cast<QPageSetupDialog *>(dialog) != nullptr;
+            dialog->close();
+        });
+        QVERIFY(!dialogs.printerSetup(nullptr, printers.defaultPrinter()));
+        QVERIFY(pageSetup);
+    }
+
+    // Through the dialog control: the stored filter in Qt's form, the file name read back, and
+    // cancelling reported as error 32755 only when CancelError is set.
+    void dialogControlReportsCancelling_data()
+    {
+        QTest::addColumn<bool>("cancelError");
+        QTest::addColumn<int>("errorNumber");
+        QTest::newRow("CancelError") << true << 32755;
+        QTest::newRow("no CancelError") << false << 0;
+    }
+
+    void dialogControlReportsCancelling()
+    {
+        QFETCH(bool, cancelError);
+        QFETCH(int, errorNumber);
+        QTemporaryDir folder;
+        PdfPrinters printers(folder.filePath(u"out.pdf"_s));
+        QtDialogs dialogs;
+        CommonDialog cmd(dialogs, printers, nullptr, u"Vihkurat (*.vhk)|*.vhk"_s);
+        cmd.FileName = u"before"_s;
+        cmd.Flags = CommonDialog::HideReadOnly;
+        cmd.CancelError = cancelError;
+        WhenShown closer([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        cmd.SetAction(CommonDialog::ShowOpen);
+        QCOMPARE(cmd.ErrorNumber(), errorNumber);
+        QCOMPARE(cmd.FileName, u"before"_s);
+    }
+
+    void dialogControlReadsTheChosenFile()
+    {
+        QTemporaryDir folder;
+        PdfPrinters printers(folder.filePath(u"out.pdf"_s));
+        QtDialogs dialogs;
+        CommonDialog cmd(dialogs, printers, nullptr, u"Vihkurat (*.vhk)|*.vhk"_s);
+        cmd.CancelError = true;
+        QStringList filters;
+        WhenShown closer([&](QWidget *dialog) {
+            filters = qobject_cast<QFileDialog *>(dialog)->nameFilters();
+            chooseFile(dialog, folder.filePath(u"tallennettu.vhk"_s));
+        });
+        cmd.SetAction(CommonDialog::ShowSave);
+        QCOMPARE(cmd.ErrorNumber(), 0);
+        QCOMPARE(cmd.FileName, QDir::toNativeSeparators(folder.filePath(u"tallennettu.vhk"_s)));
+        QCOMPARE(filters, QStringList{u"Vihkurat (*.vhk)"_s});
+    }
+
+    // Which dialog Action 5 shows, and with which choices, follows Flags.
+    void printerActionFollowsTheFlags_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("offerRanges");
+        using Kind = ScriptedDialogs::Shown::Kind;
+        QTest::newRow("print, 12") << 12 << int(Kind::Print) << false;
+        QTest::newRow("print, 0") << 0 << int(Kind::Print) << true;
+        QTest::newRow("print, 4 left by a file dialog") << 4 << int(Kind::Print) << false;
+        QTest::newRow("printer set-up, 64") << 64 << int(Kind::PrinterSetup) << true;
+    }
+
+    void printerActionFollowsTheFlags()
+    {
+        QFETCH(int, flags);
+        QFETCH(int, kind);
+        QFETCH(bool, offerRanges);
+        QTemporaryDir folder;
+        PdfPrinters printers(folder.filePath(u"out.pdf"_s));
+        ScriptedDialogs dialogs;
+        CommonDialog cmd(dialogs, printers, nullptr, u"Vihkurat (*.vhk)|*.vhk"_s);
+        cmd.Flags = flags;
+        cmd.CancelError = true;
+        dialogs.queueCancel();
+        cmd.SetAction(CommonDialog::ShowPrinter);
+        QCOMPARE(cmd.ErrorNumber(), 32755);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(int(dialogs.shown()[0].kind), kind);
+        QCOMPARE(dialogs.shown()[0].offerRanges, offerRanges);
+        QCOMPARE(cmd.Flags, flags);
+    }
+
+    void colorActionStartsFromTheStoredColor()
+    {
+        QTemporaryDir folder;
+        PdfPrinters printers(folder.filePath(u"out.pdf"_s));
+        ScriptedDialogs dialogs;
+        CommonDialog cmd(dialogs, printers, nullptr, u"Vihkurat (*.vhk)|*.vhk"_s);
+        cmd.Color = 0x00C0FFFF;
+        cmd.CancelError = true;
+        dialogs.queueColor(QColor(1, 2, 3));
+        cmd.SetAction(CommonDialog::ShowColor);
+        QCOMPARE(dialogs.shown()[0].initialColor, QColor(255, 255, 192));
+        QCOMPARE(cmd.ErrorNumber(), 0);
+        QCOMPARE(cmd.Color, 0x030201);
+        dialogs.queueCancel();
+        cmd.SetAction(CommonDialog::ShowColor);
+        QCOMPARE(cmd.ErrorNumber(), 32755);
+        QCOMPARE(cmd.Color, 0x030201);
+    }
+
+    void filtersTakeQtsForm_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("notebooks") << u"Vihkurat (*.vhk)|*.vhk"_s << u"Vihkurat (*.vhk)"_s;
+        QTest::newRow("without parentheses") << u"Vihkurat|*.vhk"_s << u"Vihkurat (*.vhk)"_s;
+        QTest::newRow("two") << u"Vihkurat (*.vhk)|*.vhk|Kaikki|*.*"_s
+                             << u"Vihkurat (*.vhk);;Kaikki (*.*)"_s;
+        QTest::newRow("two patterns") << u"Teksti|*.txt;*.vhk"_s << u"Teksti (*.txt *.vhk)"_s;
+    }
+
+    void filtersTakeQtsForm()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QTemporaryDir folder;
+        PdfPrinters printers(folder.filePath(u"out.pdf"_s));
+        ScriptedDialogs dialogs;
+        CommonDialog cmd(dialogs, printers, nullptr, stored);
+        dialogs.queueFileName(u"/tmp/a.vhk"_s);
+        cmd.SetAction(CommonDialog::ShowOpen);
+        QCOMPARE(dialogs.shown()[0].text, shown);
+        QCOMPARE(cmd.FileName, QDir::toNativeSeparators(u"/tmp/a.vhk"_s));
+    }
+};
+
+QTEST_MAIN(QtDialogsTest)
+#include "tst_qtdialogs.moc"
