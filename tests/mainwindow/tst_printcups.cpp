@@ -84,9 +84,10 @@ QString CupsPdfOutputFolder()
         .replace(u"${USER}"_s, QString::fromLocal8Bit(user->pw_name));
 }
 
-QSet<QString> PdfFilesIn(const QString &folder)
+// cups-pdf starts the file's name with the job's title and adds to it as it sees fit.
+QSet<QString> PdfFilesIn(const QString &folder, const QString &title)
 {
-    const QStringList names = QDir(folder).entryList({u"*.pdf"_s}, QDir::Files);
+    const QStringList names = QDir(folder).entryList({title + u"*.pdf"_s}, QDir::Files);
     return QSet<QString>(names.cbegin(), names.cend());
 }
 
@@ -243,12 +244,16 @@ void TestPrintCups::printsThroughCups()
     const QString outFolder = CupsPdfOutputFolder();
     QVERIFY(!outFolder.isEmpty());
     const bool outFolderExisted = QDir(outFolder).exists();
-    const QSet<QString> before = PdfFilesIn(outFolder);
+    // The job's title names cups-pdf's file; another run of this test at the same moment (from
+    // another build folder) writes to the same folder under a title of its own.
+    const QString title = u"vihkura-print-test-%1"_s.arg(QCoreApplication::applicationPid());
+    const QSet<QString> before = PdfFilesIn(outFolder, title);
 
     SystemPrinterWindow fixture;
     QVERIFY(fixture.folder.isValid());
     fixture.showPage(3, u"page three\nsecond line"_s);
     fixture.showPage(7, u"page seven"_s);
+    fixture.dialogs.onPrintConfirmed = [&title](QPrinter &printer) { printer.setDocName(title); };
     fixture.dialogs.queueConfirm();
     fixture.window.mnuTulosta_Click();
     QCOMPARE(fixture.printers.defaultPrinter().printerName(), QueueName);
@@ -260,7 +265,7 @@ void TestPrintCups::printsThroughCups()
     for (;;) {
         QString pending;
         const bool asked = !RunTool(m_lpstat, {u"-o"_s, QueueName}, &pending);
-        newFiles = PdfFilesIn(outFolder) - before;
+        newFiles = PdfFilesIn(outFolder, title) - before;
         if (asked && pending.trimmed().isEmpty() && !newFiles.isEmpty())
             break;
         QVERIFY2(!deadline.hasExpired(), "cups-pdf wrote no PDF within a minute");
