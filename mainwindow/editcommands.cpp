@@ -8,6 +8,7 @@
 
 #include "clipboard.h"
 #include "colorvalue.h"
+#include "editortext.h"
 #include "menuform.h"
 #include "platform.h"
 
@@ -21,26 +22,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The selection with its paragraph and line separators as CR LF, as other programs expect
-// plain text from the clipboard.
-QString selectedPlainText(const QTextCursor &cursor)
-{
-    const QString selected = cursor.selectedText();
-    QString text;
-    text.reserve(selected.size());
-    for (const QChar ch : selected) {
-        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
-            text += u"\r\n"_s;
-        else
-            text += ch;
-    }
-    return text;
-}
-
 // Clears the clipboard and gives it the selection; false when the clipboard cannot be used.
 bool copySelection(Clipboard &clipboard, const QPlainTextEdit &editor)
 {
-    return clipboard.clear() && clipboard.setText(selectedPlainText(editor.textCursor()));
+    return clipboard.clear() &&
+           clipboard.setText(WithCrLfLineBreaks(editor.textCursor().selectedText()));
 }
 
 void replaceSelection(QPlainTextEdit &editor, const QString &text)
