@@ -372,7 +372,7 @@ void EditCommandsTest::contextMenuItemRunsItsColourCommand()
     chooser.start(1);
 
     clickEditor(*fixture.window, fixture.editor(), Qt::RightButton);
-    QTRY_VERIFY(fixture.test.dialogs.allUsed());
+    QVERIFY(fixture.test.dialogs.allUsed());
 
     QCOMPARE(fixture.window->EditorForeground(), FromQColor(QColor(10, 20, 30)));
     QCOMPARE(fixture.window->EditorBackground(), DesignBackground);
