@@ -170,8 +170,10 @@ void Ohjelma::createMenus()
         {mnuKieli, &Ohjelma::mnuKieli_Click},
         {mnuTietoja, &Ohjelma::mnuTietoja_Click},
     };
-    for (const auto &[action, handler] : handlers)
+    for (const auto &[action, handler] : handlers) {
         connect(action, &QAction::triggered, this, handler);
+        m_commands.append(action);
+    }
 }
 
 void Ohjelma::Form_Load()
@@ -279,8 +281,7 @@ bool Ohjelma::eventFilter(QObject *watched, QEvent *event)
     if (watched == Teksti && event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());
-        const QList<QAction *> actions = findChildren<QAction *>();
-        const bool ours = std::any_of(actions.cbegin(), actions.cend(), [&](QAction *action) {
+        const bool ours = std::any_of(m_commands.cbegin(), m_commands.cend(), [&](QAction *action) {
             return action->isEnabled() && !action->shortcut().isEmpty() &&
                    action->shortcut() == pressed;
         });

@@ -4,6 +4,7 @@
 #include "notebook.h"
 #include "settingsfile.h"
 
+#include <QList>
 #include <QMainWindow>
 
 #include <memory>
@@ -126,4 +127,6 @@ private:
     QAction *mnuKieli = nullptr;
     QMenu *mnuOhje = nullptr;
     QAction *mnuTietoja = nullptr;
+    // The menu items that run a command, for the editor's shortcut filter.
+    QList<QAction *> m_commands;
 };

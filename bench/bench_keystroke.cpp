@@ -1,0 +1,136 @@
+// The cost of one keystroke typed into the main window's editor on a page of 100 KB, 1 MB and
+// 10 MB, against a bare QPlainTextEdit of the same size and settings without any handler,
+// measured in the same run. Each iteration types one letter or takes it back with Backspace in
+// the middle of the page, so the page keeps its size.
+
+#include "ohjelma.h"
+#include "systemplatform.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const std::map<qsizetype, double> Goals = {{100 << 10, 1.5}, {1 << 20, 1.5}, {10 << 20, 2.0}};
+
+QString pageText(qsizetype size)
+{
+    const QString line = u"Tänään: kauppa, posti ja kirjasto; hinta 5 € ja 20 %.\r\n"_s;
+    QString text;
+    text.reserve(size + line.size());
+    while (text.size() < size)
+        text += line;
+    text.truncate(size);
+    return text;
+}
+
+void putCaretInTheMiddle(QPlainTextEdit &editor)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(editor.document()->characterCount() / 2);
+    editor.setTextCursor(cursor);
+}
+
+void typeKeys(benchmark::State &state, QPlainTextEdit &editor)
+{
+    bool typed = false;
+    for (auto _ : state) {
+        QTest::keyClick(&editor, typed ? Qt::Key_Backspace : Qt::Key_X);
+        typed = !typed;
+    }
+}
+
+void bareEditor(benchmark::State &state, qsizetype size)
+{
+    QPlainTextEdit editor;
+    editor.resize(305, 193);
+    editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor.setTabChangesFocus(true);
+    editor.show();
+    editor.setPlainText(pageText(size));
+    putCaretInTheMiddle(editor);
+    typeKeys(state, editor);
+}
+
+void mainWindow(benchmark::State &state, qsizetype size)
+{
+    QTemporaryDir folder;
+    SystemPlatform system;
+    Ohjelma window(system.platform(), folder.path());
+    window.show();
+    auto &editor = *window.findChild<QPlainTextEdit *>(u"Teksti"_s);
+    editor.setPlainText(pageText(size));
+    putCaretInTheMiddle(editor);
+    typeKeys(state, editor);
+    if (window.CurrentNotebook().PageText(1) != editor.toPlainText().replace(u'\n', u"\r\n"_s))
+        state.SkipWithError("the page does not hold the editor's text");
+}
+
+std::string label(qsizetype size)
+{
+    return size >= (1 << 20) ? std::to_string(size >> 20) + " MB"
+                             : std::to_string(size >> 10) + " KB";
+}
+
+// Keeps the median time of every benchmark so that the ratios can be printed at the end.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> medians;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    for (const auto &[size, goal] : Goals) {
+        for (const auto &[kind, body] :
+             {std::pair{"bare editor", &bareEditor}, std::pair{"main window", &mainWindow}}) {
+            benchmark::RegisterBenchmark(("keystroke in " + label(size) + ": " + kind).c_str(),
+                                         body, size)
+                ->Unit(benchmark::kMicrosecond)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
+                ->UseRealTime();
+        }
+    }
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    for (const auto &[size, goal] : Goals) {
+        const std::string prefix = "keystroke in " + label(size);
+        const double bare = reporter.medians[prefix + ": bare editor"];
+        const double ours = reporter.medians[prefix + ": main window"];
+        if (bare > 0 && ours > 0)
+            std::printf("%s ratio %.2f (goal %.1f)\n", prefix.c_str(), ours / bare, goal);
+    }
+    return 0;
+}
