@@ -3,6 +3,7 @@
 // measured in the same run. Each iteration types one letter or takes it back with Backspace in
 // the middle of the page, so the page keeps its size.
 
+#include "medianreporter.h"
 #include "ohjelma.h"
 #include "systemplatform.h"
 
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,22 +84,6 @@ std::string label(qsizetype size)
     return size >= (1 << 20) ? std::to_string(size >> 20) + " MB"
                              : std::to_string(size >> 10) + " KB";
 }
-
-// Keeps the median time of every benchmark so that the ratios can be printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

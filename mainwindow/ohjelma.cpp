@@ -1,6 +1,7 @@
 #include "ohjelma.h"
 
 #include "aboutbox.h"
+#include "editortext.h"
 #include "frmabout.h"
 #include "menuform.h"
 #include "platform.h"
@@ -230,28 +231,10 @@ void Ohjelma::setEditorText(const QString &text)
     Teksti->setPlainText(text);
 }
 
-// The document keeps no-break spaces only in its raw text, where its line breaks are paragraph
-// and line separators; pages hold CR LF.
+// toPlainText() would turn no-break spaces into plain ones; the raw text keeps them.
 QString Ohjelma::editorText() const
 {
-    const QString raw = Teksti->document()->toRawText();
-    const auto isBreak = [](QChar c) {
-        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-    };
-    const qsizetype breaks = std::count_if(raw.cbegin(), raw.cend(), isBreak);
-    if (breaks == 0)
-        return raw;
-    QString text(raw.size() + breaks, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const QChar c : raw) {
-        if (isBreak(c)) {
-            *out++ = u'\r';
-            *out++ = u'\n';
-        } else {
-            *out++ = c;
-        }
-    }
-    return text;
+    return WithCrLfLineBreaks(Teksti->document()->toRawText());
 }
 
 // Qt guesses whether a tooltip is rich text, so a file named like markup would show as markup;
