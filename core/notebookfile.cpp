@@ -71,24 +71,28 @@ private:
 
 } // namespace
 
-NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook)
+EncodedText NotebookFileBytes(const Notebook &notebook)
 {
     qsizetype length = 0;
     for (const QString &page : notebook.Pages())
         length += page.size() + LineEnd.size() + Marker.size() + LineEnd.size();
 
-    QByteArray bytes;
-    bytes.reserve(AnsiSpace(length));
-    qsizetype replaced = 0;
+    EncodedText file;
+    file.bytes.reserve(AnsiSpace(length));
     for (const QString &page : notebook.Pages()) {
-        replaced += AppendAnsi(bytes, page);
-        bytes += LineEnd;
-        bytes += Marker;
-        bytes += LineEnd;
+        file.replaced += AppendAnsi(file.bytes, page);
+        file.bytes += LineEnd;
+        file.bytes += Marker;
+        file.bytes += LineEnd;
     }
+    return file;
+}
 
-    const FileWriteResult written = WriteFileAtomically(path, bytes);
-    return {written.ok, written.error, replaced};
+NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook)
+{
+    const EncodedText file = NotebookFileBytes(notebook);
+    const FileWriteResult written = WriteFileAtomically(path, file.bytes);
+    return {written.ok, written.error, file.replaced};
 }
 
 NotebookReadResult ReadNotebookBytes(QByteArrayView bytes, Notebook &notebook,

@@ -6,6 +6,7 @@
 #include <functional>
 
 class Notebook;
+struct EncodedText;
 
 // The notebook file: for each of the 20 pages its text, CR LF, the marker line, CR LF.
 inline constexpr char PageMarker[] = "DKSLJDSWNELDNEOOOIF";
@@ -19,6 +20,8 @@ struct NotebookWriteResult
 
 // Writes all 20 pages atomically; the notebook itself is not changed.
 NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook);
+// The bytes WriteNotebookFile writes.
+EncodedText NotebookFileBytes(const Notebook &notebook);
 
 struct NotebookReadResult
 {

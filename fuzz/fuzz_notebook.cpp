@@ -1,0 +1,68 @@
+// libFuzzer target for the notebook reader. Besides not crashing, every page the reader makes
+// must be made of whole lines joined with CR LF, none of them a marker line, and must survive a
+// save and a load unchanged: the pages written back read back the same, and writing them again
+// gives the same bytes.
+
+#include "ansicodec.h"
+#include "notebook.h"
+#include "notebookfile.h"
+
+#include <QByteArrayView>
+#include <QList>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Lines inside a page are joined with CR LF; a lone CR or a marker line cannot be part of one.
+bool wholeLines(const QString &page)
+{
+    for (qsizetype i = page.indexOf(u'\r'); i >= 0; i = page.indexOf(u'\r', i + 1)) {
+        if (i + 1 == page.size() || page[i + 1] != u'\n')
+            return false;
+    }
+    const QString marker = QString::fromLatin1(PageMarker);
+    for (const QStringView line : QStringView(page).split(u"\r\n"))
+        if (line == marker)
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    using Status = NotebookReadResult::Status;
+
+    Notebook notebook(u"untitled"_s);
+    int steps = 0;
+    const NotebookReadResult read =
+        ReadNotebookBytes(bytes, notebook, [&](int page) { check(page == ++steps); });
+    check(steps == Notebook::PageCount);
+    check(read.status != Status::Unreadable);
+    check((read.status == Status::Complete) == (read.completePages == Notebook::PageCount));
+    check(read.completePages >= 0 && read.completePages <= Notebook::PageCount);
+    check(!notebook.Modified());
+    for (const QString &page : notebook.Pages())
+        check(wholeLines(page));
+
+    const EncodedText written = NotebookFileBytes(notebook);
+    check(written.replaced == 0);
+    Notebook again(u"untitled"_s);
+    const NotebookReadResult reread = ReadNotebookBytes(written.bytes, again);
+    check(reread.status == Status::Complete);
+    check(again.Pages() == notebook.Pages());
+    check(NotebookFileBytes(again).bytes == written.bytes);
+    return 0;
+}
