@@ -1,6 +1,9 @@
 # The Debian package: what `cmake --install` puts under /usr, with the dependencies that
 # dpkg-shlibdeps finds in the program (the Qt 6 libraries among them). Debian's libqt6gui6
 # carries the X11 platform plugin itself, so nothing loaded at run time needs a name of its own.
+# The packaged program uses the system's Qt from /usr/lib, so it needs no search path of its own.
+set_target_properties(vihkura PROPERTIES INSTALL_RPATH "")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vihkura)
 set(CPACK_PACKAGE_VENDOR Norvelo)

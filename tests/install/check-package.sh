@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree and checks it as dpkg sees it: its control
 # fields, the Qt libraries it depends on, the files it holds, and that it installs into a scratch
-# root with its own dpkg database and that the installed program finds every library it needs.
+# root with its own dpkg database, that the installed program finds every library it needs, and
+# that apt resolves its dependencies.
 # Usage: check-package.sh BUILD_DIR
 set -euo pipefail
 build=$1
 
 . "$(dirname "$0")/common.sh"
-require_tools cpack dpkg-deb dpkg-shlibdeps file
+require_tools cpack dpkg-deb dpkg-shlibdeps file readelf
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log"; exit 1; }
 deb=$(find "$work/out" -maxdepth 1 -name '*.deb' | head -n 1)
@@ -53,12 +54,22 @@ dpkg --root="$root" --log=/dev/null --force-depends --force-not-root --force-scr
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' vihkura)" = installed ] ||
     fail "dpkg does not list vihkura as installed in the scratch root"
 if [ -x "$root/usr/bin/vihkura" ]; then
+    if readelf -d "$root/usr/bin/vihkura" | grep -qE 'R(UN)?PATH'; then
+        fail "the installed program carries a library search path:"
+        readelf -d "$root/usr/bin/vihkura" | grep -E 'R(UN)?PATH'
+    fi
     if ldd "$root/usr/bin/vihkura" | grep -q 'not found'; then
         fail "the installed program misses libraries:"
         ldd "$root/usr/bin/vihkura" | grep 'not found'
     fi
 else
     fail "the scratch root has no executable usr/bin/vihkura"
+fi
+
+# On this machine apt must find every dependency, as it would on a Debian 12 system.
+if command -v apt-get >/dev/null; then
+    apt-get install --simulate -q "$deb" >"$work/apt.log" 2>&1 ||
+        { fail "apt-get cannot resolve the package's dependencies"; cat "$work/apt.log"; }
 fi
 
 echo "package files: $(wc -l <"$work/contents"), failures: $failures"

@@ -1,0 +1,318 @@
+// Start-up of the real program against the floor of the toolkit (startup_floor), measured from
+// outside as a user meets it: under Xvfb with openbox, from starting the process until its main
+// window is mapped, and the memory it then holds once it has gone idle. The two programs run in
+// turn, each from a fresh copy in a folder of its own, so that every start finds no settings
+// file. Prints the medians and their ratios.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int Runs = 15;
+
+struct Start
+{
+    double mappedMs = 0;
+    double rssKb = 0;
+    double hwmKb = 0;
+};
+
+pid_t spawn(const std::vector<std::string> &command, const std::string &display)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    std::vector<char *> argv;
+    for (const std::string &word : command)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// The X server, started on a display it picks itself.
+std::optional<std::string> startXvfb(pid_t &pid)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return std::nullopt;
+    pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(pipeFds[0]);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDERR_FILENO);
+        const std::string fd = std::to_string(pipeFds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipeFds[0]);
+    if (number.empty())
+        return std::nullopt;
+    return ":" + number;
+}
+
+long pidOf(Display *display, Window window)
+{
+    const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        data && items == 1 && format == 32)
+        pid = *reinterpret_cast<long *>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+bool windowManagerRunning(Display *display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        items == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+bool waitForEvent(Display *display, Clock::time_point deadline)
+{
+    while (XPending(display) == 0) {
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero())
+            return false;
+        const int fd = ConnectionNumber(display);
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(fd, &fds);
+        timeval timeout{0, 20'000};
+        select(fd + 1, &fds, nullptr, nullptr, &timeout);
+    }
+    return true;
+}
+
+// Waits until a top-level window of pid is mapped; false when none is within the deadline.
+bool waitForMappedWindow(Display *display, pid_t pid, Clock::time_point deadline)
+{
+    std::vector<Window> watched;
+    while (waitForEvent(display, deadline)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+            const Window window = event.xcreatewindow.window;
+            XSelectInput(display, window, StructureNotifyMask);
+            watched.push_back(window);
+            // It may have been mapped before the selection took effect.
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, window, &attributes) &&
+                attributes.map_state != IsUnmapped && pidOf(display, window) == pid)
+                return true;
+        } else if (event.type == MapNotify &&
+                   std::find(watched.begin(), watched.end(), event.xmap.window) != watched.end() &&
+                   pidOf(display, event.xmap.window) == pid) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The process's CPU time in clock ticks, from /proc.
+long cpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = content.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(content.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14)
+            utime = std::stol(field);
+        if (index == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+double statusKb(pid_t pid, const std::string &key)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::atof(line.c_str() + key.size() + 1);
+    return 0;
+}
+
+std::optional<Start> measure(Display *display, const std::string &displayName,
+                             const fs::path &binary)
+{
+    std::error_code error;
+    const fs::path folder =
+        fs::temp_directory_path() / ("vihkura-startup-" + std::to_string(getpid()) + "-" +
+                                     std::to_string(Clock::now().time_since_epoch().count()));
+    fs::create_directories(folder, error);
+    const fs::path copy = folder / binary.filename();
+    fs::copy_file(binary, copy, error);
+    if (error)
+        return std::nullopt;
+
+    XSync(display, True);
+    const auto started = Clock::now();
+    const pid_t pid = spawn({copy.string()}, displayName);
+    const bool mapped = waitForMappedWindow(display, pid, started + std::chrono::seconds(20));
+    const auto shown = Clock::now();
+
+    // Idle: no CPU time used over 200 ms, or after 3 s at the most.
+    long ticks = cpuTicks(pid);
+    for (int quiet = 0, waited = 0; mapped && quiet < 4 && waited < 60; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const long now = cpuTicks(pid);
+        quiet = now == ticks ? quiet + 1 : 0;
+        ticks = now;
+    }
+    Start start{std::chrono::duration<double, std::milli>(shown - started).count(),
+                statusKb(pid, "VmRSS"), statusKb(pid, "VmHWM")};
+    stop(pid);
+    fs::remove_all(folder, error);
+    if (!mapped)
+        return std::nullopt;
+    return start;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int main()
+{
+    const fs::path program = VIHKURA_BINARY;
+    const fs::path floor = FLOOR_BINARY;
+
+    pid_t xvfb = 0;
+    const std::optional<std::string> displayName = startXvfb(xvfb);
+    if (!displayName) {
+        std::puts("bench_startup: Xvfb could not be started; start-up was not measured");
+        return 0;
+    }
+    const pid_t openbox = spawn({"openbox"}, *displayName);
+    Display *display = XOpenDisplay(displayName->c_str());
+    if (!display) {
+        std::puts("bench_startup: cannot connect to Xvfb; start-up was not measured");
+        stop(openbox);
+        stop(xvfb);
+        return 0;
+    }
+    for (int tries = 0; !windowManagerRunning(display) && tries < 200; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+
+    std::vector<double> time[2], rss[2], hwm[2];
+    int failed = 0;
+    // A warm-up start of each, so that both meet a warm file cache.
+    measure(display, *displayName, floor);
+    measure(display, *displayName, program);
+    for (int run = 0; run < Runs; ++run) {
+        // The order changes every round, so neither always runs first.
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (run + turn) % 2;
+            const auto start = measure(display, *displayName, which == 0 ? floor : program);
+            if (!start) {
+                ++failed;
+                continue;
+            }
+            time[which].push_back(start->mappedMs);
+            rss[which].push_back(start->rssKb / 1024);
+            hwm[which].push_back(start->hwmKb / 1024);
+        }
+    }
+    XCloseDisplay(display);
+    stop(openbox);
+    stop(xvfb);
+
+    if (time[0].empty() || time[1].empty()) {
+        std::printf("bench_startup: no window was mapped (%d failed starts)\n", failed);
+        return 1;
+    }
+    std::printf("start-up, medians of %d starts each under Xvfb and openbox (%d failed)\n", Runs,
+                failed);
+    const struct
+    {
+        const char *what;
+        std::vector<double> *values;
+        const char *unit;
+        double goal;
+    } rows[] = {{"time to window mapped", time, "ms", 1.15},
+                {"memory VmRSS when idle", rss, "MB", 1.2},
+                {"memory VmHWM when idle", hwm, "MB", 1.2}};
+    for (const auto &row : rows) {
+        const double floorValue = median(row.values[0]);
+        const double programValue = median(row.values[1]);
+        std::printf("%-24s vihkura %7.1f %s, bare Qt %7.1f %s, ratio %.2fx (goal %.2fx)\n",
+                    row.what, programValue, row.unit, floorValue, row.unit,
+                    programValue / floorValue, row.goal);
+    }
+    return 0;
+}
