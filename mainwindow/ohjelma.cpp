@@ -95,6 +95,7 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
     // Only a finished drag changes the page, not every position the thumb passes.
     Palkki->setTracking(false);
     Palkki->setFocusPolicy(Qt::StrongFocus);
+    Palkki->installEventFilter(this);
 
     Teksti = named(new QPlainTextEdit(client), u"Teksti"_s);
     Teksti->setGeometry(twips(0, 0, 4575, 2895));
@@ -274,6 +275,17 @@ bool Ohjelma::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == Teksti->viewport() && event->type() == QEvent::MouseButtonPress) {
         Teksti_MouseDown(static_cast<QMouseEvent *>(event)->button());
+    } else if (watched == Palkki && event->type() == QEvent::KeyPress) {
+        // QScrollBar inverts its controls so that the wheel scrolls as in a view, which turns a
+        // horizontal bar's Left and Right keys around; the right arrow leads to the next page.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+            Palkki->triggerAction((key->key() == Qt::Key_Right) != isRightToLeft()
+                                      ? QAbstractSlider::SliderSingleStepAdd
+                                      : QAbstractSlider::SliderSingleStepSub);
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -77,6 +77,16 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), &f.editor());
         QTest::keyClick(&f.editor(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), &palkki(f));
+        QTest::keyClick(&palkki(f), Qt::Key_Right);
+        QCOMPARE(numero(f).text(), u"2"_s);
+        QTest::keyClick(&palkki(f), Qt::Key_Right);
+        QTest::keyClick(&palkki(f), Qt::Key_Left);
+        QCOMPARE(numero(f).text(), u"2"_s);
+        QTest::keyClick(&palkki(f), Qt::Key_End);
+        QCOMPARE(numero(f).text(), u"20"_s);
+        QTest::keyClick(&palkki(f), Qt::Key_Right);
+        QCOMPARE(palkki(f).value(), 20);
+        QTest::keyClick(&palkki(f), Qt::Key_Home);
         QTest::keyClick(&palkki(f), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), &f.editor());
         QCOMPARE(f.editor().toPlainText(), QString());

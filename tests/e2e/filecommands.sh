@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, driven with xdotool as a user would: type on two pages, save
+# through the real save dialog, check the file byte for byte, exit, start again, open the file
+# and read back what the editor shows through the clipboard; then close the window with the
+# notebook modified and answer the question.
+# Usage: filecommands.sh PATH-TO-VIHKURA. Exits 77 (skipped) when a tool is missing.
+set -euo pipefail
+
+binary=$1
+for tool in Xvfb openbox xdotool xclip xprop; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/install-deps test installs it)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# Xvfb picks a free display and writes its number to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+# A window mapped before the window manager runs is never managed; wait until it announces itself.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+# The program keeps its files beside itself when its folder is writable.
+mkdir "$work/program"
+cp "$binary" "$work/program/vihkura"
+
+program=
+start_program() {
+    (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb ./vihkura >>"$work/program.log" 2>&1) &
+    program=$!
+    pids+=("$program")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
+    [ -n "$window" ] || fail "the main window did not appear"
+    xdotool windowactivate --sync "$window"
+    sleep 0.5
+}
+
+wait_for_end() {
+    for _ in $(seq 100); do
+        kill -0 "$program" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    fail "the program did not end"
+}
+
+# Waits for a modal dialog titled $1 and gives it the focus.
+wait_for_dialog() {
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1)
+    [ -n "$dialog" ] || fail "no dialog '$1' appeared"
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    sleep 0.5
+}
+
+key() {
+    xdotool key --clearmodifiers "$@"
+    sleep 0.2
+}
+
+type_text() {
+    xdotool type --delay 20 "$1"
+    sleep 0.2
+}
+
+# Tab leads from the editor to the page selector, an arrow key turns the page, Tab leads back.
+next_page() {
+    key Tab Right Tab
+}
+
+hex() {
+    od -An -tx1 | tr -d ' \n'
+}
+
+# What the editor shows, as the Copy command puts it on the clipboard, in hexadecimal.
+editor_text() {
+    key ctrl+a ctrl+c
+    xclip -o -selection clipboard | hex
+}
+
+# Whether the editor shows exactly $1, or $1 with a line end after it.
+check_editor() {
+    local shown
+    shown=$(editor_text)
+    [ "$shown" = "$(printf '%s' "$1" | hex)" ] || [ "$shown" = "$(printf '%s\r\n' "$1" | hex)" ] ||
+        fail "the editor shows the bytes $shown in place of '$1'"
+}
+
+notebook="$work/muistio.vhk"
+marker=DKSLJDSWNELDNEOOOIF
+
+# Run 1: type on pages 1 and 2, save through the dialog, exit from the menu.
+start_program
+type_text "abc"
+key Return
+type_text "def"
+next_page
+type_text "page two"
+key ctrl+s
+wait_for_dialog 'Tallenna|Save'
+type_text "$notebook"
+key Return
+for _ in $(seq 50); do
+    [ -s "$notebook" ] && break
+    sleep 0.1
+done
+[ -s "$notebook" ] || fail "the notebook was not saved"
+
+{
+    printf 'abc\r\ndef\r\n%s\r\n' "$marker"
+    printf 'page two\r\n%s\r\n' "$marker"
+    for _ in $(seq 18); do printf '\r\n%s\r\n' "$marker"; done
+} >"$work/expected.vhk"
+cmp "$work/expected.vhk" "$notebook" || fail "the saved notebook differs from what was typed"
+
+key alt+t
+key l
+wait_for_end
+[ -f "$work/program/asetus.ini" ] || fail "Exit did not write asetus.ini"
+[ ! -e "$work/program/Nimetön.vhk" ] || fail "a saved notebook was written to the untitled file"
+
+# Run 2: open the file, read both pages back from the editor.
+start_program
+key ctrl+o
+wait_for_dialog 'Avaa|Open'
+type_text "$notebook"
+key Return
+sleep 0.5
+check_editor $'abc\r\ndef'
+next_page
+check_editor 'page two'
+
+# Opening marked the notebook modified, so closing the window asks; Escape answers No.
+rm "$work/program/asetus.ini"
+key alt+F4
+wait_for_dialog '^Vihkura 99$'
+key Escape
+wait_for_end
+[ -f "$work/program/asetus.ini" ] || fail "closing did not write asetus.ini"
+cmp "$work/expected.vhk" "$notebook" || fail "answering No changed the notebook"
+
+echo "PASS: typed, saved, exited, opened and read back, closed with the question"
