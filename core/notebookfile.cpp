@@ -21,7 +21,7 @@ public:
     {
         if (m_lines++ == 0) {
             m_stretch = line;
-        } else if (!m_copied && line.data() == m_stretch.end() + LineEnd.size()) {
+        } else if (!m_copied && line.data() - m_stretch.end() == LineEnd.size()) {
             m_stretch = QByteArrayView(m_stretch.begin(), line.end());
         } else {
             if (!m_copied)
