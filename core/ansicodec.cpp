@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 // Qt's windows-1252 encoder writes this byte for a character the code page cannot hold.
@@ -72,20 +74,26 @@ QString DecodeAnsi(QByteArrayView bytes)
 
 qsizetype AppendAnsi(QByteArray &bytes, QStringView text)
 {
+    // The encoder wants room for the worst case of a piece, twice its length; in pieces of this
+    // size that room stays small, so a buffer reserved for the whole file is not outgrown.
+    constexpr qsizetype Piece = 1 << 16;
     QStringEncoder encoder = makeEncoder();
     const qsizetype start = bytes.size();
-    bytes.resize(start + encoder.requiredSpace(text.size()));
-    const char *end = encoder.appendToBuffer(bytes.data() + start, text);
-    bytes.truncate(end - bytes.constData());
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype length = std::min(Piece, text.size() - at);
+        if (at + length < text.size() && text[at + length - 1].isHighSurrogate())
+            ++length; // keep a surrogate pair in one piece
+        const QStringView piece = text.sliced(at, length);
+        const qsizetype used = bytes.size();
+        bytes.resize(used + encoder.requiredSpace(piece.size()));
+        const char *end = encoder.appendToBuffer(bytes.data() + used, piece);
+        bytes.truncate(end - bytes.constData());
+        at += length;
+    }
     if (!encoder.hasError())
         return 0;
     bytes.truncate(start);
     return appendWithReplacements(bytes, encoder, text);
-}
-
-qsizetype AnsiSpace(qsizetype length)
-{
-    return makeEncoder().requiredSpace(length);
 }
 
 EncodedText EncodeAnsi(QStringView text)

@@ -19,7 +19,7 @@ struct EncodedText
 QString DecodeAnsi(QByteArrayView bytes);
 EncodedText EncodeAnsi(QStringView text);
 
-// Appends the encoded text to bytes and returns how many characters were written as "?". A
-// caller that reserves AnsiSpace(total length) first builds a whole file without reallocating.
+// Appends the encoded text to bytes and returns how many characters were written as "?". In a
+// single-byte code page the text takes one byte a character, so a caller that reserves the total
+// length first builds a whole file without reallocating.
 qsizetype AppendAnsi(QByteArray &bytes, QStringView text);
-qsizetype AnsiSpace(qsizetype length);

@@ -73,8 +73,6 @@ std::optional<QString> writeAll(QSaveFile &file, QByteArrayView data)
         }
         data = data.sliced(written);
     }
-    if (!file.flush())
-        return file.errorString();
     return std::nullopt;
 }
 
@@ -88,6 +86,16 @@ FileWriteResult cancelled(QSaveFile &file, QString reason)
 
 FileWriteResult WriteFileAtomically(const QString &path, QByteArrayView data)
 {
+    bool given = false;
+    return WriteFileAtomically(path, [&]() -> std::optional<QByteArrayView> {
+        if (std::exchange(given, true))
+            return std::nullopt;
+        return data;
+    });
+}
+
+FileWriteResult WriteFileAtomically(const QString &path, const FilePieces &nextPiece)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {false, openFailure(file, path)};
@@ -95,8 +103,12 @@ FileWriteResult WriteFileAtomically(const QString &path, QByteArrayView data)
     // QSaveFile::commit() renames a short file over the old one when the disk fills up while it
     // writes out its last buffer, and it ignores a failing sync. So every byte is flushed and
     // synced here, and each step checked, before commit() is allowed to rename.
-    if (std::optional<QString> failure = writeAll(file, data))
-        return cancelled(file, std::move(*failure));
+    while (const std::optional<QByteArrayView> piece = nextPiece()) {
+        if (std::optional<QString> failure = writeAll(file, *piece))
+            return cancelled(file, std::move(*failure));
+    }
+    if (!file.flush())
+        return cancelled(file, file.errorString());
     if (const int error = syncToDisk(file.handle()); error != 0)
         return cancelled(file, systemReason(error));
     if (!file.commit())

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <variant>
 
 // Whole-file reads and writes for the notebook and settings files. A file is read in one go so
@@ -19,6 +21,11 @@ struct FileWriteResult
 // Replaces the file at path with data so that the old file stays whole until the new one is
 // complete and on disk; after any failure the old file is untouched.
 FileWriteResult WriteFileAtomically(const QString &path, QByteArrayView data);
+
+// The same for a file handed over in pieces: nextPiece is called until it gives nothing, and the
+// view it gives need only live until it is called again.
+using FilePieces = std::function<std::optional<QByteArrayView>()>;
+FileWriteResult WriteFileAtomically(const QString &path, const FilePieces &nextPiece);
 
 struct FileReadError
 {

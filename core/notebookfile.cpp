@@ -10,6 +10,7 @@ namespace {
 
 constexpr QByteArrayView LineEnd = "\r\n";
 constexpr QByteArrayView Marker = PageMarker;
+constexpr qsizetype RecordLength = LineEnd.size() + Marker.size() + LineEnd.size();
 
 // The lines of one page joined with CR LF. As long as every line end between them is CR LF
 // the page is a stretch of the file itself and nothing is copied; a lone CR between two lines
@@ -69,30 +70,47 @@ private:
     qsizetype m_position = 0;
 };
 
+// One page's record: its text, CR LF, the marker line, CR LF.
+qsizetype appendRecord(QByteArray &bytes, const QString &page)
+{
+    const qsizetype replaced = AppendAnsi(bytes, page);
+    bytes += LineEnd;
+    bytes += Marker;
+    bytes += LineEnd;
+    return replaced;
+}
+
 } // namespace
 
 EncodedText NotebookFileBytes(const Notebook &notebook)
 {
     qsizetype length = 0;
     for (const QString &page : notebook.Pages())
-        length += page.size() + LineEnd.size() + Marker.size() + LineEnd.size();
+        length += page.size() + RecordLength;
 
     EncodedText file;
-    file.bytes.reserve(AnsiSpace(length));
-    for (const QString &page : notebook.Pages()) {
-        file.replaced += AppendAnsi(file.bytes, page);
-        file.bytes += LineEnd;
-        file.bytes += Marker;
-        file.bytes += LineEnd;
-    }
+    file.bytes.reserve(length);
+    for (const QString &page : notebook.Pages())
+        file.replaced += appendRecord(file.bytes, page);
     return file;
 }
 
 NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook)
 {
-    const EncodedText file = NotebookFileBytes(notebook);
-    const FileWriteResult written = WriteFileAtomically(path, file.bytes);
-    return {written.ok, written.error, file.replaced};
+    // Record by record through one buffer, which stays in the processor's cache where the bytes
+    // of a whole large notebook would not.
+    qsizetype replaced = 0;
+    QByteArray record;
+    int page = 0;
+    const FileWriteResult written =
+        WriteFileAtomically(path, [&]() -> std::optional<QByteArrayView> {
+            if (page == Notebook::PageCount)
+                return std::nullopt;
+            record.truncate(0);
+            replaced += appendRecord(record, notebook.Pages()[page++]);
+            return QByteArrayView(record);
+        });
+    return {written.ok, written.error, replaced};
 }
 
 NotebookReadResult ReadNotebookBytes(QByteArrayView bytes, Notebook &notebook,

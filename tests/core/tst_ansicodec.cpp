@@ -61,6 +61,19 @@ private slots:
         QTest::newRow("high surrogate at end")
             << (u"ä"_s + QChar(0xd800)) << QByteArray("\xe4?") << qsizetype(1);
         QTest::newRow("many") << u"ΑΒΓ äö ЖЗ"_s << QByteArray("??? \xe4\xf6 ??") << qsizetype(5);
+
+        // Long texts are encoded in pieces; nothing may be lost or doubled where they meet.
+        const QString longText = QString(200'000, u'ä') + u"€"_s;
+        const QByteArray longBytes = QByteArray(200'000, '\xe4') + '\x80';
+        QTest::newRow("long") << longText << longBytes << qsizetype(0);
+        QString lost = longText;
+        lost[150'000] = u'中';
+        QByteArray lostBytes = longBytes;
+        lostBytes[150'000] = '?';
+        QTest::newRow("long, one lost") << lost << lostBytes << qsizetype(1);
+        QString pair = QString(65'535, u'a') + u"😀b"_s;
+        QTest::newRow("pair where pieces meet")
+            << pair << (QByteArray(65'535, 'a') + "?b") << qsizetype(1);
     }
 
     void replacesWhatTheCodePageCannotHold()
@@ -76,7 +89,6 @@ private slots:
     void appendsAfterWhatIsThere()
     {
         QByteArray bytes("head:");
-        bytes.reserve(AnsiSpace(100));
         QCOMPARE(AppendAnsi(bytes, u"ä中"_s), 1);
         QCOMPARE(AppendAnsi(bytes, u"ö"_s), 0);
         QCOMPARE(bytes, QByteArray("head:\xe4?\xf6"));
