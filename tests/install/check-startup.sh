@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Starts the installed program under strace on an X server of its own and checks what the start
+# reached outside the program: the settings file in its own folder and nothing else of its own;
+# no printer system (no CUPS socket, no print plugin), no scan of the system's program folders
+# (the registry stand-in looks there only when System Information is asked for), no other
+# program started. Prints what the start did touch.
+# Usage: check-startup.sh BUILD_DIR
+set -euo pipefail
+build=$1
+
+. "$(dirname "$0")/common.sh"
+require_tools Xvfb openbox xdotool xprop strace
+pids=()
+stop_all() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap stop_all EXIT
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+folder=$work/program
+mkdir "$folder"
+cp "$prefix/bin/vihkura" "$folder/"
+
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
+pids+=($!)
+read -r -t 10 number <&3 || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+exec 3<&-
+export DISPLAY=:$number
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+trace=$work/trace
+# A desktop session has a session bus; without one, Qt's D-Bus client would hunt the program
+# folders for dbus-launch, which no desktop start does.
+session=()
+command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
+(cd "$folder" && exec "${session[@]}" strace -f -qq -o "$trace" \
+    -e trace=open,openat,connect,execve,stat,lstat,newfstatat,statx,access,faccessat,faccessat2 \
+    ./vihkura) >"$work/program.log" 2>&1 &
+tracer=$!
+pids+=($tracer)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n 1) ||
+    { echo "FAIL: the program showed no window"; cat "$work/program.log"; exit 1; }
+program=$(xdotool getwindowpid "$window")
+pids=("$program" "${pids[@]}")
+sleep 1 # let the start settle: anything done just after the window is shown counts too
+kill "$program"
+timeout 10 tail --pid="$tracer" -f /dev/null || true
+
+paths() { grep -oE "$1\\([^\"]*\"[^\"]*\"" "$trace" | sed 's/.*"\(.*\)"/\1/' | sort -u; }
+connects=$(grep -oE 'sun_path=@?"[^"]*"|sin6?_port=htons\([0-9]+\)' "$trace" | sort -u || true)
+echo "connects: ${connects//$'\n'/, }"
+if grep -qE 'cups|htons\(631\)' <<<"$connects"; then
+    fail "the start talked to the printer system"
+fi
+if grep -q 'printsupport/' "$trace"; then
+    fail "the start loaded a print plugin:"
+    grep 'printsupport/' "$trace" | head -n 3
+fi
+system=$(grep -oE '"(/usr/local/bin|/usr/bin|/bin|/usr/sbin|/sbin)/[^"]*"' "$trace" | sort -u || true)
+if [ -n "$system" ]; then
+    fail "the start looked into the system's program folders: ${system//$'\n'/ }"
+fi
+execs=$(grep 'execve(' "$trace" | grep -vc '= -1' || true)
+[ "$execs" -eq 1 ] || fail "the start ran $((execs - 1)) other programs"
+
+# Of its own folder the start may read asetus.ini; Qt itself also looks there for plugin folders
+# and qt.conf, which are not the program's files.
+own=$( (grep -oE "\"$folder/[^\"]*\"" "$trace" || true) | tr -d '"' | sed "s|^$folder/||" | sort -u |
+    grep -vxE 'vihkura|asetus\.ini|qt6?\.conf|platforms|platformthemes|platforminputcontexts|styles|accessible|accessiblebridge|iconengines|imageformats|xcbglintegrations|generic' || true)
+if [ -n "$own" ]; then
+    fail "the start touched files in its folder beyond asetus.ini: ${own//$'\n'/ }"
+fi
+grep -q "\"$folder/asetus.ini\"" "$trace" || fail "the start never looked for asetus.ini"
+
+echo "trace: $(wc -l <"$trace") calls; $(paths openat | wc -l) files opened; failures: $failures"
+[ $failures -eq 0 ]
