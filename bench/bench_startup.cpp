@@ -246,8 +246,12 @@ double median(std::vector<double> values)
 
 } // namespace
 
-int main()
+int main(int, char *argv[])
 {
+    // A desktop session has a session bus; without one Qt's D-Bus client hunts for dbus-launch
+    // at every start, which no user pays for.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        execlp("dbus-run-session", "dbus-run-session", "--", argv[0], static_cast<char *>(nullptr));
     const fs::path program = VIHKURA_BINARY;
     const fs::path floor = FLOOR_BINARY;
 
