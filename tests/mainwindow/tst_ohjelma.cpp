@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -224,6 +225,31 @@ private slots:
         showPage(f, page);
         QCOMPARE(numero(f).text(), QString::number(page));
         QCOMPARE(f.editor().toPlainText(), u"text of this page"_s);
+    }
+
+    // Dragging the thumb turns no page until it is let go.
+    void dragTurnsThePageWhenReleased()
+    {
+        WindowFixture f;
+        palkki(f).setSliderDown(true);
+        palkki(f).setSliderPosition(5);
+        QCOMPARE(numero(f).text(), u"1"_s);
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+        palkki(f).setSliderDown(false);
+        QCOMPARE(numero(f).text(), u"5"_s);
+        QCOMPARE(palkki(f).value(), 5);
+    }
+
+    void firstShownInTheMiddleOfTheScreen()
+    {
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QPoint offset =
+            f.window->frameGeometry().center() - f.window->screen()->availableGeometry().center();
+        // A frame the platform draws may shift it by its own width.
+        QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
+                 qPrintable(u"%1, %2"_s.arg(offset.x()).arg(offset.y())));
     }
 
     void pageSwitchMarksTheNotebookModified()
