@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch prefix and checks what a desktop finds there: the program,
 # its menu entry, its icons at every size and its AppStream description, each valid for the
-# tools that read them, that the program the entry names starts, and that for a user who cannot
-# write its folder it keeps its files in the per-user data folder.
+# tools that read them, and that the program the entry names starts.
 # Usage: check-install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -55,24 +54,6 @@ else
     status=0
     HOME=$work QT_QPA_PLATFORM=offscreen timeout 3 "$program" >"$work/run.log" 2>&1 || status=$?
     [ $status -eq 124 ] || { fail "$program ended with status $status"; cat "$work/run.log"; }
-fi
-
-# A user who cannot write the program's folder gets the per-user data folder instead, and
-# nothing lands beside the installed program.
-if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
-    home=$work/home
-    mkdir -p "$home"
-    chown nobody "$home"
-    chmod 755 "$work"
-    before=$(ls -A "$prefix/bin")
-    status=0
-    runuser -u nobody -- env HOME="$home" XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen \
-        timeout 3 "$prefix/bin/vihkura" >"$work/user.log" 2>&1 || status=$?
-    [ $status -eq 124 ] || { fail "as another user the program ended with status $status"; cat "$work/user.log"; }
-    [ -d "$home/.local/share/Vihkura 99" ] || fail "no per-user folder ~/.local/share/Vihkura 99"
-    [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "the program wrote beside itself in $prefix/bin"
-else
-    echo "SKIP (part): the per-user folder check needs root and runuser to start it as nobody"
 fi
 
 echo "installed files: $(find "$prefix" -type f | wc -l), failures: $failures"

@@ -3,7 +3,8 @@
 # reached outside the program: the settings file in its own folder and nothing else of its own;
 # no printer system (no CUPS socket, no print plugin), no scan of the system's program folders
 # (the registry stand-in looks there only when System Information is asked for), no other
-# program started. Prints what the start did touch.
+# program started. Prints what the start did touch. Then, as a user who cannot write the program's
+# folder, checks that the settings go to the per-user data folder.
 # Usage: check-startup.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -81,5 +82,32 @@ if [ -n "$own" ]; then
 fi
 grep -q "\"$folder/asetus.ini\"" "$trace" || fail "the start never looked for asetus.ini"
 
-echo "trace: $(wc -l <"$trace") calls; $(paths openat | wc -l) files opened; failures: $failures"
+echo "trace: $(wc -l <"$trace") calls; $(paths openat | wc -l) files opened"
+
+# A user who cannot write the installed program's folder: closing the window writes the settings
+# into the per-user data folder, and nothing lands beside the program.
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+    home=$work/home
+    mkdir -p "$home"
+    chown nobody "$home"
+    chmod 755 "$work"
+    before=$(ls -A "$prefix/bin")
+    runuser -u nobody -- env HOME="$home" XDG_DATA_HOME= DISPLAY="$DISPLAY" "${session[@]}" \
+        "$prefix/bin/vihkura" >"$work/user.log" 2>&1 &
+    user_run=$!
+    pids=("$user_run" "${pids[@]}")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' |
+        head -n 1) || { echo "FAIL: the program showed no window to nobody"; cat "$work/user.log"; exit 1; }
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key alt+F4
+    timeout 10 tail --pid="$user_run" -f /dev/null || { fail "the program did not end when closed"; cat "$work/user.log"; }
+    settings="$home/.local/share/Vihkura 99/asetus.ini"
+    [ -f "$settings" ] || fail "closing the window wrote no $settings"
+    [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "the program wrote beside itself in $prefix/bin"
+    [ -f "$settings" ] && echo "per-user settings: $(od -c "$settings" | head -n 2 | tr -s ' ' | tr '\n' ' ')"
+else
+    echo "SKIP (part): the per-user folder needs root and runuser to start the program as nobody"
+fi
+
+echo "failures: $failures"
 [ $failures -eq 0 ]
