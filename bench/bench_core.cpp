@@ -1,10 +1,10 @@
 // Writing and reading a notebook of 20 pages of 1 MB each, against a floor measured in the same
 // run: the same bytes written or read with a plain QFile and converted with the same codec, with
 // no parsing, no temporary file and no sync to disk. The floor converts in pieces of a page's
-// size, the cheapest way for the codec (one conversion of the whole 20 MB is markedly slower). Each
-// is measured in a tmpfs folder, where a sync costs next to nothing and the ratio shows the cost of
-// our own code, and in the build folder, where the ratio also holds the price of getting the file
-// onto the disk.
+// size, the cheapest way for the codec (one conversion of the whole 20 MB is markedly slower),
+// and keeps what it read as the notebook keeps its pages. Each is measured in a tmpfs folder,
+// where a sync costs next to nothing and the ratio shows the cost of our own code, and in the
+// build folder, where the ratio also holds the price of getting the file onto the disk.
 
 #include "ansicodec.h"
 #include "notebook.h"
@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -117,6 +118,8 @@ void writeNotebook(benchmark::State &state, const Place *place)
 void readFloor(benchmark::State &state, const Place *place)
 {
     WriteNotebookFile(place->file(), bigNotebook());
+    // The text read is kept, as any reader keeps what it read, until the next read replaces it.
+    QList<QString> pieces;
     for (auto _ : state) {
         QFile file(place->file());
         if (!file.open(QIODevice::ReadOnly)) {
@@ -125,9 +128,10 @@ void readFloor(benchmark::State &state, const Place *place)
         }
         const QByteArray bytes = file.readAll();
         const QByteArrayView all(bytes);
+        pieces.resize((all.size() + PageSize - 1) / PageSize);
         for (qsizetype at = 0; at < all.size(); at += PageSize)
-            benchmark::DoNotOptimize(
-                DecodeAnsi(all.sliced(at, std::min(PageSize, all.size() - at))));
+            pieces[at / PageSize] = DecodeAnsi(all.sliced(at, std::min(PageSize, all.size() - at)));
+        benchmark::DoNotOptimize(pieces.data());
     }
     state.SetBytesProcessed(state.iterations() * fileText().size());
 }
