@@ -9,11 +9,11 @@ set(CPACK_PACKAGE_NAME vihkura)
 set(CPACK_PACKAGE_VENDOR Norvelo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vihkura 99 keeps twenty pages of plain text in one notebook file. A scroll bar under the\n"
-    "editor turns the pages; the whole notebook is saved, opened and printed at once. The\n"
-    "menus are in Finnish and English, and the editor's colours are remembered.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION "\
+Vihkura 99 keeps twenty pages of plain text in one notebook file. A scroll\n\
+bar under the editor turns the pages, and the whole notebook is saved, opened\n\
+and printed at once. The menus are in Finnish and English, and the editor's\n\
+colours are remembered.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
