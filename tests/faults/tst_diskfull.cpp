@@ -1,7 +1,8 @@
 // Saves onto a disk that is full: a tmpfs of 256 KB, filled up but for a little room, holds the
 // notebook being saved over (or the program's folder with the untitled notebook). The old file
 // must stay byte for byte, the user must be told and the notebook must stay modified; a save to a
-// place with room then succeeds. Mounting needs root; without it the test says so and skips.
+// place with room then succeeds. The settings file on a full disk keeps what it held. Mounting
+// needs root; without it the test says so and skips.
 
 #include "corefiles.h"
 #include "faultfiles.h"
@@ -32,6 +33,7 @@ private slots:
     void cleanup();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void settingsSurviveAFullDisk();
 
 private:
     qint64 freeBytes() const;
@@ -62,7 +64,7 @@ void DiskFull::cleanupTestCase()
 {
     if (m_mounted)
         ::umount2(QFile::encodeName(m_full).constData(), MNT_DETACH);
-    qInfo("full disk: %d failed saves checked", m_saves);
+    qInfo("full disk: %d failed writes checked", m_saves);
 }
 
 void DiskFull::init()
@@ -183,6 +185,28 @@ void DiskFull::failedSaveKeepsTheOldFile()
     QCOMPARE(ReadNotebookFile(roomy, saved).status, NotebookReadResult::Status::Complete);
     QCOMPARE(saved.Pages(), window.CurrentNotebook().Pages());
     QCOMPARE(corefiles::fileBytes(target), oldBytes);
+}
+
+// The settings file is written when the window closes; on a full disk that write fails, the file
+// keeps what it held, and the next start reads it.
+void DiskFull::settingsSurviveAFullDisk()
+{
+    const QString settings = SettingsPath(m_full);
+    const QByteArray held = "usa\r\n255\r\n65280\r\n";
+    QVERIFY(corefiles::putBytes(settings, held));
+    QVERIFY(fillLeaving(0));
+    {
+        FaultWindow fault(m_full);
+        QCOMPARE(fault.window->LanguageCode(), u"usa"_s);
+        fault.window->mnuKieli_Click();
+        QVERIFY(fault.window->close());
+        QVERIFY(fault.test.dialogs.shown().isEmpty());
+    }
+    ++m_saves;
+    QCOMPARE(corefiles::fileBytes(settings), held);
+    FaultWindow next(m_full);
+    QCOMPARE(next.window->LanguageCode(), u"usa"_s);
+    QCOMPARE(next.window->EditorBackground(), 255);
 }
 
 QTEST_MAIN(DiskFull)
