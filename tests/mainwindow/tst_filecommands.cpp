@@ -313,6 +313,26 @@ private slots:
         QCOMPARE(shownToolTip(f.editor()), file);
     }
 
+    // The selected page lies beyond the end of the file: the editor shows what the reader left
+    // on it, not the page that was there before.
+    void openOfAShortFileShowsTheSelectedPageAsRead()
+    {
+        WindowFixture f;
+        palkki(f).setValue(5);
+        type(f, u"before"_s);
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"short.vhk"_s));
+        writeFile(file, "one\r\n" + QByteArray(PageMarker) + "\r\n");
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuAvaa"_s);
+
+        const Notebook expected = readBack(file);
+        QCOMPARE(f.page(5), *expected.PageText(5));
+        QVERIFY(!f.page(5).contains(u"before"_s));
+        QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(5)));
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+    }
+
     void saveAsWritesTheChosenFile()
     {
         WindowFixture f;
