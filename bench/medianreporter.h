@@ -10,8 +10,6 @@
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
-    explicit MedianReporter(OutputOptions options = OO_Defaults) : ConsoleReporter(options) {}
-
     std::map<std::string, double> medians;
 
     void ReportRuns(const std::vector<Run> &runs) override
