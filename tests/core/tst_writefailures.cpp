@@ -224,6 +224,10 @@ private slots:
             << u"settings"_s << u"inject=fsync:error=EIO"_s << 0 << u"Input/output error"_s;
         QTest::newRow("rename") << u"notebook"_s << u"inject=rename:error=EACCES"_s << 10
                                 << u"Permission denied"_s;
+        // QSaveFile's own fdatasync comes after the file was synced, and it ignores the result;
+        // by then the new file is safely on disk, so the save stands.
+        QTest::newRow("late fdatasync")
+            << u"notebook"_s << u"inject=fdatasync:error=EIO"_s << 10 << QString();
     }
 
     void injected()
@@ -248,7 +252,9 @@ private slots:
 
         if (reason.isEmpty()) {
             QCOMPARE(result.exitCode, 0);
-            QVERIFY(fileBytes(path()) != m_old);
+            QList<QByteArray> pages(20, "new");
+            pages[0] = QByteArray(size, 'n');
+            QCOMPARE(fileBytes(path()), records(pages));
             return;
         }
         QVERIFY2(result.exitCode == 1, qPrintable(result.output));
