@@ -1,6 +1,7 @@
 // A program of the fault tests' own: it loads two notebooks and saves them in turn to one path,
 // over and over, so that the test can kill it at any moment of a save. It says "ready" once both
-// are loaded, so that the kills fall on saves and not on the loading.
+// are loaded, so that the kills fall on saves and not on the loading, and "saved N" after each
+// save that has completed.
 // Usage: savewriter TARGET NOTEBOOK_A NOTEBOOK_B
 
 #include "notebook.h"
@@ -45,6 +46,8 @@ int main(int argc, char *argv[])
             std::fputs("savewriter: a save failed\n", stderr);
             return 1;
         }
+        std::printf("saved %d\n", round);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // Kills a program that saves a large notebook over and over, at random moments, and checks after
 // every kill that the notebook file is one whole notebook: the one that was there before, or one
-// of the two that the program writes in turn. A torn, short or missing file is a failure, and so
-// is a leftover temporary file that would stand beside the notebook as a notebook of its own.
+// of the two that the program writes in turn; once the program has reported a completed save, the
+// old one no longer counts. A torn, short or missing file is a failure, and so is a leftover
+// temporary file that would stand beside the notebook as a notebook of its own.
 
 #include "corefiles.h"
 #include "faultfiles.h"
@@ -108,6 +109,13 @@ void KillDuringSave::killedSavesLeaveAWholeNotebook()
             writer.waitForReadyRead(10'000);
         QCOMPARE(writer.readLine(), "ready\n");
 
+        // Every other run waits for a save to complete first: the old file must then be gone.
+        const bool afterSave = run % 2 == 1;
+        if (afterSave) {
+            while (!writer.canReadLine() && writer.state() == QProcess::Running)
+                writer.waitForReadyRead(10'000);
+            QVERIFY(writer.readLine().startsWith("saved "));
+        }
         const auto delay = random.bounded(qint64(4 * m_saveMicroseconds));
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         writer.kill();
@@ -118,7 +126,7 @@ void KillDuringSave::killedSavesLeaveAWholeNotebook()
         const QByteArray found = corefiles::fileBytes(target);
         ++checked;
         compared += found.size();
-        if (found == m_initial)
+        if (found == m_initial && !afterSave)
             ++foundInitial;
         else if (found == m_savedA)
             ++foundA;
@@ -126,8 +134,9 @@ void KillDuringSave::killedSavesLeaveAWholeNotebook()
             ++foundB;
         else {
             ++failures;
-            qWarning("run %d, %lld us: the file holds %lld bytes of neither notebook", run,
-                     qlonglong(delay), qlonglong(found.size()));
+            qWarning("run %d, %lld us%s: the file holds %lld bytes of neither notebook", run,
+                     qlonglong(delay), afterSave ? " after a completed save" : "",
+                     qlonglong(found.size()));
         }
 
         // Whatever the kill left beside the notebook: it must not pose as a notebook.
@@ -156,8 +165,6 @@ void KillDuringSave::killedSavesLeaveAWholeNotebook()
           foundInitial, foundA, foundB, leftovers);
     QCOMPARE(failures, 0);
     QCOMPARE(kills, Runs);
-    // Kills that all land before the first save completes prove little; some must fall later.
-    QVERIFY(foundA + foundB > 0);
 }
 
 QTEST_GUILESS_MAIN(KillDuringSave)
