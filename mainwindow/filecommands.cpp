@@ -28,15 +28,19 @@ QString characters(qsizetype count, bool english)
 } // namespace
 
 // The menus show Finnish until English is chosen, so everything but "usa" asks in Finnish.
-void Ohjelma::AskSaveChanges()
+// Returns false when the user answered Yes and the save could not be made: the user has just
+// been told why, and the command that asked stops rather than throw the work away.
+bool Ohjelma::AskSaveChanges()
 {
     const QString &path = m_notebook.CurrentPath();
     const QString text =
         m_languageCode == u"usa"_s
             ? u"File "_s + path + u" has changed. Do you want save it?"_s
             : u"Tiedostoa "_s + path + u" on muutettu. Haluatko tallentaa muutokset?"_s;
-    if (m_platform.dialogs.question(this, ApplicationTitle, text) == Dialogs::Answer::Yes)
-        mnuTallenna_Click();
+    if (m_platform.dialogs.question(this, ApplicationTitle, text) != Dialogs::Answer::Yes)
+        return true;
+    mnuTallenna_Click();
+    return !m_notebook.Modified();
 }
 
 void Ohjelma::tell(const QString &finnish, const QString &english, bool failure)
@@ -67,18 +71,24 @@ bool Ohjelma::writeNotebook(const QString &path)
 
 void Ohjelma::mnuUusi_Click()
 {
-    if (m_notebook.Modified())
-        AskSaveChanges();
+    startNewNotebook();
+}
+
+bool Ohjelma::startNewNotebook()
+{
+    if (m_notebook.Modified() && !AskSaveChanges())
+        return false;
     setEditorText(QString());
     m_notebook.SetCurrentPath(UntitledPath(m_programFolder));
     showPathAsToolTip();
     m_notebook.SetModified(false);
+    return true;
 }
 
 void Ohjelma::mnuAvaa_Click()
 {
-    if (m_notebook.Modified())
-        AskSaveChanges();
+    if (m_notebook.Modified() && !AskSaveChanges())
+        return;
     m_cmd.Flags = CommonDialog::HideReadOnly;
     m_cmd.CancelError = true;
     m_cmd.SetAction(CommonDialog::ShowOpen);
@@ -143,15 +153,17 @@ void Ohjelma::mnuTallenna_Click()
 void Ohjelma::mnuLopeta_Click()
 {
     writeSettings();
-    mnuUusi_Click();
-    endProgram();
+    if (startNewNotebook())
+        endProgram();
 }
 
-// Closing the window asks about a modified notebook as Exit does, but is never refused.
-void Ohjelma::Form_Unload()
+// Closing the window asks about a modified notebook as Exit does. It is refused only when the
+// user asked to save and the save failed, so that the work stays in the window.
+bool Ohjelma::Form_Unload()
 {
     writeSettings();
-    if (m_notebook.Modified())
-        AskSaveChanges();
+    if (m_notebook.Modified() && !AskSaveChanges())
+        return false;
     endProgram();
+    return true;
 }

@@ -292,9 +292,10 @@ bool Ohjelma::eventFilter(QObject *watched, QEvent *event)
 
 void Ohjelma::closeEvent(QCloseEvent *event)
 {
-    if (!m_ended)
-        Form_Unload();
-    event->accept();
+    if (m_ended || Form_Unload())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void Ohjelma::endProgram()

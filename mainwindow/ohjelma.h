@@ -75,8 +75,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Form_Unload();
-    void AskSaveChanges();
+    bool Form_Unload();
+    bool AskSaveChanges();
+    bool startNewNotebook();
     void Teksti_MouseDown(Qt::MouseButton button);
     void ApplyCaptions(const QString &column);
     void ApplyStartupLanguage();

@@ -492,6 +492,48 @@ private slots:
         QVERIFY(!saved.isEmpty());
     }
 
+    // A Yes to the save prompt whose save fails stops the command that asked: the work stays
+    // in the window, still modified, and the program goes on.
+    void yesWhoseSaveFailsKeepsTheWork_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("New") << u"mnuUusi"_s;
+        QTest::newRow("Open") << u"mnuAvaa"_s;
+        QTest::newRow("Exit") << u"mnuLopeta"_s;
+        QTest::newRow("close") << QString();
+    }
+
+    void yesWhoseSaveFailsKeepsTheWork()
+    {
+        QFETCH(QString, command);
+        WindowFixture f;
+        f.window->show();
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"named.vhk"_s));
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuTallennaNimella"_s);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir(f.folder.path()).mkpath(u"named.vhk/inside"_s));
+        type(f, u"unsaved work"_s);
+        f.test.dialogs.clearShown();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        QSignalSpy ended(f.window.get(), &Ohjelma::ended);
+
+        if (command.isEmpty())
+            QVERIFY(!f.window->close());
+        else
+            trigger(f, command);
+
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Message}));
+        QVERIFY(f.test.dialogs.shown()[1].text.startsWith(u"Tiedostoa "_s + file));
+        QVERIFY(f.test.dialogs.allUsed());
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.editor().toPlainText(), u"unsaved work"_s);
+        QCOMPARE(f.page(1), u"unsaved work"_s);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+    }
+
     void saveAsThatFailsEndsSave()
     {
         WindowFixture f;
