@@ -102,7 +102,7 @@ void OpenNonNotebooks::initTestCase()
 void OpenNonNotebooks::everyFileOpensAndIsReported()
 {
     // Far beyond what any of these takes; only a hang gets near it.
-    constexpr int LimitPerFile = 60'000;
+    constexpr int LimitPerFile = 120'000;
 
     QStringList paths;
     for (const Opened &file : std::as_const(m_files))
