@@ -1,4 +1,5 @@
 #include "ohjelma.h"
+#include "product.h"
 #include "programfolder.h"
 #include "systemplatform.h"
 
@@ -9,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Vihkura 99"_s);
+    QApplication::setApplicationName(ProductName);
     QApplication::setApplicationVersion(u"1.0.0"_s);
 
     SystemPlatform system;

@@ -21,3 +21,8 @@ void AboutBox::Show()
     m_window->raise();
     m_window->activateWindow();
 }
+
+frmAbout *AboutBox::Window() const
+{
+    return m_window.data();
+}

@@ -21,7 +21,7 @@ public:
     // forward and keeps its captions.
     void Show();
     // The loaded window, or nullptr.
-    frmAbout *Window() const { return m_window; }
+    frmAbout *Window() const;
     const QString &Language() const { return m_language; }
 
 private:

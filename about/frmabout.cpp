@@ -1,5 +1,6 @@
 #include "frmabout.h"
 
+#include "product.h"
 #include "settingsfile.h"
 #include "sysinfo.h"
 
@@ -15,7 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString AppTitle = u"Vihkura 99"_s;
 const QString Notice = u"Kaksikymmensivuinen muistivihko."_s;
 
 // The layout is kept in twips, 15 to a logical pixel, as the window was drawn.
@@ -49,12 +49,13 @@ QString VersionText()
 
 Captions Finnish()
 {
-    return {u"Tietoja ohjelmasta "_s + AppTitle, u"Versio "_s + VersionText(), u"Järjestelmä..."_s};
+    return {u"Tietoja ohjelmasta "_s + ProductName, u"Versio "_s + VersionText(),
+            u"Järjestelmä..."_s};
 }
 
 Captions English()
 {
-    return {u"About "_s + AppTitle, u"Version "_s + VersionText(), u"System..."_s};
+    return {u"About "_s + ProductName, u"Version "_s + VersionText(), u"System..."_s};
 }
 
 // The application's icon; where the program set none, the 32-pixel icon of the main window's
@@ -121,7 +122,7 @@ frmAbout::frmAbout(Platform &platform, QString settingsPath, QString &language)
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 
     lblTitle = MakeLabel(this, u"lblTitle"_s, TwipRect(1050, 240, 3885, 480));
-    lblTitle->setText(AppTitle);
+    lblTitle->setText(ProductName);
     lblVersion = MakeLabel(this, u"lblVersion"_s, TwipRect(1050, 780, 3885, 225));
 
     // Without a language the window speaks Finnish, the program's own language.
@@ -133,7 +134,7 @@ void frmAbout::Form_Load()
     ReadSettingsLanguage(m_settingsPath, m_language);
     if (m_language == u"usa")
         ApplyCaptions(*this, English());
-    lblTitle->setText(AppTitle + u"\r\n"_s + Notice);
+    lblTitle->setText(ProductName + u"\r\n"_s + Notice);
 }
 
 void frmAbout::cmdOK_Click()

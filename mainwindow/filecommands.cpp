@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "notebookfile.h"
 #include "platform.h"
+#include "product.h"
 #include "programfiles.h"
 
 #include <QScrollBar>
@@ -15,8 +16,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QString ApplicationTitle = u"Vihkura 99"_s;
 
 QString characters(qsizetype count, bool english)
 {
@@ -37,7 +36,7 @@ bool Ohjelma::AskSaveChanges()
         m_languageCode == u"usa"_s
             ? u"File "_s + path + u" has changed. Do you want save it?"_s
             : u"Tiedostoa "_s + path + u" on muutettu. Haluatko tallentaa muutokset?"_s;
-    if (m_platform.dialogs.question(this, ApplicationTitle, text) != Dialogs::Answer::Yes)
+    if (m_platform.dialogs.question(this, ProductName, text) != Dialogs::Answer::Yes)
         return true;
     mnuTallenna_Click();
     return !m_notebook.Modified();
@@ -45,8 +44,7 @@ bool Ohjelma::AskSaveChanges()
 
 void Ohjelma::tell(const QString &finnish, const QString &english, bool failure)
 {
-    m_platform.dialogs.message(this, ApplicationTitle,
-                               m_languageCode == u"usa"_s ? english : finnish,
+    m_platform.dialogs.message(this, ProductName, m_languageCode == u"usa"_s ? english : finnish,
                                failure ? Dialogs::Icon::Critical : Dialogs::Icon::Warning);
 }
 

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "notebook.h"
 #include "printers.h"
+#include "product.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,7 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString ProductName = u"Vihkura 99"_s;
 const QString PageSeparator = u"-----"_s;
 
 // Characters a tab advances by; the text option's own default is a fixed number of device
