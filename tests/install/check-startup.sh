@@ -4,7 +4,8 @@
 # no printer system (no CUPS socket, no print plugin), no scan of the system's program folders
 # (the registry stand-in looks there only when System Information is asked for), no other
 # program started. Prints what the start did touch. Then, as a user who cannot write the program's
-# folder, checks that the settings go to the per-user data folder.
+# folder and started from its desktop entry, checks that the settings go to the per-user data
+# folder.
 # Usage: check-startup.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -92,12 +93,17 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null
     chown nobody "$home"
     chmod 755 "$work"
     before=$(ls -A "$prefix/bin")
-    runuser -u nobody -- env HOME="$home" XDG_DATA_HOME= DISPLAY="$DISPLAY" "${session[@]}" \
-        "$prefix/bin/vihkura" >"$work/user.log" 2>&1 &
-    user_run=$!
-    pids=("$user_run" "${pids[@]}")
+    # Started from its desktop entry, as a desktop menu does, when gio is there to do it.
+    launch=("$prefix/bin/vihkura")
+    command -v gio >/dev/null && launch=(gio launch "$prefix/share/applications/fi.norvelo.Vihkura.desktop")
+    runuser -u nobody -- env HOME="$home" XDG_DATA_HOME= DISPLAY="$DISPLAY" PATH="$prefix/bin:$PATH" \
+        "${session[@]}" "${launch[@]}" >"$work/user.log" 2>&1 &
+    pids=("$!" "${pids[@]}")
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' |
         head -n 1) || { echo "FAIL: the program showed no window to nobody"; cat "$work/user.log"; exit 1; }
+    user_run=$(xdotool getwindowpid "$window")
+    pids=("$user_run" "${pids[@]}")
+    echo "started as nobody by: ${launch[*]}"
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     xdotool key alt+F4
     timeout 10 tail --pid="$user_run" -f /dev/null || { fail "the program did not end when closed"; cat "$work/user.log"; }
