@@ -104,7 +104,7 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null
     user_run=$(xdotool getwindowpid "$window")
     pids=("$user_run" "${pids[@]}")
     echo "started as nobody by: ${launch[*]}"
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
     xdotool key alt+F4
     timeout 10 tail --pid="$user_run" -f /dev/null || { fail "the program did not end when closed"; cat "$work/user.log"; }
     settings="$home/.local/share/Vihkura 99/asetus.ini"
