@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
@@ -51,6 +52,10 @@ void DiskFull::initTestCase()
     QVERIFY(m_dir.isValid());
     m_full = m_dir.filePath(u"full"_s);
     QVERIFY(QDir().mkpath(m_full));
+    // In a mount namespace of the test's own the small disk goes away with the test, however
+    // it ends; where one cannot be made the mount is undone in cleanupTestCase.
+    if (::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
     if (::mount("vihkura-full", QFile::encodeName(m_full).constData(), "tmpfs", 0,
                 "size=256k,mode=0700") != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
