@@ -119,6 +119,12 @@ FileWriteResult WriteFileAtomically(const QString &path, const FilePieces &nextP
 
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
 {
+    // Only regular files (and folders, which fail with the system's own reason) are opened: a
+    // named pipe would hold the program in open() until something writes to it, and a device
+    // such as /dev/zero never ends.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return FileReadError{QStringLiteral("Not a regular file")};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileReadError{file.errorString()};

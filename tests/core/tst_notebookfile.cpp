@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace corefiles;
 using Status = NotebookReadResult::Status;
@@ -301,11 +303,16 @@ private slots:
         QTest::newRow("missing") << u"no such file.vhk"_s;
         QTest::newRow("missing folder") << u"no folder/vihko.vhk"_s;
         QTest::newRow("folder") << u"."_s;
+        // Neither may hold the program: a pipe nobody writes to, a device that never ends.
+        QTest::newRow("named pipe") << u"pipe.vhk"_s;
+        QTest::newRow("endless device") << u"/dev/zero"_s;
     }
 
     void unreadableFileChangesNothing()
     {
         QFETCH(QString, name);
+        if (name == u"pipe.vhk"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(m_folder.filePath(name)).constData(), 0600), 0);
         Notebook notebook = filledNotebook();
         const auto before = notebook.Pages();
         bool stepped = false;

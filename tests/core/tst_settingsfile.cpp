@@ -6,6 +6,8 @@
 
 #include <climits>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace corefiles;
 
@@ -150,6 +152,18 @@ private slots:
         QCOMPARE(settings.languageCode, QString());
         QCOMPARE(settings.background, DesignBackground);
         QCOMPARE(settings.foreground, DesignForeground);
+    }
+
+    // A settings file that is a pipe nobody writes to must not hold the start-up.
+    void namedPipeReadsAsMissing()
+    {
+        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        Settings settings;
+        QVERIFY(!ReadSettings(path(), settings));
+        QCOMPARE(settings.background, DesignBackground);
+        QString value = u"before"_s;
+        QVERIFY(!ReadSettingsLanguage(path(), value));
+        QCOMPARE(value, u"before"_s);
     }
 
     void readsLanguageAlone_data()
