@@ -10,6 +10,8 @@
 #include "notebook.h"
 #include "notebookfile.h"
 
+#include "aggregatereporter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -156,24 +158,6 @@ double best(const std::vector<double> &times)
     return *std::min_element(times.begin(), times.end());
 }
 
-class BestReporter : public benchmark::ConsoleReporter
-{
-public:
-    // Plain text: the output is read from logs and pipes.
-    BestReporter() : ConsoleReporter(OO_Tabular) {}
-
-    std::map<std::string, double> best;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "best")
-                best[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -212,15 +196,15 @@ int main(int argc, char **argv)
         }
     }
 
-    BestReporter reporter;
+    AggregateReporter reporter("best");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     for (const Place &place : places()) {
         for (const auto &operation : operations) {
             const std::string prefix = std::string(operation.name) + " in " + place.name;
-            const double floor = reporter.best[prefix + ": floor"];
-            const double ours = reporter.best[prefix + ": notebook"];
+            const double floor = reporter.values[prefix + ": floor"];
+            const double ours = reporter.values[prefix + ": notebook"];
             if (floor > 0 && ours > 0)
                 std::printf("%s ratio %.2f (goal %.1f)\n", prefix.c_str(), ours / floor, Goal);
         }

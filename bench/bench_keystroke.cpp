@@ -3,7 +3,7 @@
 // measured in the same run. Each iteration types one letter or takes it back with Backspace in
 // the middle of the page, so the page keeps its size.
 
-#include "medianreporter.h"
+#include "aggregatereporter.h"
 #include "ohjelma.h"
 #include "systemplatform.h"
 
@@ -105,14 +105,14 @@ int main(int argc, char **argv)
         }
     }
 
-    MedianReporter reporter;
+    AggregateReporter reporter("median");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     for (const auto &[size, goal] : Goals) {
         const std::string prefix = "keystroke in " + label(size);
-        const double bare = reporter.medians[prefix + ": bare editor"];
-        const double ours = reporter.medians[prefix + ": main window"];
+        const double bare = reporter.values[prefix + ": bare editor"];
+        const double ours = reporter.values[prefix + ": main window"];
         if (bare > 0 && ours > 0)
             std::printf("%s ratio %.2f (goal %.1f)\n", prefix.c_str(), ours / bare, goal);
     }
