@@ -35,8 +35,6 @@ public:
     void SetAction(short action);
     int ErrorNumber() const { return m_errorNumber; }
 
-    const QString &Filter() const { return m_filter; }
-
 private:
     Dialogs &m_dialogs;
     Printers &m_printers;

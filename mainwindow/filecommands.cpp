@@ -17,11 +17,29 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString characters(qsizetype count, bool english)
+// One arg() call for all the numbers: a second call would also fill in a "%2" in the file's name.
+QString replacedNotice(const QString &path, qsizetype count, bool english)
 {
-    if (english)
-        return count == 1 ? u"1 character"_s : u"%1 characters"_s.arg(count);
-    return count == 1 ? u"1 merkki"_s : u"%1 merkkiä"_s.arg(count);
+    const QString number = QString::number(count);
+    if (english) {
+        return count == 1 ? u"The file %1 was saved, but 1 character could not be stored as it is "
+                            u"and became \"?\"."_s.arg(path)
+                          : u"The file %1 was saved, but %2 characters could not be stored as they "
+                            u"are and became \"?\"."_s.arg(path, number);
+    }
+    return u"Tiedosto %1 tallennettiin, mutta %2 merkkiä ei voitu tallentaa sellaisenaan: %3 "
+           u"korvattiin merkillä \"?\"."_s.arg(path, number, count == 1 ? u"se"_s : u"ne"_s);
+}
+
+QString shortFileNotice(const QString &path, int pages, bool english)
+{
+    const QString number = QString::number(pages);
+    if (english) {
+        return u"The file %1 ended early: %2 of its 20 pages %3 found."_s.arg(
+            path, number, pages == 1 ? u"was"_s : u"were"_s);
+    }
+    return u"Tiedosto %1 päättyi kesken: siitä löytyi %2 %3 20 sivusta."_s.arg(
+        path, number, pages == 1 ? u"sivu"_s : u"sivua"_s);
 }
 
 } // namespace
@@ -48,8 +66,9 @@ void Ohjelma::tell(const QString &finnish, const QString &english, bool failure)
                                failure ? Dialogs::Icon::Critical : Dialogs::Icon::Warning);
 }
 
-// Writes all pages to path and tells the user what went wrong; true when the file was written.
-bool Ohjelma::writeNotebook(const QString &path)
+// Writes all pages to path and tells the user what went wrong, and how many characters became
+// "?" unless they were already told; true when the file was written.
+bool Ohjelma::writeNotebook(const QString &path, ReplacedNotice notice)
 {
     const NotebookWriteResult written = WriteNotebookFile(path, CurrentNotebook());
     if (!written.ok) {
@@ -57,12 +76,9 @@ bool Ohjelma::writeNotebook(const QString &path)
              u"The file %1 could not be saved.\n\n%2"_s.arg(path, written.error), true);
         return false;
     }
-    if (written.replaced > 0) {
-        tell(u"Tiedosto %1 tallennettiin, mutta %2 ei voitu tallentaa sellaisenaan: ne "
-             u"korvattiin merkillä \"?\"."_s.arg(path, characters(written.replaced, false)),
-             u"The file %1 was saved, but %2 could not be stored as they are and became \"?\"."_s
-                 .arg(path, characters(written.replaced, true)),
-             false);
+    if (written.replaced > 0 && notice == ReplacedNotice::Tell) {
+        tell(replacedNotice(path, written.replaced, false),
+             replacedNotice(path, written.replaced, true), false);
     }
     return true;
 }
@@ -109,9 +125,8 @@ void Ohjelma::mnuAvaa_Click()
     m_notebook.SetCurrentPath(m_cmd.FileName);
     showPathAsToolTip();
     if (read.status == NotebookReadResult::Status::Incomplete) {
-        const QString found = QString::number(read.completePages);
-        tell(u"Tiedosto %1 päättyi kesken: siitä löytyi %2 sivua 20 sivusta."_s.arg(path, found),
-             u"The file %1 ended early: %2 of its 20 pages were found."_s.arg(path, found), false);
+        tell(shortFileNotice(path, read.completePages, false),
+             shortFileNotice(path, read.completePages, true), false);
     }
 }
 
@@ -139,10 +154,16 @@ void Ohjelma::mnuTallennaNimella_Click()
 // file; only a Save As that could not write ends Save, as the user was just told.
 void Ohjelma::mnuTallenna_Click()
 {
-    if (m_notebook.CurrentPath() == UntitledPath(m_programFolder) &&
-        saveAs() == SaveOutcome::Failed)
-        return;
-    const bool written = writeNotebook(m_notebook.CurrentPath());
+    SaveOutcome savedAs = SaveOutcome::Cancelled;
+    if (m_notebook.CurrentPath() == UntitledPath(m_programFolder)) {
+        savedAs = saveAs();
+        if (savedAs == SaveOutcome::Failed)
+            return;
+    }
+    // After a Save As the same file is written once more; its "?" were reported already.
+    const bool written = writeNotebook(m_notebook.CurrentPath(), savedAs == SaveOutcome::Saved
+                                                                     ? ReplacedNotice::AlreadyTold
+                                                                     : ReplacedNotice::Tell);
     showPathAsToolTip();
     if (written)
         m_notebook.SetModified(false);

@@ -47,6 +47,7 @@ QMenu *addMenu(QMenuBar *bar, const QString &name, const QString &caption)
 {
     QMenu *menu = bar->addMenu(caption);
     menu->setObjectName(name);
+    menu->setAccessibleName(name);
     menu->menuAction()->setObjectName(name);
     return menu;
 }
@@ -203,10 +204,7 @@ void Ohjelma::Palkki_Change()
 // change is only noted here and the page is brought up to date when it is next read.
 void Ohjelma::Teksti_Change()
 {
-    const int page = Palkki->value();
-    if (m_pendingPage != 0 && m_pendingPage != page)
-        syncPendingPage();
-    m_pendingPage = page;
+    m_pendingPage = Palkki->value();
     m_notebook.SetModified(true);
 }
 
@@ -244,6 +242,8 @@ void Ohjelma::showPathAsToolTip()
 {
     Teksti->setToolTip(u"<p style='white-space:pre'>"_s + m_notebook.CurrentPath().toHtmlEscaped() +
                        u"</p>"_s);
+    // Screen readers take the tooltip as the description unless there is one of its own.
+    Teksti->setAccessibleDescription(m_notebook.CurrentPath());
 }
 
 void Ohjelma::writeSettings()

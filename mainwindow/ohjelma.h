@@ -84,7 +84,8 @@ private:
 
     enum class SaveOutcome { Cancelled, Saved, Failed };
     SaveOutcome saveAs();
-    bool writeNotebook(const QString &path);
+    enum class ReplacedNotice { Tell, AlreadyTold };
+    bool writeNotebook(const QString &path, ReplacedNotice notice = ReplacedNotice::Tell);
     void tell(const QString &finnish, const QString &english, bool failure);
 
     void createMenus();

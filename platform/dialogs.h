@@ -14,7 +14,7 @@ class Dialogs
 {
 public:
     enum class Icon { None, Question, Information, Warning, Critical };
-    enum class Answer { Yes, No, Ok };
+    enum class Answer { Yes, No };
 
     virtual ~Dialogs() = default;
 

@@ -106,11 +106,11 @@ editor_text() {
     xclip -o -selection clipboard | hex
 }
 
-# Whether the editor shows exactly $1, or $1 with a line end after it.
+# Whether the editor shows exactly $1: a page reads back as it was written, not a line end more.
 check_editor() {
     local shown
     shown=$(editor_text)
-    [ "$shown" = "$(printf '%s' "$1" | hex)" ] || [ "$shown" = "$(printf '%s\r\n' "$1" | hex)" ] ||
+    [ "$shown" = "$(printf '%s' "$1" | hex)" ] ||
         fail "the editor shows the bytes $shown in place of '$1'"
 }
 

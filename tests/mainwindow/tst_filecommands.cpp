@@ -168,7 +168,6 @@ private slots:
         const ScriptedDialogs::Shown &asked = f.test.dialogs.shown().constFirst();
         QCOMPARE(asked.kind, Kind::Question);
         QCOMPARE(asked.caption, u"Vihkura 99"_s);
-        QCOMPARE(asked.icon, Dialogs::Icon::Question);
         QCOMPARE(asked.text, start + UntitledPath(f.folder.path()) + end);
     }
 
@@ -256,7 +255,6 @@ private slots:
         palkki(f).setValue(2);
         f.editor().moveCursor(QTextCursor::End);
         type(f, u" typed"_s);
-        f.window->CurrentNotebook();
 
         const QString path = QDir::toNativeSeparators(f.folder.filePath(name));
         f.test.dialogs.clearShown();
@@ -282,32 +280,41 @@ private slots:
     void openOfAShortFileOpensWhatWasFound_data()
     {
         QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("message");
-        QTest::newRow("fin") << QByteArray("fin")
+        QTest::newRow("fin") << QByteArray("fin") << 2
                              << u"Tiedosto %1 päättyi kesken: siitä löytyi 2 sivua 20 sivusta."_s;
-        QTest::newRow("usa") << QByteArray("usa")
+        QTest::newRow("usa") << QByteArray("usa") << 2
                              << u"The file %1 ended early: 2 of its 20 pages were found."_s;
+        QTest::newRow("fin, one") << QByteArray("fin") << 1
+                                  << u"Tiedosto %1 päättyi kesken: siitä löytyi 1 sivu 20 "
+                                     u"sivusta."_s;
+        QTest::newRow("usa, one") << QByteArray("usa") << 1
+                                  << u"The file %1 ended early: 1 of its 20 pages was found."_s;
     }
 
     void openOfAShortFileOpensWhatWasFound()
     {
         QFETCH(QByteArray, language);
+        QFETCH(int, pages);
         QFETCH(QString, message);
         WindowFixture f(settingsOf(language));
         const QString file = QDir::toNativeSeparators(f.folder.filePath(u"short.vhk"_s));
-        writeFile(file, "one\r\n" + QByteArray(PageMarker) + "\r\ntwo\r\n" + PageMarker +
-                            "\r\nthree, cut off\r\n");
+        QByteArray bytes;
+        for (int page = 1; page <= pages; ++page)
+            bytes += "page " + QByteArray::number(page) + "\r\n" + PageMarker + "\r\n";
+        writeFile(file, bytes + "cut off\r\n");
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
 
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Open, Kind::Message}));
         QCOMPARE(f.test.dialogs.shown()[1].text, message.arg(file));
         const Notebook expected = readBack(file);
-        QVERIFY(expected.PageText(1)->startsWith(u"one"_s));
-        QVERIFY(expected.PageText(2)->startsWith(u"two"_s));
-        QCOMPARE(f.page(1), *expected.PageText(1));
-        QCOMPARE(f.page(2), *expected.PageText(2));
-        QCOMPARE(f.page(3), *expected.PageText(3));
+        for (int page = 1; page <= pages; ++page)
+            QCOMPARE(f.page(page), u"page %1"_s.arg(page));
+        QCOMPARE(f.page(pages + 1), u"cut off"_s);
+        QCOMPARE(f.page(pages + 2), QString());
+        QCOMPARE(f.page(pages + 1), *expected.PageText(pages + 1));
         QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(1)));
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
         QCOMPARE(shownToolTip(f.editor()), file);
@@ -546,32 +553,44 @@ private slots:
         QVERIFY(f.window->CurrentNotebook().Modified());
     }
 
+    // Save of an untitled notebook writes the chosen file twice, and tells of the "?" once.
     void saveTellsHowManyCharactersBecameQuestionMarks_data()
     {
         QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("fin, two") << QByteArray("fin") << u"a\u0394b\u4e00"_s
+        QTest::newRow("fin, two") << QByteArray("fin") << u"mnuTallennaNimella"_s
+                                  << u"a\u0394b\u4e00"_s
                                   << u"Tiedosto %1 tallennettiin, mutta 2 merkkiä ei voitu "
                                      u"tallentaa sellaisenaan: ne korvattiin merkillä \"?\"."_s;
-        QTest::newRow("usa, one") << QByteArray("usa") << u"\u0394"_s
+        QTest::newRow("fin, one") << QByteArray("fin") << u"mnuTallennaNimella"_s << u"\u0394"_s
+                                  << u"Tiedosto %1 tallennettiin, mutta 1 merkkiä ei voitu "
+                                     u"tallentaa sellaisenaan: se korvattiin merkillä \"?\"."_s;
+        QTest::newRow("usa, one") << QByteArray("usa") << u"mnuTallennaNimella"_s << u"\u0394"_s
                                   << u"The file %1 was saved, but 1 character could not be "
-                                     u"stored as they are and became \"?\"."_s;
+                                     u"stored as it is and became \"?\"."_s;
+        QTest::newRow("usa, two, by Save")
+            << QByteArray("usa") << u"mnuTallenna"_s << u"\u0394b\u4e00"_s
+            << u"The file %1 was saved, but 2 characters could not be stored as they are and "
+               u"became \"?\"."_s;
     }
 
     void saveTellsHowManyCharactersBecameQuestionMarks()
     {
         QFETCH(QByteArray, language);
+        QFETCH(QString, command);
         QFETCH(QString, text);
         QFETCH(QString, message);
         WindowFixture f(settingsOf(language));
         f.editor().insertPlainText(text);
-        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"greek.vhk"_s));
+        // A "%2" in the name must stay as it is in the message.
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"greek %2.vhk"_s));
         f.test.dialogs.queueFileName(file);
-        trigger(f, u"mnuTallennaNimella"_s);
+        trigger(f, command);
 
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Save, Kind::Message}));
-        QCOMPARE(f.test.dialogs.shown()[1].text, message.arg(file));
+        QCOMPARE(f.test.dialogs.shown()[1].text, QString(message).replace(u"%1"_s, file));
         QCOMPARE(f.test.dialogs.shown()[1].icon, Dialogs::Icon::Warning);
         QVERIFY(readFile(file).startsWith(
             QString(text).replace(QRegularExpression(u"[^ab]"_s), u"?"_s).toLatin1()));

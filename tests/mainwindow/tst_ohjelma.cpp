@@ -5,9 +5,11 @@
 
 #include "aboutbox.h"
 #include "frmabout.h"
+#include "menuform.h"
 #include "notebook.h"
 #include "programfiles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -120,6 +122,30 @@ private slots:
         QVERIFY(f.window->windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 
+    // Screen readers, and tests through the accessibility bus, find every window, menu and
+    // control by its name; the editor's description is the notebook's path as plain text.
+    void screenReadersFindEveryPartByName()
+    {
+        WindowFixture f;
+        f.window->show();
+        QList<QObject *> parts{f.window.get(), &f.window->Menu()};
+        for (const QString &name : {u"Teksti"_s, u"Palkki"_s, u"Numero"_s, u"mnuTiedosto"_s,
+                                    u"mnuMuokkaa"_s, u"mnuOhje"_s, u"mnuValikko"_s}) {
+            QObject *part = f.window->findChild<QWidget *>(name);
+            if (!part)
+                part = f.window->Menu().findChild<QWidget *>(name);
+            QVERIFY2(part, qPrintable(name));
+            parts.append(part);
+        }
+        for (QObject *part : parts) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(part);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), part->objectName());
+        }
+        QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(&f.editor());
+        QCOMPARE(editor->text(QAccessible::Description), UntitledPath(f.folder.path()));
+    }
+
     void editorAndSelectorAreSetUp()
     {
         WindowFixture f;
@@ -221,7 +247,6 @@ private slots:
         showPage(f, 1);
         QCOMPARE(f.editor().toPlainText(), QString());
         QCOMPARE(numero(f).text(), u"1"_s);
-        f.window->CurrentNotebook();
         showPage(f, page);
         QCOMPARE(numero(f).text(), QString::number(page));
         QCOMPARE(f.editor().toPlainText(), u"text of this page"_s);

@@ -110,11 +110,27 @@ private slots:
         QTemporaryDir folder;
         writeFile(folder.filePath(u"old.vhk"_s));
         QtDialogs dialogs;
-        WhenShown answer([&](QWidget *dialog) { chooseFile(dialog, folder.filePath(typed)); });
+        // A question about replacing the file would open over the file dialog and wait there;
+        // the guard closes both, so the test fails instead of hanging.
+        QWidget *fileDialog = nullptr;
+        bool asked = false;
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (fileDialog && modal && modal != fileDialog) {
+                asked = true;
+                modal->close();
+                fileDialog->close();
+            }
+        });
+        guard.start(5);
+        WhenShown answer([&](QWidget *dialog) {
+            fileDialog = dialog;
+            chooseFile(dialog, folder.filePath(typed));
+        });
         const std::optional<QString> name = dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s);
+        QVERIFY(!asked);
         QCOMPARE(name, std::optional(folder.filePath(chosen)));
-        // No question about replacing the file was left open.
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
     void cancelledFileDialogGivesNothing()
