@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
@@ -123,6 +124,10 @@ frmAbout::frmAbout(Platform &platform, QString settingsPath, QString &language)
 
     lblTitle = MakeLabel(this, u"lblTitle"_s, TwipRect(1050, 240, 3885, 480));
     lblTitle->setText(ProductName);
+    // The title is black whatever the desktop's colours.
+    QPalette black = lblTitle->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    lblTitle->setPalette(black);
     lblVersion = MakeLabel(this, u"lblVersion"_s, TwipRect(1050, 780, 3885, 225));
 
     // Without a language the window speaks Finnish, the program's own language.

@@ -188,6 +188,7 @@ void tst_frmAbout::layout()
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                        Qt::WindowContextHelpButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(window->lblTitle->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     const QRect screen = window->screen()->availableGeometry();
     QVERIFY(qAbs(window->frameGeometry().center().x() - screen.center().x()) <= 1);

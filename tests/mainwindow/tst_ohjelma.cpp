@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -418,6 +419,31 @@ private slots:
         QVERIFY(f.settingsFile().startsWith("usa\r\n"));
         QCOMPARE(f.window->About().Language(), u"usa"_s);
         QVERIFY(f.window->About().Window());
+    }
+
+    // The About command writes the settings also while its window is open; the open window keeps
+    // the language it was loaded with until it is closed and loaded again.
+    void aboutKeepsItsLanguageWhileOpen()
+    {
+        WindowFixture f(QByteArray("usa\r\n0\r\n255\r\n"));
+        QAction *about = f.window->findChild<QAction *>(u"mnuTietoja"_s);
+        about->trigger();
+        QPointer<frmAbout> open = f.window->About().Window();
+        QVERIFY(open);
+        QCOMPARE(open->windowTitle(), u"About Vihkura 99"_s);
+
+        f.window->mnuKieli_Click();
+        QFile::remove(f.settingsPath());
+        about->trigger();
+        QVERIFY(f.settingsFile().startsWith("fin\r\n"));
+        QCOMPARE(f.window->About().Window(), open.data());
+        QCOMPARE(open->windowTitle(), u"About Vihkura 99"_s);
+
+        open->cmdOK_Click();
+        QTRY_VERIFY(!open);
+        about->trigger();
+        QVERIFY(f.window->About().Window());
+        QCOMPARE(f.window->About().Window()->windowTitle(), u"Tietoja ohjelmasta Vihkura 99"_s);
     }
 };
 
