@@ -1,6 +1,7 @@
 #include "aboutbox.h"
 
 #include "frmabout.h"
+#include "taskbar.h"
 
 AboutBox::AboutBox(Platform &platform, QString settingsPath, QObject *parent)
     : QObject(parent), m_platform(platform), m_settingsPath(std::move(settingsPath))
@@ -16,6 +17,7 @@ void AboutBox::Show()
     if (!m_window) {
         m_window = new frmAbout(m_platform, m_settingsPath, m_language);
         m_window->Form_Load();
+        KeepOffTaskbar(*m_window);
     }
     m_window->show();
     m_window->raise();
