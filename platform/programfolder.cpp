@@ -7,9 +7,17 @@
 
 QString ProgramFolder()
 {
-    const QString own = QCoreApplication::applicationDirPath();
-    if (QFileInfo(own).isWritable())
-        return QDir::toNativeSeparators(own);
+    return ProgramFolder(QCoreApplication::applicationDirPath());
+}
+
+QString ProgramFolder(const QString &executableFolder)
+{
+    // Root, or a user installing into ~/.local, can write the bin folder, so being writable does
+    // not tell an installed copy apart.
+    const bool installed =
+        QFileInfo::exists(QDir(executableFolder).filePath(QStringLiteral(VIHKURA_INSTALLED_ENTRY)));
+    if (!installed && QFileInfo(executableFolder).isWritable())
+        return QDir::toNativeSeparators(executableFolder);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
     return QDir::toNativeSeparators(data);

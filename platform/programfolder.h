@@ -2,7 +2,9 @@
 
 #include <QString>
 
-// The folder that holds asetus.ini and the untitled notebook: the executable's own folder when it
-// can be written, as the program always kept its files beside itself; otherwise (an installed
-// copy) the user's application data folder, created when missing.
+// The folder that holds asetus.ini and the untitled notebook. A copy run from a folder of its
+// own (unpacked or built) keeps them beside itself, as the program always did, when that folder
+// can be written. An installed copy, which finds its desktop entry beside it, and a copy in a
+// folder it cannot write keep them in the user's application data folder, created when missing.
 QString ProgramFolder();
+QString ProgramFolder(const QString &executableFolder);
