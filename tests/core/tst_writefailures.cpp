@@ -12,6 +12,9 @@
 #include <functional>
 #include <optional>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace corefiles;
 
@@ -107,6 +110,14 @@ class TestWriteFailures : public QObject
     }
 
 private slots:
+    // In a mount namespace of the test's own, the mounts made below go away with the test
+    // however it ends; where one cannot be made, each case undoes its mount itself.
+    void initTestCase()
+    {
+        if (::unshare(CLONE_NEWNS) == 0)
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    }
+
     void init()
     {
         // A folder of its own for every case, open to other users for the permission case.
