@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "notebook.h"
 #include "printers.h"
+#include "printqueue.h"
 #include "product.h"
 
 #include <QFontMetricsF>
@@ -92,21 +93,33 @@ QStringList PrintedLines(const Notebook &notebook)
 PrintResult PrintLines(QPrinter &printer, const QStringList &lines)
 {
     PrintResult result = Destination(printer);
+    // A print queue gets the job whole, so that a queue that refuses it can say so.
+    const std::unique_ptr<QueueJob> queued = QueueJob::For(printer);
+    QPrinter &pages = queued ? queued->printer() : printer;
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!painter.begin(&pages)) {
         result.error = PrintResult::Error::NotStarted;
         return result;
     }
 
     // The painter's origin is the corner of the printable area inside the printer's margins.
-    const QRectF area = printer.pageRect(QPrinter::DevicePixel);
+    const QRectF area = pages.pageRect(QPrinter::DevicePixel);
     qreal y = 0;
     for (const QString &line : lines)
-        y = DrawLine(painter, printer, line, area.width(), area.height(), y);
+        y = DrawLine(painter, pages, line, area.width(), area.height(), y);
 
     const bool ended = painter.end();
-    result.ok = ended && printer.printerState() != QPrinter::Error;
-    result.error = result.ok ? PrintResult::Error::None : PrintResult::Error::Failed;
+    result.ok = ended && pages.printerState() != QPrinter::Error;
+    // Nothing of a queued job reaches the printer before it is handed over whole.
+    const PrintResult::Error failure =
+        queued ? PrintResult::Error::NotStarted : PrintResult::Error::Failed;
+    if (result.ok && queued) {
+        if (const std::optional<QString> refusal = queued->submit()) {
+            result.ok = false;
+            result.reason = *refusal;
+        }
+    }
+    result.error = result.ok ? PrintResult::Error::None : failure;
     return result;
 }
 
@@ -137,9 +150,11 @@ QString PrintFailureMessage(const PrintResult &result, const QString &languageCo
     const Wording &wording = result.destination.isEmpty() ? noPrinter
                              : result.toFile              ? (started ? fileFailed : fileNotStarted)
                                              : (started ? printerFailed : printerNotStarted);
-    const QString text =
-        QString::fromUtf16(languageCode == u"usa"_s ? wording.english : wording.finnish);
-    return result.destination.isEmpty() ? text : text.arg(result.destination);
+    QString text = QString::fromUtf16(languageCode == u"usa"_s ? wording.english : wording.finnish);
+    if (!result.destination.isEmpty())
+        text = text.arg(result.destination);
+    // The print service's own words, as it gives them.
+    return result.reason.isEmpty() ? text : text + u"\n\n"_s + result.reason;
 }
 
 void mnuTulosta(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,

@@ -29,6 +29,8 @@ struct PrintResult
     // there was no printer at all.
     QString destination;
     bool toFile = false;
+    // Why the print service refused the job, in its own words; empty when it gave none.
+    QString reason;
 };
 
 // Prints the lines as one job with the printer's own font and margins; long lines wrap at the

@@ -91,6 +91,13 @@ QSet<QString> PdfFilesIn(const QString &folder, const QString &title)
     return QSet<QString>(names.cbegin(), names.cend());
 }
 
+// The job's title names cups-pdf's file; another run of this test at the same moment (from
+// another build folder) writes to the same folder under a title of its own.
+QString JobTitle(const QString &name)
+{
+    return u"vihkura-%1-test-%2"_s.arg(name).arg(QCoreApplication::applicationPid());
+}
+
 // The main window on the program's real printer, with scripted answers to its dialogs.
 struct SystemPrinterWindow
 {
@@ -120,17 +127,26 @@ private slots:
     void initTestCase();
     void noSchedulerNoPrinter();
     void printsThroughCups();
+    void refusedJobIsReported();
     void cleanupTestCase();
 
 private:
     // Why the scheduler cannot run here, or std::nullopt when it can.
     std::optional<QString> missingForScheduler() const;
     bool startScheduler(QString &why);
+    // Waits until the queue is empty again and cups-pdf has left one new file of the title,
+    // then reads and removes it.
+    void collectPdf(const QString &title, const QSet<QString> &before,
+                    std::optional<PdfDocument> &pdf);
 
     QTemporaryDir m_cups;
     QString m_cupsd;
     QString m_lpadmin;
     QString m_lpstat;
+    QString m_cupsreject;
+    QString m_cupsaccept;
+    QString m_outFolder;
+    bool m_outFolderExisted = false;
     QProcess m_scheduler;
     bool m_queueAdded = false;
 };
@@ -144,6 +160,10 @@ void TestPrintCups::initTestCase()
     m_cupsd = QStandardPaths::findExecutable(u"cupsd"_s, AdminPaths);
     m_lpadmin = QStandardPaths::findExecutable(u"lpadmin"_s, AdminPaths);
     m_lpstat = QStandardPaths::findExecutable(u"lpstat"_s, AdminPaths);
+    m_cupsreject = QStandardPaths::findExecutable(u"cupsreject"_s, AdminPaths);
+    m_cupsaccept = QStandardPaths::findExecutable(u"cupsaccept"_s, AdminPaths);
+    m_outFolder = CupsPdfOutputFolder();
+    m_outFolderExisted = QDir(m_outFolder).exists();
 }
 
 // With no scheduler to ask there is no printer: the job cannot start and the user is told.
@@ -167,8 +187,11 @@ void TestPrintCups::noSchedulerNoPrinter()
 
 std::optional<QString> TestPrintCups::missingForScheduler() const
 {
-    if (m_cupsd.isEmpty() || m_lpadmin.isEmpty() || m_lpstat.isEmpty())
-        return u"cupsd, lpadmin or lpstat is not installed (packages cups, cups-client)"_s;
+    if (m_cupsd.isEmpty() || m_lpadmin.isEmpty() || m_lpstat.isEmpty() || m_cupsreject.isEmpty() ||
+        m_cupsaccept.isEmpty())
+        return u"cupsd or its tools are not installed (packages cups, cups-client)"_s;
+    if (m_outFolder.isEmpty())
+        return u"the user has no entry in the password file for cups-pdf's folder"_s;
     if (!QFile::exists(CupsPdfBackend) || !QFile::exists(CupsPdfPpd))
         return u"the cups-pdf backend is not installed (package printer-driver-cups-pdf)"_s;
     if (geteuid() != 0)
@@ -241,13 +264,8 @@ void TestPrintCups::printsThroughCups()
     const std::optional<QString> madeDefault = RunTool(m_lpadmin, {u"-d"_s, QueueName});
     QVERIFY2(!madeDefault, qPrintable(madeDefault.value_or(QString())));
 
-    const QString outFolder = CupsPdfOutputFolder();
-    QVERIFY(!outFolder.isEmpty());
-    const bool outFolderExisted = QDir(outFolder).exists();
-    // The job's title names cups-pdf's file; another run of this test at the same moment (from
-    // another build folder) writes to the same folder under a title of its own.
-    const QString title = u"vihkura-print-test-%1"_s.arg(QCoreApplication::applicationPid());
-    const QSet<QString> before = PdfFilesIn(outFolder, title);
+    const QString title = JobTitle(u"print"_s);
+    const QSet<QString> before = PdfFilesIn(m_outFolder, title);
 
     SystemPrinterWindow fixture;
     QVERIFY(fixture.folder.isValid());
@@ -259,33 +277,87 @@ void TestPrintCups::printsThroughCups()
     QCOMPARE(fixture.printers.defaultPrinter().printerName(), QueueName);
     QCOMPARE(fixture.dialogs.shown().size(), 1);
 
-    // Done when the queue is empty again and cups-pdf has left a new file.
+    std::optional<PdfDocument> pdf;
+    collectPdf(title, before, pdf);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList sheet{u"Vihkura 99"_s,  u""_s,      u"-----"_s,     u"page three"_s,
+                            u"second line"_s, u"-----"_s, u"page seven"_s};
+    QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
+}
+
+void TestPrintCups::collectPdf(const QString &title, const QSet<QString> &before,
+                               std::optional<PdfDocument> &pdf)
+{
     QSet<QString> newFiles;
     const QDeadlineTimer deadline(60000);
     for (;;) {
         QString pending;
         const bool asked = !RunTool(m_lpstat, {u"-o"_s, QueueName}, &pending);
-        newFiles = PdfFilesIn(outFolder, title) - before;
+        newFiles = PdfFilesIn(m_outFolder, title) - before;
         if (asked && pending.trimmed().isEmpty() && !newFiles.isEmpty())
             break;
         QVERIFY2(!deadline.hasExpired(), "cups-pdf wrote no PDF within a minute");
         QThread::msleep(100);
     }
     QCOMPARE(newFiles.size(), 1);
-    const QString pdfPath = QDir(outFolder).filePath(*newFiles.cbegin());
-    const std::optional<PdfDocument> pdf = ReadPdf(pdfPath);
+    const QString pdfPath = QDir(m_outFolder).filePath(*newFiles.cbegin());
+    pdf = ReadPdf(pdfPath);
     QFile::remove(pdfPath);
-    if (!outFolderExisted)
-        QDir().rmdir(outFolder);
-
     QVERIFY(pdf);
-    const QStringList sheet{u"Vihkura 99"_s,  u""_s,      u"-----"_s,     u"page three"_s,
-                            u"second line"_s, u"-----"_s, u"page seven"_s};
+}
+
+// A queue that does not accept jobs refuses this one at once: the user is told, in the prompt's
+// language, with the print system's reason. Accepting again, the next job prints.
+void TestPrintCups::refusedJobIsReported()
+{
+    if (!m_queueAdded)
+        QSKIP("no queue to refuse the job: the print system did not come up");
+    const std::optional<QString> rejected = RunTool(m_cupsreject, {QueueName});
+    QVERIFY2(!rejected, qPrintable(rejected.value_or(QString())));
+
+    SystemPrinterWindow fixture;
+    QVERIFY(fixture.folder.isValid());
+    fixture.showPage(1, u"refused"_s);
+    fixture.dialogs.queueConfirm();
+    fixture.window.mnuTulosta_Click();
+    const QList<ScriptedDialogs::Shown> shown = fixture.dialogs.shown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(1).kind, ScriptedDialogs::Shown::Kind::Message);
+    QCOMPARE(shown.at(1).caption, u"Vihkura 99"_s);
+    QCOMPARE(shown.at(1).icon, Dialogs::Icon::Warning);
+    const QString told =
+        u"Vihkoa ei tulostettu: tulostin \"%1\" ei voinut aloittaa tulostustyötä.\n\n"_s.arg(
+            QueueName);
+    QVERIFY2(shown.at(1).text.startsWith(told), qPrintable(shown.at(1).text));
+    QVERIFY2(shown.at(1).text.size() > told.size(), "the print system's reason is missing");
+    QString pending;
+    QVERIFY(!RunTool(m_lpstat, {u"-o"_s, QueueName}, &pending));
+    QCOMPARE(pending.trimmed(), QString());
+
+    const std::optional<QString> accepted = RunTool(m_cupsaccept, {QueueName});
+    QVERIFY2(!accepted, qPrintable(accepted.value_or(QString())));
+    const QString againTitle = JobTitle(u"accepted"_s);
+    const QSet<QString> before = PdfFilesIn(m_outFolder, againTitle);
+    fixture.dialogs.clearShown();
+    fixture.dialogs.onPrintConfirmed = [&againTitle](QPrinter &printer) {
+        printer.setDocName(againTitle);
+    };
+    fixture.dialogs.queueConfirm();
+    fixture.window.mnuTulosta_Click();
+    QCOMPARE(fixture.dialogs.shown().size(), 1);
+    std::optional<PdfDocument> pdf;
+    collectPdf(againTitle, before, pdf);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList sheet{u"Vihkura 99"_s, u""_s, u"-----"_s, u"refused"_s};
     QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
 }
 
 void TestPrintCups::cleanupTestCase()
 {
+    if (!m_outFolderExisted && !m_outFolder.isEmpty())
+        QDir().rmdir(m_outFolder);
     if (m_queueAdded)
         RunTool(m_lpadmin, {u"-x"_s, QueueName});
     if (m_scheduler.state() != QProcess::NotRunning) {

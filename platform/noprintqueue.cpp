@@ -1,0 +1,7 @@
+// Without CUPS every printer takes its jobs through Qt's own print engine.
+#include "printqueue.h"
+
+std::unique_ptr<QueueJob> QueueJob::For(QPrinter &)
+{
+    return nullptr;
+}
