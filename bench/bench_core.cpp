@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -89,17 +91,31 @@ void findPlaces()
                         std::make_unique<QTemporaryDir>(build + u"/bench-XXXXXX"_s)});
 }
 
-void writeFloor(benchmark::State &state, const Place *place)
+// The floor converts a page at a time into one reused buffer and writes it out, as the notebook
+// writer does, into a new file each time as a save makes one; it parses nothing. A save also
+// waits until the file is on disk: the second floor does that too, so the two ratios tell the
+// cost of our code from the cost of the disk.
+template<bool SyncToDisk> void writeFloor(benchmark::State &state, const Place *place)
 {
     const QStringView text = fileText();
+    QByteArray buffer;
+    buffer.reserve(PageSize);
     for (auto _ : state) {
+        QFile::remove(place->file());
         QFile file(place->file());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!file.open(QIODevice::WriteOnly)) {
             state.SkipWithError("could not write the floor's file");
             return;
         }
-        for (qsizetype at = 0; at < text.size(); at += PageSize)
-            file.write(EncodeAnsi(text.sliced(at, std::min(PageSize, text.size() - at))).bytes);
+        for (qsizetype at = 0; at < text.size(); at += PageSize) {
+            buffer.clear();
+            AppendAnsi(buffer, text.sliced(at, std::min(PageSize, text.size() - at)));
+            file.write(buffer);
+        }
+        if constexpr (SyncToDisk) {
+            file.flush();
+            ::fsync(file.handle());
+        }
         file.close();
     }
     state.SetBytesProcessed(state.iterations() * fileText().size());
@@ -178,7 +194,9 @@ int main(int argc, char **argv)
         const char *name;
         void (*floor)(benchmark::State &, const Place *);
         void (*ours)(benchmark::State &, const Place *);
-    } operations[] = {{"write", writeFloor, writeNotebook}, {"read", readFloor, readNotebook}};
+    } operations[] = {{"write", writeFloor<false>, writeNotebook},
+                      {"write, both synced to disk,", writeFloor<true>, writeNotebook},
+                      {"read", readFloor, readNotebook}};
 
     for (const Place &place : places()) {
         for (const auto &operation : operations) {
