@@ -4,7 +4,8 @@
 // size, the cheapest way for the codec (one conversion of the whole 20 MB is markedly slower),
 // and keeps what it read as the notebook keeps its pages. Each is measured in a tmpfs folder,
 // where a sync costs next to nothing and the ratio shows the cost of our own code, and in the
-// build folder, where the ratio also holds the price of getting the file onto the disk.
+// build folder, where the ratio also holds the price of getting the file onto the disk; a second
+// write floor that syncs its file too shows how much of that price is the disk's.
 
 #include "ansicodec.h"
 #include "notebook.h"
