@@ -1,10 +1,19 @@
 #include "qtdialogs.h"
 
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,10 +81,54 @@ bool QtDialogs::print(QWidget *parent, QPrinter &printer, bool offerRanges)
     return dialog.exec() == QDialog::Accepted;
 }
 
+// Qt's page set-up dialog offers no choice of printer, so set-up is a dialog of the program's own
+// around it: the printer list, and the page set-up of the printer in use. The chosen printer
+// takes the page settings with it; Cancel leaves the printer as it was, page settings too.
 bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
 {
-    QPageSetupDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(u"Printer Setup"_s);
+    auto *printers = new QComboBox(&dialog);
+    printers->setObjectName(u"printerList"_s);
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    printers->addItems(names);
+    // A printer that writes a file is none of the list; nothing is chosen until the user does.
+    const bool onPrinter =
+        printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+    printers->setCurrentIndex(onPrinter ? int(names.indexOf(printer.printerName())) : -1);
+    printers->setEnabled(!names.isEmpty());
+
+    auto *pageSetup = new QPushButton(u"Page Setup..."_s, &dialog);
+    pageSetup->setObjectName(u"pageSetupButton"_s);
+    QObject::connect(pageSetup, &QPushButton::clicked, &dialog, [&printer, &dialog] {
+        QPageSetupDialog pages(&printer, &dialog);
+        pages.exec();
+    });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->setObjectName(u"buttons"_s);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+    auto *form = new QFormLayout;
+    form->addRow(u"&Printer:"_s, printers);
+    form->addRow(QString(), pageSetup);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    const QPageLayout before = printer.pageLayout();
+    if (dialog.exec() != QDialog::Accepted) {
+        printer.setPageLayout(before);
+        return false;
+    }
+    const QString chosen = printers->currentText();
+    if (!chosen.isEmpty() && !(onPrinter && chosen == printer.printerName())) {
+        const QPageLayout pages = printer.pageLayout();
+        printer.setOutputFileName(QString());
+        printer.setPrinterName(chosen);
+        printer.setPageLayout(pages);
+    }
+    return true;
 }
 
 Dialogs::Answer QtDialogs::question(QWidget *parent, const QString &caption, const QString &text)

@@ -3,21 +3,28 @@
 // scheduler of its own on a socket in a temporary folder, with a cups-pdf queue as its default
 // printer, and reads the PDF that cups-pdf writes back with pdftotext. Before the scheduler
 // runs there is no printer at all, which is the path of the failure message.
+#include "commondialog.h"
 #include "ohjelma.h"
 #include "pdftext.h"
 #include "platform.h"
 #include "qtclipboard.h"
+#include "qtdialogs.h"
 #include "qtprinters.h"
 #include "recordinglauncher.h"
 #include "scripteddialogs.h"
 #include "scriptedregistry.h"
+#include "testprinters.h"
+#include "whenshown.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
@@ -36,6 +43,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString QueueName = u"VihkuraPDF"_s;
+const QString OtherQueueName = u"VihkuraOther"_s;
 const QString CupsPdfBackend = u"/usr/lib/cups/backend/cups-pdf"_s;
 const QString CupsPdfPpd = u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s;
 const QString CupsPdfConf = u"/etc/cups/cups-pdf.conf"_s;
@@ -128,6 +136,7 @@ private slots:
     void noSchedulerNoPrinter();
     void printsThroughCups();
     void refusedJobIsReported();
+    void setUpChoosesTheQueue();
     void cleanupTestCase();
 
 private:
@@ -138,6 +147,10 @@ private:
     // then reads and removes it.
     void collectPdf(const QString &title, const QSet<QString> &before,
                     std::optional<PdfDocument> &pdf);
+    // Prints through the window's Print command with the dialog confirmed, as a job whose title
+    // holds name, and reads back the PDF it left.
+    void printThroughWindow(SystemPrinterWindow &fixture, const QString &name,
+                            std::optional<PdfDocument> &pdf);
 
     QTemporaryDir m_cups;
     QString m_cupsd;
@@ -149,6 +162,7 @@ private:
     bool m_outFolderExisted = false;
     QProcess m_scheduler;
     bool m_queueAdded = false;
+    bool m_otherQueueAdded = false;
 };
 
 void TestPrintCups::initTestCase()
@@ -264,23 +278,15 @@ void TestPrintCups::printsThroughCups()
     const std::optional<QString> madeDefault = RunTool(m_lpadmin, {u"-d"_s, QueueName});
     QVERIFY2(!madeDefault, qPrintable(madeDefault.value_or(QString())));
 
-    const QString title = JobTitle(u"print"_s);
-    const QSet<QString> before = PdfFilesIn(m_outFolder, title);
-
     SystemPrinterWindow fixture;
     QVERIFY(fixture.folder.isValid());
     fixture.showPage(3, u"page three\nsecond line"_s);
     fixture.showPage(7, u"page seven"_s);
-    fixture.dialogs.onPrintConfirmed = [&title](QPrinter &printer) { printer.setDocName(title); };
-    fixture.dialogs.queueConfirm();
-    fixture.window.mnuTulosta_Click();
-    QCOMPARE(fixture.printers.defaultPrinter().printerName(), QueueName);
-    QCOMPARE(fixture.dialogs.shown().size(), 1);
-
     std::optional<PdfDocument> pdf;
-    collectPdf(title, before, pdf);
+    printThroughWindow(fixture, u"print"_s, pdf);
     if (QTest::currentTestFailed())
         return;
+    QCOMPARE(fixture.printers.defaultPrinter().printerName(), QueueName);
     const QStringList sheet{u"Vihkura 99"_s,  u""_s,      u"-----"_s,     u"page three"_s,
                             u"second line"_s, u"-----"_s, u"page seven"_s};
     QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
@@ -305,6 +311,19 @@ void TestPrintCups::collectPdf(const QString &title, const QSet<QString> &before
     pdf = ReadPdf(pdfPath);
     QFile::remove(pdfPath);
     QVERIFY(pdf);
+}
+
+void TestPrintCups::printThroughWindow(SystemPrinterWindow &fixture, const QString &name,
+                                       std::optional<PdfDocument> &pdf)
+{
+    const QString title = JobTitle(name);
+    const QSet<QString> before = PdfFilesIn(m_outFolder, title);
+    fixture.dialogs.clearShown();
+    fixture.dialogs.onPrintConfirmed = [title](QPrinter &printer) { printer.setDocName(title); };
+    fixture.dialogs.queueConfirm();
+    fixture.window.mnuTulosta_Click();
+    QCOMPARE(fixture.dialogs.shown().size(), 1);
+    collectPdf(title, before, pdf);
 }
 
 // A queue that does not accept jobs refuses this one at once: the user is told, in the prompt's
@@ -337,21 +356,82 @@ void TestPrintCups::refusedJobIsReported()
 
     const std::optional<QString> accepted = RunTool(m_cupsaccept, {QueueName});
     QVERIFY2(!accepted, qPrintable(accepted.value_or(QString())));
-    const QString againTitle = JobTitle(u"accepted"_s);
-    const QSet<QString> before = PdfFilesIn(m_outFolder, againTitle);
-    fixture.dialogs.clearShown();
-    fixture.dialogs.onPrintConfirmed = [&againTitle](QPrinter &printer) {
-        printer.setDocName(againTitle);
-    };
-    fixture.dialogs.queueConfirm();
-    fixture.window.mnuTulosta_Click();
-    QCOMPARE(fixture.dialogs.shown().size(), 1);
     std::optional<PdfDocument> pdf;
-    collectPdf(againTitle, before, pdf);
+    printThroughWindow(fixture, u"accepted"_s, pdf);
     if (QTest::currentTestFailed())
         return;
     const QStringList sheet{u"Vihkura 99"_s, u""_s, u"-----"_s, u"refused"_s};
     QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
+}
+
+// Printer set-up on the real dialog picks the test's queue over the default one, which refuses
+// every job; the Print command then prints there. A printer that wrote a file is turned to the
+// queue as well.
+void TestPrintCups::setUpChoosesTheQueue()
+{
+    if (!m_queueAdded)
+        QSKIP("no queue to choose: the print system did not come up");
+    for (const QStringList &arguments : {QStringList{u"-p"_s, OtherQueueName, u"-E"_s, u"-v"_s,
+                                                     u"cups-pdf:/"_s, u"-P"_s, CupsPdfPpd},
+                                         QStringList{u"-d"_s, OtherQueueName}}) {
+        const std::optional<QString> failed = RunTool(m_lpadmin, arguments);
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+        m_otherQueueAdded = true;
+    }
+    const std::optional<QString> rejected = RunTool(m_cupsreject, {OtherQueueName});
+    QVERIFY2(!rejected, qPrintable(rejected.value_or(QString())));
+
+    // Picks the queue in the set-up dialog and confirms it; the list shows where jobs went.
+    QString preselected;
+    QStringList listed;
+    const auto chooseQueue = [&](QWidget *dialog) {
+        auto *list = dialog->findChild<QComboBox *>(u"printerList"_s);
+        if (!list) {
+            dialog->close();
+            QFAIL("the set-up dialog has no printer list");
+        }
+        preselected = list->currentText();
+        listed.clear();
+        for (int i = 0; i < list->count(); ++i)
+            listed.append(list->itemText(i));
+        list->setCurrentIndex(list->findText(QueueName));
+        dialog->findChild<QDialogButtonBox *>(u"buttons"_s)->button(QDialogButtonBox::Ok)->click();
+    };
+
+    QtDialogs realDialogs;
+    SystemPrinterWindow fixture;
+    QVERIFY(fixture.folder.isValid());
+    CommonDialog setUp(realDialogs, fixture.printers, nullptr, u"Vihkurat (*.vhk)|*.vhk"_s);
+    setUp.Flags = CommonDialog::PrintSetup;
+    setUp.CancelError = true;
+    {
+        WhenShown answer(chooseQueue);
+        setUp.SetAction(CommonDialog::ShowPrinter);
+        QVERIFY(answer.seen());
+    }
+    QCOMPARE(setUp.ErrorNumber(), 0);
+    QCOMPARE(preselected, OtherQueueName);
+    QVERIFY2(listed.contains(QueueName), qPrintable(listed.join(u", "_s)));
+    QCOMPARE(fixture.printers.defaultPrinter().printerName(), QueueName);
+
+    fixture.showPage(2, u"chosen queue"_s);
+    std::optional<PdfDocument> pdf;
+    printThroughWindow(fixture, u"set-up"_s, pdf);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList sheet{u"Vihkura 99"_s, u""_s, u"-----"_s, u"chosen queue"_s};
+    QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
+
+    PdfPrinters toFile(fixture.folder.filePath(u"file.pdf"_s));
+    {
+        WhenShown answer(chooseQueue);
+        QVERIFY(realDialogs.printerSetup(nullptr, toFile.defaultPrinter()));
+        QVERIFY(answer.seen());
+    }
+    QCOMPARE(preselected, QString());
+    QCOMPARE(toFile.defaultPrinter().outputFormat(), QPrinter::NativeFormat);
+    QCOMPARE(toFile.defaultPrinter().outputFileName(), QString());
+    QCOMPARE(toFile.defaultPrinter().printerName(), QueueName);
 }
 
 void TestPrintCups::cleanupTestCase()
@@ -360,6 +440,8 @@ void TestPrintCups::cleanupTestCase()
         QDir().rmdir(m_outFolder);
     if (m_queueAdded)
         RunTool(m_lpadmin, {u"-x"_s, QueueName});
+    if (m_otherQueueAdded)
+        RunTool(m_lpadmin, {u"-x"_s, OtherQueueName});
     if (m_scheduler.state() != QProcess::NotRunning) {
         m_scheduler.terminate();
         if (!m_scheduler.waitForFinished(10000)) {

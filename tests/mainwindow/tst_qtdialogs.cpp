@@ -5,9 +5,12 @@
 #include "qtdialogs.h"
 #include "scripteddialogs.h"
 #include "testprinters.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -18,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,29 +31,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Answers the next modal dialog that opens with act, from inside the dialog's own event loop.
-class WhenShown : public QObject
-{
-public:
-    explicit WhenShown(std::function<void(QWidget *)> act) : m_act(std::move(act))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget *dialog = QApplication::activeModalWidget()) {
-                m_timer.stop();
-                m_seen = true;
-                m_act(dialog);
-            }
-        });
-        m_timer.start(5);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(QWidget *)> m_act;
-    QTimer m_timer;
-    bool m_seen = false;
-};
 
 // Types the name into the file dialog's name field and confirms it.
 void chooseFile(QWidget *dialog, const QString &name)
@@ -73,6 +54,14 @@ class QtDialogsTest : public QObject
     Q_OBJECT
 
 private slots:
+    // libcups reads the server at its first call: one that never answers leaves this test
+    // without printers, whatever print system the machine has.
+    void initTestCase()
+    {
+        QVERIFY(m_noPrintSystem.isValid());
+        qputenv("CUPS_SERVER", m_noPrintSystem.filePath(u"cups.sock"_s).toLocal8Bit());
+    }
+
     void openDialogGivesTheChosenFile()
     {
         QTemporaryDir folder;
@@ -248,18 +237,79 @@ private slots:
         QCOMPARE(selection, offerRanges);
     }
 
-    void printerSetupShowsThePageSetupDialog()
+    // With no print system there is no printer to choose: OK leaves the printer as it was.
+    void printerSetupWithoutPrintersKeepsThePrinter()
     {
         QTemporaryDir folder;
         PdfPrinters printers(folder.filePath(u"out.pdf"_s));
+        QPrinter &printer = printers.defaultPrinter();
         QtDialogs dialogs;
-        bool pageSetup = false;
-        WhenShown closer([&](QWidget *dialog) {
-            pageSetup = qobject_cast<QPageSetupDialog *>(dialog) != nullptr;
-            dialog->close();
+        QString title;
+        bool listEnabled = true;
+        int listed = -1;
+        WhenShown answer([&](QWidget *dialog) {
+            title = dialog->windowTitle();
+            auto *list = dialog->findChild<QComboBox *>(u"printerList"_s);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(u"buttons"_s);
+            if (!list || !buttons) {
+                dialog->close();
+                QFAIL("the set-up dialog has no printer list or buttons");
+            }
+            listEnabled = list->isEnabled();
+            listed = list->count();
+            buttons->button(QDialogButtonBox::Ok)->click();
         });
-        QVERIFY(!dialogs.printerSetup(nullptr, printers.defaultPrinter()));
-        QVERIFY(pageSetup);
+        QVERIFY(dialogs.printerSetup(nullptr, printer));
+        QVERIFY(answer.seen());
+        QCOMPARE(title, u"Printer Setup"_s);
+        QCOMPARE(listed, 0);
+        QVERIFY(!listEnabled);
+        QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(printer.outputFileName(), printers.pdfPath());
+    }
+
+    // The page set-up opens over the set-up on the same printer; what it changed is undone
+    // when the set-up is cancelled, and kept when it is confirmed.
+    void printerSetupOpensThePageSetup_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+
+    void printerSetupOpensThePageSetup()
+    {
+        QFETCH(bool, confirm);
+        QTemporaryDir folder;
+        PdfPrinters printers(folder.filePath(u"out.pdf"_s));
+        QPrinter &printer = printers.defaultPrinter();
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        QtDialogs dialogs;
+        bool pageSetupShown = false;
+        WhenShown answer([&](QWidget *dialog) {
+            auto *pageSetup = dialog->findChild<QPushButton *>(u"pageSetupButton"_s);
+            if (!pageSetup) {
+                dialog->close();
+                QFAIL("the set-up dialog has no page set-up button");
+            }
+            WhenShown pages([&](QWidget *pageDialog) {
+                pageSetupShown = qobject_cast<QPageSetupDialog *>(pageDialog) != nullptr;
+                if (auto *landscape = pageDialog->findChild<QRadioButton *>(u"landscape"_s))
+                    landscape->click();
+                qobject_cast<QDialog *>(pageDialog)->accept();
+            });
+            pageSetup->click();
+            QVERIFY(pages.seen());
+            dialog->findChild<QDialogButtonBox *>(u"buttons"_s)
+                ->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                ->click();
+        });
+        QCOMPARE(dialogs.printerSetup(nullptr, printer), confirm);
+        QVERIFY(answer.seen());
+        QVERIFY(pageSetupShown);
+        QCOMPARE(printer.pageLayout().orientation(),
+                 confirm ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QCOMPARE(printer.outputFileName(), printers.pdfPath());
     }
 
     // Through the dialog control: the stored filter in Qt's form, the file name read back, and
@@ -383,6 +433,9 @@ private slots:
         QCOMPARE(dialogs.shown()[0].text, shown);
         QCOMPARE(cmd.FileName, QDir::toNativeSeparators(u"/tmp/a.vhk"_s));
     }
+
+private:
+    QTemporaryDir m_noPrintSystem;
 };
 
 QTEST_MAIN(QtDialogsTest)
