@@ -7,6 +7,7 @@
 #include "ohjelma.h"
 #include "pdftext.h"
 #include "platform.h"
+#include "printing.h"
 #include "qtclipboard.h"
 #include "qtdialogs.h"
 #include "qtprinters.h"
@@ -21,6 +22,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -136,6 +139,8 @@ private slots:
     void noSchedulerNoPrinter();
     void printsThroughCups();
     void refusedJobIsReported();
+    void queuedJobComesOutAsQtPrintsIt_data();
+    void queuedJobComesOutAsQtPrintsIt();
     void setUpChoosesTheQueue();
     void cleanupTestCase();
 
@@ -362,6 +367,70 @@ void TestPrintCups::refusedJobIsReported()
         return;
     const QStringList sheet{u"Vihkura 99"_s, u""_s, u"-----"_s, u"refused"_s};
     QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
+}
+
+void TestPrintCups::queuedJobComesOutAsQtPrintsIt_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("portrait") << int(QPageLayout::Portrait) << 1;
+    QTest::newRow("landscape") << int(QPageLayout::Landscape) << 1;
+    QTest::newRow("two copies") << int(QPageLayout::Portrait) << 2;
+}
+
+// The program hands a queue the job itself; the sheets come out as those of a job that Qt's own
+// print engine sends the queue: the same paper, way up, number of sheets and text position.
+void TestPrintCups::queuedJobComesOutAsQtPrintsIt()
+{
+    QFETCH(int, orientation);
+    QFETCH(int, copies);
+    if (!m_queueAdded)
+        QSKIP("no queue to print on: the print system did not come up");
+    const QString text = u"Vihkura 99"_s;
+    std::optional<PdfDocument> printouts[2];
+    for (const bool ours : {true, false}) {
+        QtPrinters printers;
+        QPrinter &printer = printers.defaultPrinter();
+        QCOMPARE(printer.printerName(), QueueName);
+        printer.setPageOrientation(QPageLayout::Orientation(orientation));
+        printer.setCopyCount(copies);
+        const QString title = JobTitle(ours ? u"ours"_s : u"qts"_s);
+        printer.setDocName(title);
+        const QSet<QString> before = PdfFilesIn(m_outFolder, title);
+        if (ours) {
+            QVERIFY(PrintLines(printer, {text}).ok);
+        } else {
+            QPainter painter;
+            QVERIFY(painter.begin(&printer));
+            painter.drawText(QPointF(0, QFontMetricsF(painter.font(), &printer).ascent()), text);
+            QVERIFY(painter.end());
+        }
+        collectPdf(title, before, printouts[ours ? 0 : 1]);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QList<PdfSheet> &ours = printouts[0]->sheets;
+    const QList<PdfSheet> &qts = printouts[1]->sheets;
+    QCOMPARE(ours.size(), qts.size());
+    QCOMPARE(ours.size(), copies);
+    for (qsizetype i = 0; i < ours.size(); ++i) {
+        QCOMPARE(ours[i].width, qts[i].width);
+        QCOMPARE(ours[i].height, qts[i].height);
+        // A sheet turned on its side comes back from pdftotext as a word a line.
+        QCOMPARE(ours[i].lines.size(), qts[i].lines.size());
+        for (qsizetype j = 0; j < ours[i].lines.size(); ++j) {
+            QCOMPARE(ours[i].lines[j].text, qts[i].lines[j].text);
+            QVERIFY(qAbs(ours[i].lines[j].left - qts[i].lines[j].left) < 1);
+            QVERIFY(qAbs(ours[i].lines[j].top - qts[i].lines[j].top) < 1);
+        }
+    }
+    QStringList words = printouts[0]->words();
+    words.sort();
+    QStringList expected;
+    for (int copy = 0; copy < copies; ++copy)
+        expected << u"99"_s << u"Vihkura"_s;
+    expected.sort();
+    QCOMPARE(words, expected);
 }
 
 // Printer set-up on the real dialog picks the test's queue over the default one, which refuses
