@@ -76,6 +76,8 @@ private slots:
     void cannotStart();
     void failureMessage_data();
     void failureMessage();
+    void failureMessageGivesTheReason_data();
+    void failureMessageGivesTheReason();
 
     void printCancelled();
     void printConfirmed_data();
@@ -350,6 +352,31 @@ void TestPrinting::failureMessage()
     result.error = PrintResult::Error(error);
     result.destination = destination;
     result.toFile = toFile;
+    QCOMPARE(PrintFailureMessage(result, languageCode), message);
+}
+
+void TestPrinting::failureMessageGivesTheReason_data()
+{
+    QTest::addColumn<QString>("languageCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("usa") << u"usa"_s
+                         << u"The notebook was not printed: the printer \"Office\" could not start "
+                            u"the job.\n\nDestination \"Office\" is not accepting jobs (%1)."_s;
+    QTest::newRow("fin")
+        << u"fin"_s
+        << u"Vihkoa ei tulostettu: tulostin \"Office\" ei voinut aloittaa "
+           u"tulostustyötä.\n\nDestination \"Office\" is not accepting jobs (%1)."_s;
+}
+
+// The print system's reason follows the message on a paragraph of its own, as it was given.
+void TestPrinting::failureMessageGivesTheReason()
+{
+    QFETCH(QString, languageCode);
+    QFETCH(QString, message);
+    PrintResult result;
+    result.error = PrintResult::Error::NotStarted;
+    result.destination = u"Office"_s;
+    result.reason = u"Destination \"Office\" is not accepting jobs (%1)."_s;
     QCOMPARE(PrintFailureMessage(result, languageCode), message);
 }
 
