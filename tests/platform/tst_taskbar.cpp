@@ -49,9 +49,9 @@ private slots:
     void shownWindowStaysOffTheTaskbar()
     {
         const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11)
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
             QSKIP("no X server: the taskbar state is an X11 window property");
-        xcb_connection_t *connection = x11->connection();
         const xcb_atom_t skip = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
 
         QWidget plain;
