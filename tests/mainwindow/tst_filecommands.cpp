@@ -22,18 +22,6 @@ namespace {
 
 using Kind = ScriptedDialogs::Shown::Kind;
 
-QScrollBar &palkki(const WindowFixture &f)
-{
-    return *f.window->findChild<QScrollBar *>(u"Palkki"_s);
-}
-
-QString shownToolTip(const QWidget &widget)
-{
-    QTextDocument document;
-    document.setHtml(widget.toolTip());
-    return document.toPlainText();
-}
-
 void trigger(const WindowFixture &f, const QString &item)
 {
     f.window->findChild<QAction *>(item)->trigger();

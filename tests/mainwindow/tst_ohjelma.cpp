@@ -26,22 +26,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QScrollBar &palkki(const WindowFixture &f)
-{
-    return *f.window->findChild<QScrollBar *>(u"Palkki"_s);
-}
-
 QLabel &numero(const WindowFixture &f)
 {
     return *f.window->findChild<QLabel *>(u"Numero"_s);
-}
-
-// What a tooltip shows once Qt has rendered it.
-QString shownToolTip(const QWidget &widget)
-{
-    QTextDocument document;
-    document.setHtml(widget.toolTip());
-    return document.toPlainText();
 }
 
 void showPage(WindowFixture &f, int page)

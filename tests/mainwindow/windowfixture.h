@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 #include <optional>
@@ -72,3 +74,16 @@ public:
     Platform platform;
     std::unique_ptr<Ohjelma> window;
 };
+
+inline QScrollBar &palkki(const WindowFixture &f)
+{
+    return *f.window->findChild<QScrollBar *>(QStringLiteral("Palkki"));
+}
+
+// What a tooltip shows once Qt has rendered it.
+inline QString shownToolTip(const QWidget &widget)
+{
+    QTextDocument document;
+    document.setHtml(widget.toolTip());
+    return document.toPlainText();
+}
