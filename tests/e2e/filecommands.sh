@@ -3,17 +3,10 @@
 # through the real save dialog, check the file byte for byte, exit, start again, open the file
 # and read back what the editor shows through the clipboard; then close the window with the
 # notebook modified and answer the question.
-# Usage: filecommands.sh PATH-TO-VIHKURA. Exits 77 (skipped) when a tool is missing.
+# Usage: tests/support/xsession --require xdotool --require xclip -- filecommands.sh PATH-TO-VIHKURA
 set -euo pipefail
 
 binary=$1
-for tool in Xvfb openbox xdotool xclip xprop; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/install-deps test installs it)"
-        exit 77
-    fi
-done
-
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -31,23 +24,6 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
-
-# Xvfb picks a free display and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# A window mapped before the window manager runs is never managed; wait until it announces itself.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
 
 # The program keeps its files beside itself when its folder is writable.
 mkdir "$work/program"

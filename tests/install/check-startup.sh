@@ -6,12 +6,12 @@
 # program started. Prints what the start did touch. Then, as a user who cannot write the program's
 # folder and started from its desktop entry, checks that the settings go to the per-user data
 # folder.
-# Usage: check-startup.sh BUILD_DIR
+# Usage: tests/support/xsession --require xdotool --require strace --require dbus-run-session --
+#            check-startup.sh BUILD_DIR
 set -euo pipefail
 build=$1
 
 . "$(dirname "$0")/common.sh"
-require_tools Xvfb openbox xdotool xprop strace
 pids=()
 stop_all() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -26,36 +26,23 @@ folder=$work/program
 mkdir "$folder"
 cp "$prefix/bin/vihkura" "$folder/"
 
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
-pids+=($!)
-read -r -t 10 number <&3 || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-exec 3<&-
-export DISPLAY=:$number
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-
 trace=$work/trace
-# A desktop session has a session bus; without one, Qt's D-Bus client would hunt the program
-# folders for dbus-launch, which no desktop start does.
-session=()
-command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
-(cd "$folder" && exec "${session[@]}" strace -f -qq -o "$trace" \
+# The session's bus is there as on a desktop; without one, Qt's D-Bus client would hunt the
+# program folders for dbus-launch, which no desktop start does.
+(cd "$folder" && exec strace -f -qq -o "$trace" \
     -e trace=open,openat,connect,execve,stat,lstat,newfstatat,statx,access,faccessat,faccessat2 \
     ./vihkura) >"$work/program.log" 2>&1 &
 tracer=$!
 pids+=($tracer)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n 1) ||
-    { echo "FAIL: the program showed no window"; cat "$work/program.log"; exit 1; }
+    { echo "FAIL: the program showed no window within 20 s"; cat "$work/program.log"; exit 1; }
 program=$(xdotool getwindowpid "$window")
 pids=("$program" "${pids[@]}")
 sleep 1 # let the start settle: anything done just after the window is shown counts too
 kill "$program"
-timeout 10 tail --pid="$tracer" -f /dev/null || true
+# The trace is whole only once strace has ended with the program.
+timeout 10 tail --pid="$tracer" -f /dev/null ||
+    { echo "FAIL: strace did not end within 10 s of the program"; exit 1; }
 
 paths() { grep -oE "$1\\([^\"]*\"[^\"]*\"" "$trace" | sed 's/.*"\(.*\)"/\1/' | sort -u; }
 connects=$(grep -oE 'sun_path=@?"[^"]*"|sin6?_port=htons\([0-9]+\)' "$trace" | sort -u || true)
@@ -97,17 +84,21 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null
     # Started from its desktop entry, as a desktop menu does, when gio is there to do it.
     launch=("$prefix/bin/vihkura")
     command -v gio >/dev/null && launch=(gio launch "$prefix/share/applications/fi.norvelo.Vihkura.desktop")
+    # The session's bus belongs to root; nobody's desktop has a bus of its own.
     runuser -u nobody -- env HOME="$home" XDG_DATA_HOME= DISPLAY="$DISPLAY" PATH="$prefix/bin:$PATH" \
-        "${session[@]}" "${launch[@]}" >"$work/user.log" 2>&1 &
+        dbus-run-session -- "${launch[@]}" >"$work/user.log" 2>&1 &
     pids=("$!" "${pids[@]}")
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' |
-        head -n 1) || { echo "FAIL: the program showed no window to nobody"; cat "$work/user.log"; exit 1; }
+        head -n 1) ||
+        { echo "FAIL: the program showed no window to nobody within 20 s"; cat "$work/user.log"; exit 1; }
     user_run=$(xdotool getwindowpid "$window")
     pids=("$user_run" "${pids[@]}")
     echo "started as nobody by: ${launch[*]}"
-    timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
+    timeout 10 xdotool windowactivate --sync "$window" ||
+        { echo "FAIL: nobody's window did not become active within 10 s"; exit 1; }
     xdotool key alt+F4
-    timeout 10 tail --pid="$user_run" -f /dev/null || { fail "the program did not end when closed"; cat "$work/user.log"; }
+    timeout 10 tail --pid="$user_run" -f /dev/null ||
+        { fail "the program did not end within 10 s of closing its window"; cat "$work/user.log"; }
     settings="$home/.local/share/Vihkura 99/asetus.ini"
     [ -f "$settings" ] || fail "closing the window wrote no $settings"
     [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "the program wrote beside itself in $prefix/bin"
