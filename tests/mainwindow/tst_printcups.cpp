@@ -58,18 +58,23 @@ bool WriteFile(const QString &path, const QString &text)
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
 }
 
-// Runs a CUPS command line tool against the test's scheduler; the standard error on failure.
+// Runs a CUPS command line tool against the test's scheduler, in the C locale so that its words
+// can be read; the standard error on failure.
 std::optional<QString> RunTool(const QString &program, const QStringList &arguments,
                                QString *output = nullptr)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C"_s);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
-        return QString::fromLocal8Bit(process.readAllStandardError());
+        return u"%1 did not finish within 30 s"_s.arg(program);
     }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString::fromLocal8Bit(process.readAllStandardError());
     if (output)
         *output = QString::fromLocal8Bit(process.readAllStandardOutput());
     return std::nullopt;
@@ -253,17 +258,26 @@ bool TestPrintCups::startScheduler(QString &why)
         why = u"cupsd could not be started: %1"_s.arg(m_scheduler.errorString());
         return false;
     }
-    // Ready when it answers; it usually does within a second.
+    // Ready when it answers on its socket; lpstat -r succeeds either way and says which. A cold
+    // first start, with empty caches, takes a few seconds.
     const QDeadlineTimer deadline(20000);
-    while (RunTool(m_lpstat, {u"-r"_s})) {
-        if (deadline.hasExpired() || m_scheduler.state() != QProcess::Running) {
-            why = u"cupsd did not come up: %1"_s.arg(
+    for (;;) {
+        QString state;
+        const std::optional<QString> failed = RunTool(m_lpstat, {u"-r"_s}, &state);
+        if (!failed && state.trimmed() == u"scheduler is running"_s)
+            return true;
+        if (m_scheduler.state() != QProcess::Running) {
+            why = u"cupsd ended before it answered on its socket: %1"_s.arg(
                 QString::fromLocal8Bit(m_scheduler.readAll()).trimmed());
+            return false;
+        }
+        if (deadline.hasExpired()) {
+            why = u"cupsd did not answer on %1 within 20 s (lpstat -r: %2)"_s.arg(
+                m_cups.filePath(u"cups.sock"_s), failed.value_or(state).trimmed());
             return false;
         }
         QThread::msleep(50);
     }
-    return true;
 }
 
 void TestPrintCups::printsThroughCups()
