@@ -1,5 +1,6 @@
 // Start-up of the real program against the floor of the toolkit (startup_floor), measured from
-// outside as a user meets it: under Xvfb with openbox, from starting the process until its main
+// outside as a user meets it: in an X session of its own (tests/support/xsession: Xvfb, openbox
+// and a session bus), from starting the process until its main
 // window is mapped, and the memory it then holds once it has gone idle. The two programs run in
 // turn, each from a fresh copy in a folder of its own, so that every start finds no settings
 // file. Prints the medians and their ratios.
@@ -42,7 +43,7 @@ struct Start
     double hwmKb = 0;
 };
 
-pid_t spawn(const std::vector<std::string> &command, const std::string &display)
+pid_t spawn(const std::vector<std::string> &command)
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -51,7 +52,6 @@ pid_t spawn(const std::vector<std::string> &command, const std::string &display)
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     std::vector<char *> argv;
     for (const std::string &word : command)
@@ -65,34 +65,6 @@ void stop(pid_t pid)
 {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-}
-
-// The X server, started on a display it picks itself.
-std::optional<std::string> startXvfb(pid_t &pid)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return std::nullopt;
-    pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        close(pipeFds[0]);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDERR_FILENO);
-        const std::string fd = std::to_string(pipeFds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string number;
-    char c = 0;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(pipeFds[0]);
-    if (number.empty())
-        return std::nullopt;
-    return ":" + number;
 }
 
 long pidOf(Display *display, Window window)
@@ -110,22 +82,6 @@ long pidOf(Display *display, Window window)
     if (data)
         XFree(data);
     return pid;
-}
-
-bool windowManagerRunning(Display *display)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char *data = nullptr;
-    const bool found =
-        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &items, &after, &data) == Success &&
-        items == 1;
-    if (data)
-        XFree(data);
-    return found;
 }
 
 bool waitForEvent(Display *display, Clock::time_point deadline)
@@ -201,8 +157,7 @@ double statusKb(pid_t pid, const std::string &key)
     return 0;
 }
 
-std::optional<Start> measure(Display *display, const std::string &displayName,
-                             const fs::path &binary)
+std::optional<Start> measure(Display *display, const fs::path &binary)
 {
     std::error_code error;
     const fs::path folder =
@@ -216,7 +171,7 @@ std::optional<Start> measure(Display *display, const std::string &displayName,
 
     XSync(display, True);
     const auto started = Clock::now();
-    const pid_t pid = spawn({copy.string()}, displayName);
+    const pid_t pid = spawn({copy.string()});
     const bool mapped = waitForMappedWindow(display, pid, started + std::chrono::seconds(20));
     const auto shown = Clock::now();
 
@@ -246,43 +201,37 @@ double median(std::vector<double> values)
 
 } // namespace
 
-int main(int, char *argv[])
+int main(int argc, char *argv[])
 {
-    // A desktop session has a session bus; without one Qt's D-Bus client hunts for dbus-launch
-    // at every start, which no user pays for.
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-        execlp("dbus-run-session", "dbus-run-session", "--", argv[0], static_cast<char *>(nullptr));
+    // Measured in an X session of its own, which runs this program again with --in-session. Its
+    // session bus is there as on a desktop; without one Qt's D-Bus client would hunt for
+    // dbus-launch at every start, which no user pays for.
+    if (argc < 2 || std::strcmp(argv[1], "--in-session") != 0) {
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        execl(XSESSION, XSESSION, "--", self.c_str(), "--in-session", static_cast<char *>(nullptr));
+        std::printf("bench_startup: %s could not be run: %s\n", XSESSION, std::strerror(errno));
+        return 1;
+    }
     const fs::path program = VIHKURA_BINARY;
     const fs::path floor = FLOOR_BINARY;
 
-    pid_t xvfb = 0;
-    const std::optional<std::string> displayName = startXvfb(xvfb);
-    if (!displayName) {
-        std::puts("bench_startup: Xvfb could not be started; start-up was not measured");
-        return 0;
-    }
-    const pid_t openbox = spawn({"openbox"}, *displayName);
-    Display *display = XOpenDisplay(displayName->c_str());
+    Display *display = XOpenDisplay(nullptr);
     if (!display) {
-        std::puts("bench_startup: cannot connect to Xvfb; start-up was not measured");
-        stop(openbox);
-        stop(xvfb);
-        return 0;
+        std::puts("bench_startup: cannot connect to the session's X server");
+        return 1;
     }
-    for (int tries = 0; !windowManagerRunning(display) && tries < 200; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
     std::vector<double> time[2], rss[2], hwm[2];
     int failed = 0;
     // A warm-up start of each, so that both meet a warm file cache.
-    measure(display, *displayName, floor);
-    measure(display, *displayName, program);
+    measure(display, floor);
+    measure(display, program);
     for (int run = 0; run < Runs; ++run) {
         // The order changes every round, so neither always runs first.
         for (int turn = 0; turn < 2; ++turn) {
             const int which = (run + turn) % 2;
-            const auto start = measure(display, *displayName, which == 0 ? floor : program);
+            const auto start = measure(display, which == 0 ? floor : program);
             if (!start) {
                 ++failed;
                 continue;
@@ -293,9 +242,6 @@ int main(int, char *argv[])
         }
     }
     XCloseDisplay(display);
-    stop(openbox);
-    stop(xvfb);
-
     if (time[0].empty() || time[1].empty()) {
         std::printf("bench_startup: no window was mapped (%d failed starts)\n", failed);
         return 1;
