@@ -70,3 +70,16 @@ void CommonDialog::SetAction(short action)
     if (!confirmed && CancelError)
         m_errorNumber = CancelErrorNumber;
 }
+
+bool CommonDialog::run(Action action, qint32 flags)
+{
+    Flags = flags;
+    return run(action);
+}
+
+bool CommonDialog::run(Action action)
+{
+    CancelError = true;
+    SetAction(action);
+    return m_errorNumber != CancelErrorNumber;
+}

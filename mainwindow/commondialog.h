@@ -8,9 +8,9 @@ class Dialogs;
 class Printers;
 class QWidget;
 
-// Cmd, the main window's one dialog control: a command sets Flags and CancelError, then Action,
-// which shows the dialog and returns when the user closes it, and then reads ErrorNumber().
-// Flags left by one command stay for the next dialog.
+// Cmd, the main window's one dialog control: a command sets Flags and CancelError, then calls
+// SetAction(), which shows the dialog and returns when the user closes it, and then reads
+// ErrorNumber(). Flags left by one command stay for the next dialog.
 class CommonDialog
 {
 public:
@@ -34,6 +34,11 @@ public:
     // cancelled with CancelError set, otherwise 0.
     void SetAction(short action);
     int ErrorNumber() const { return m_errorNumber; }
+
+    // The steps of every command that shows a dialog: Flags set to flags (or left as the last
+    // dialog left them), CancelError on, the dialog shown; true unless the user cancelled.
+    bool run(Action action, qint32 flags);
+    bool run(Action action);
 
 private:
     Dialogs &m_dialogs;

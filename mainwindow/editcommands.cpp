@@ -36,15 +36,6 @@ void replaceSelection(QPlainTextEdit &editor, const QString &text)
     editor.setTextCursor(cursor);
 }
 
-// Shows the colour dialog through the dialog control; false when the user cancelled. Flags stay
-// as the last dialog command left them.
-bool pickColor(CommonDialog &cmd)
-{
-    cmd.CancelError = true;
-    cmd.SetAction(CommonDialog::ShowColor);
-    return cmd.ErrorNumber() != CommonDialog::CancelErrorNumber;
-}
-
 // A value the toolkit refuses can only come from the settings file at start-up, before any
 // other colour was applied, so the editor keeps the colour it was created with.
 QColor paletteColor(ColorValue &value, ColorValue designValue)
@@ -81,9 +72,10 @@ void Ohjelma::Teksti_MouseDown(Qt::MouseButton button)
         Menu().mnuValikko()->exec(QCursor::pos());
 }
 
+// The colour commands leave Flags as the last dialog command left them.
 void Ohjelma::mnuTaustavari_Click()
 {
-    if (!pickColor(m_cmd))
+    if (!m_cmd.run(CommonDialog::ShowColor))
         return;
     m_settings.background = m_cmd.Color;
     applyEditorColors();
@@ -91,7 +83,7 @@ void Ohjelma::mnuTaustavari_Click()
 
 void Ohjelma::mnuTekstinVari_Click()
 {
-    if (!pickColor(m_cmd))
+    if (!m_cmd.run(CommonDialog::ShowColor))
         return;
     m_settings.foreground = m_cmd.Color;
     applyEditorColors();

@@ -56,14 +56,13 @@ bool Ohjelma::AskSaveChanges()
             : u"Tiedostoa "_s + path + u" on muutettu. Haluatko tallentaa muutokset?"_s;
     if (m_platform.dialogs.question(this, ProductName, text) != Dialogs::Answer::Yes)
         return true;
-    mnuTallenna_Click();
-    return !m_notebook.Modified();
+    return save() == SaveOutcome::Saved;
 }
 
-void Ohjelma::tell(const QString &finnish, const QString &english, bool failure)
+void Ohjelma::tell(const QString &finnish, const QString &english, Dialogs::Icon icon)
 {
     m_platform.dialogs.message(this, ProductName, m_languageCode == u"usa"_s ? english : finnish,
-                               failure ? Dialogs::Icon::Critical : Dialogs::Icon::Warning);
+                               icon);
 }
 
 // Writes all pages to path and tells the user what went wrong, and how many characters became
@@ -73,12 +72,13 @@ bool Ohjelma::writeNotebook(const QString &path, ReplacedNotice notice)
     const NotebookWriteResult written = WriteNotebookFile(path, CurrentNotebook());
     if (!written.ok) {
         tell(u"Tiedostoa %1 ei voitu tallentaa.\n\n%2"_s.arg(path, written.error),
-             u"The file %1 could not be saved.\n\n%2"_s.arg(path, written.error), true);
+             u"The file %1 could not be saved.\n\n%2"_s.arg(path, written.error),
+             Dialogs::Icon::Critical);
         return false;
     }
     if (written.replaced > 0 && notice == ReplacedNotice::Tell) {
         tell(replacedNotice(path, written.replaced, false),
-             replacedNotice(path, written.replaced, true), false);
+             replacedNotice(path, written.replaced, true), Dialogs::Icon::Warning);
     }
     return true;
 }
@@ -103,10 +103,7 @@ void Ohjelma::mnuAvaa_Click()
 {
     if (m_notebook.Modified() && !AskSaveChanges())
         return;
-    m_cmd.Flags = CommonDialog::HideReadOnly;
-    m_cmd.CancelError = true;
-    m_cmd.SetAction(CommonDialog::ShowOpen);
-    if (m_cmd.ErrorNumber() == CommonDialog::CancelErrorNumber)
+    if (!m_cmd.run(CommonDialog::ShowOpen, CommonDialog::HideReadOnly))
         return;
 
     const QString path = m_cmd.FileName;
@@ -118,7 +115,8 @@ void Ohjelma::mnuAvaa_Click()
     });
     if (read.status == NotebookReadResult::Status::Unreadable) {
         tell(u"Tiedostoa %1 ei voitu avata.\n\n%2"_s.arg(path, read.error),
-             u"The file %1 could not be opened.\n\n%2"_s.arg(path, read.error), true);
+             u"The file %1 could not be opened.\n\n%2"_s.arg(path, read.error),
+             Dialogs::Icon::Critical);
         return;
     }
 
@@ -126,16 +124,13 @@ void Ohjelma::mnuAvaa_Click()
     showPathAsToolTip();
     if (read.status == NotebookReadResult::Status::Incomplete) {
         tell(shortFileNotice(path, read.completePages, false),
-             shortFileNotice(path, read.completePages, true), false);
+             shortFileNotice(path, read.completePages, true), Dialogs::Icon::Warning);
     }
 }
 
 Ohjelma::SaveOutcome Ohjelma::saveAs()
 {
-    m_cmd.Flags = CommonDialog::HideReadOnly;
-    m_cmd.CancelError = true;
-    m_cmd.SetAction(CommonDialog::ShowSave);
-    if (m_cmd.ErrorNumber() == CommonDialog::CancelErrorNumber)
+    if (!m_cmd.run(CommonDialog::ShowSave, CommonDialog::HideReadOnly))
         return SaveOutcome::Cancelled;
     if (!writeNotebook(m_cmd.FileName))
         return SaveOutcome::Failed;
@@ -150,23 +145,31 @@ void Ohjelma::mnuTallennaNimella_Click()
     saveAs();
 }
 
-// A cancelled Save As leaves the notebook untitled, and Save then writes it to the untitled
-// file; only a Save As that could not write ends Save, as the user was just told.
 void Ohjelma::mnuTallenna_Click()
+{
+    save();
+}
+
+// A cancelled Save As leaves the notebook untitled, and Save then writes it to the untitled
+// file; only a Save As that could not write ends Save, as the user was just told. Save never
+// answers Cancelled: the notebook is written somewhere or the write failed.
+Ohjelma::SaveOutcome Ohjelma::save()
 {
     SaveOutcome savedAs = SaveOutcome::Cancelled;
     if (m_notebook.CurrentPath() == UntitledPath(m_programFolder)) {
         savedAs = saveAs();
         if (savedAs == SaveOutcome::Failed)
-            return;
+            return SaveOutcome::Failed;
     }
     // After a Save As the same file is written once more; its "?" were reported already.
     const bool written = writeNotebook(m_notebook.CurrentPath(), savedAs == SaveOutcome::Saved
                                                                      ? ReplacedNotice::AlreadyTold
                                                                      : ReplacedNotice::Tell);
     showPathAsToolTip();
-    if (written)
-        m_notebook.SetModified(false);
+    if (!written)
+        return SaveOutcome::Failed;
+    m_notebook.SetModified(false);
+    return SaveOutcome::Saved;
 }
 
 void Ohjelma::mnuLopeta_Click()

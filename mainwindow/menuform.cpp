@@ -1,7 +1,6 @@
 #include "menuform.h"
 
 #include "captiontable.h"
-#include "ohjelma.h"
 
 #include <QAction>
 #include <QMenu>
@@ -32,15 +31,4 @@ MenuForm::MenuForm(QWidget *parent) : QWidget(parent)
     m_mnuValikko->setAccessibleName(u"mnuValikko"_s);
     m_mnuTaustavari = addItem(m_mnuValikko, u"mnuTaustavari"_s);
     m_mnuTekstinVari = addItem(m_mnuValikko, u"mnuTekstinVari"_s);
-}
-
-MenuForm &Ohjelma::Menu()
-{
-    if (!m_menu) {
-        m_menu = std::make_unique<MenuForm>();
-        connect(m_menu->mnuTaustavari(), &QAction::triggered, this, &Ohjelma::mnuTaustavari_Click);
-        connect(m_menu->mnuTekstinVari(), &QAction::triggered, this,
-                &Ohjelma::mnuTekstinVari_Click);
-    }
-    return *m_menu;
 }

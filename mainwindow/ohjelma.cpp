@@ -2,7 +2,6 @@
 
 #include "aboutbox.h"
 #include "editortext.h"
-#include "frmabout.h"
 #include "menuform.h"
 #include "platform.h"
 #include "programfiles.h"
@@ -177,6 +176,17 @@ void Ohjelma::createMenus()
         connect(action, &QAction::triggered, this, handler);
         m_commands.append(action);
     }
+}
+
+MenuForm &Ohjelma::Menu()
+{
+    if (!m_menu) {
+        m_menu = std::make_unique<MenuForm>();
+        connect(m_menu->mnuTaustavari(), &QAction::triggered, this, &Ohjelma::mnuTaustavari_Click);
+        connect(m_menu->mnuTekstinVari(), &QAction::triggered, this,
+                &Ohjelma::mnuTekstinVari_Click);
+    }
+    return *m_menu;
 }
 
 void Ohjelma::Form_Load()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commondialog.h"
+#include "dialogs.h"
 #include "notebook.h"
 #include "settingsfile.h"
 
@@ -83,10 +84,12 @@ private:
     void ApplyStartupLanguage();
 
     enum class SaveOutcome { Cancelled, Saved, Failed };
+    SaveOutcome save();
     SaveOutcome saveAs();
     enum class ReplacedNotice { Tell, AlreadyTold };
     bool writeNotebook(const QString &path, ReplacedNotice notice = ReplacedNotice::Tell);
-    void tell(const QString &finnish, const QString &english, bool failure);
+    // A message in the menus' language: English for "usa", Finnish otherwise.
+    void tell(const QString &finnish, const QString &english, Dialogs::Icon icon);
 
     void createMenus();
     void applyEditorColors();

@@ -1,16 +1,15 @@
-// The File menu's two print commands; the work is in printing.cpp, whose free functions
-// share the names of the menu items and so are called with ::.
+// The File menu's two print commands; the work is in printing.cpp.
 #include "ohjelma.h"
 #include "platform.h"
 #include "printing.h"
 
 void Ohjelma::mnuTulosta_Click()
 {
-    ::mnuTulosta(Cmd(), m_platform.printers, m_platform.dialogs, this, CurrentNotebook(),
-                 LanguageCode());
+    printNotebook(m_cmd, m_platform.printers, m_platform.dialogs, this, CurrentNotebook(),
+                  m_languageCode);
 }
 
 void Ohjelma::mnuTulostimenAsetukset_Click()
 {
-    ::mnuTulostimenAsetukset(Cmd());
+    setUpPrinter(m_cmd);
 }

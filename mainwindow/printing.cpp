@@ -1,6 +1,6 @@
 // Printing has two halves: PrintedLines turns the notebook into the lines of the printout, and
-// PrintLines puts lines on paper. The commands in mnuTulosta and mnuTulostimenAsetukset join
-// them to the dialog control, and report a job that did not get printed.
+// PrintLines puts lines on paper. printNotebook joins them to the dialog control and reports a
+// job that did not get printed; setUpPrinter shows the printer set-up.
 #include "printing.h"
 
 #include "commondialog.h"
@@ -157,13 +157,11 @@ QString PrintFailureMessage(const PrintResult &result, const QString &languageCo
     return result.reason.isEmpty() ? text : text + u"\n\n"_s + result.reason;
 }
 
-void mnuTulosta(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
-                const Notebook &notebook, const QString &languageCode)
+void printNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
+                   const Notebook &notebook, const QString &languageCode)
 {
-    cmd.Flags = CommonDialog::NoSelection | CommonDialog::NoPageNumbers;
-    cmd.CancelError = true;
-    cmd.SetAction(CommonDialog::ShowPrinter);
-    if (cmd.ErrorNumber() == CommonDialog::CancelErrorNumber)
+    if (!cmd.run(CommonDialog::ShowPrinter,
+                 CommonDialog::NoSelection | CommonDialog::NoPageNumbers))
         return;
     const PrintResult result = PrintLines(printers.defaultPrinter(), PrintedLines(notebook));
     if (!result.ok) {
@@ -172,11 +170,9 @@ void mnuTulosta(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget
     }
 }
 
-void mnuTulostimenAsetukset(CommonDialog &cmd)
+void setUpPrinter(CommonDialog &cmd)
 {
     // Confirming and cancelling end the command alike; a confirmed dialog has already made its
     // printer the one later jobs use.
-    cmd.Flags = CommonDialog::PrintSetup;
-    cmd.CancelError = true;
-    cmd.SetAction(CommonDialog::ShowPrinter);
+    cmd.run(CommonDialog::ShowPrinter, CommonDialog::PrintSetup);
 }

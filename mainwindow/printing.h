@@ -42,6 +42,6 @@ QString PrintFailureMessage(const PrintResult &result, const QString &languageCo
 
 // The Print and Printer set-up commands of the main window, through its dialog control. A job
 // that cannot be started or fails is reported in the language of languageCode.
-void mnuTulosta(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
-                const Notebook &notebook, const QString &languageCode);
-void mnuTulostimenAsetukset(CommonDialog &cmd);
+void printNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
+                   const Notebook &notebook, const QString &languageCode);
+void setUpPrinter(CommonDialog &cmd);
