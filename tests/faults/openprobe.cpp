@@ -4,10 +4,9 @@
 //   open INDEX
 //   done INDEX PAGES_CHARACTERS PATH_TAKEN MESSAGES [LAST_MESSAGE_PERCENT_ENCODED]
 
-#include "faultwindow.h"
+#include "windowfixture.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -22,10 +21,9 @@ int main(int argc, char *argv[])
     prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    if (!folder.isValid())
+    WindowFixture run;
+    if (!run.folder.isValid())
         return 1;
-    FaultWindow run(folder.path());
     Ohjelma &window = *run.window;
     ScriptedDialogs &dialogs = run.test.dialogs;
 

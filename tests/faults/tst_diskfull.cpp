@@ -6,9 +6,9 @@
 
 #include "corefiles.h"
 #include "faultfiles.h"
-#include "faultwindow.h"
 #include "notebookfile.h"
 #include "programfiles.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -129,7 +129,7 @@ void DiskFull::failedSaveKeepsTheOldFile()
     const QByteArray oldBytes = corefiles::fileBytes(target);
     QVERIFY(oldBytes.size() > 64 * 1024);
 
-    FaultWindow fault(programFolder);
+    WindowFixture fault({.programFolder = programFolder});
     Ohjelma &window = *fault.window;
     ScriptedDialogs &dialogs = fault.test.dialogs;
     if (how == u"save"_s) {
@@ -157,7 +157,7 @@ void DiskFull::failedSaveKeepsTheOldFile()
         dialogs.queueAnswer(Dialogs::Answer::No);
         window.mnuUusi_Click();
         dialogs.clearShown();
-        QTest::keyClicks(window.findChild<QPlainTextEdit *>(u"Teksti"_s), u"more"_s);
+        QTest::keyClicks(&fault.editor(), u"more"_s);
         dialogs.queueCancel();
         window.mnuTallenna_Click();
     }
@@ -201,7 +201,7 @@ void DiskFull::settingsSurviveAFullDisk()
     QVERIFY(corefiles::putBytes(settings, held));
     QVERIFY(fillLeaving(0));
     {
-        FaultWindow fault(m_full);
+        WindowFixture fault({.programFolder = m_full});
         QCOMPARE(fault.window->LanguageCode(), u"usa"_s);
         fault.window->mnuKieli_Click();
         QVERIFY(fault.window->close());
@@ -209,7 +209,7 @@ void DiskFull::settingsSurviveAFullDisk()
     }
     ++m_saves;
     QCOMPARE(corefiles::fileBytes(settings), held);
-    FaultWindow next(m_full);
+    WindowFixture next({.programFolder = m_full});
     QCOMPARE(next.window->LanguageCode(), u"usa"_s);
     QCOMPARE(next.window->EditorBackground(), 255);
 }

@@ -4,8 +4,8 @@
 // and by Exit, say nothing, and start the next time with what the file held.
 
 #include "corefiles.h"
-#include "faultwindow.h"
 #include "programfiles.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QProcess>
@@ -103,7 +103,7 @@ void SettingsCannotBeWritten::runsAndEndsNormally()
     // Twice, ending first by closing the window and then by Exit; each start must see what the
     // file held, although the run before it changed the language and tried to write it.
     for (const bool byExit : {false, true}) {
-        FaultWindow run(folder);
+        WindowFixture run({.programFolder = folder});
         Ohjelma &window = *run.window;
         QSignalSpy ended(&window, &Ohjelma::ended);
         if (holdsSettings) {

@@ -241,7 +241,7 @@ void EditCommandsTest::pasteReplacesTheSelection()
 void EditCommandsTest::pasteGoesToTheSelectedPage()
 {
     WindowFixture fixture;
-    fixture.window->findChild<QScrollBar *>(u"Palkki"_s)->setValue(3);
+    fixture.showPage(3);
     QGuiApplication::clipboard()->setText(u"three"_s);
 
     fixture.window->mnuLiita_Click();
@@ -262,7 +262,7 @@ void EditCommandsTest::unusableClipboardLeavesEditorAndPage_data()
 void EditCommandsTest::unusableClipboardLeavesEditorAndPage()
 {
     QFETCH(QString, command);
-    WindowFixture fixture(std::nullopt, WindowFixture::ClipboardKind::Failing);
+    WindowFixture fixture({.clipboard = TestPlatform::ClipboardKind::Failing});
     fixture.openFirstPage(u"abcdef"_s);
     select(fixture.editor(), 1, 4);
 

@@ -4,6 +4,7 @@
 
 #include "windowfixture.h"
 
+#include "corefiles.h"
 #include "notebook.h"
 #include "notebookfile.h"
 #include "programfiles.h"
@@ -27,35 +28,19 @@ void trigger(const WindowFixture &f, const QString &item)
     f.window->findChild<QAction *>(item)->trigger();
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // The file of a notebook whose page k holds "page k", as Save writes it.
 QByteArray numberedNotebook()
 {
     QByteArray bytes;
     for (int page = 1; page <= Notebook::PageCount; ++page)
-        bytes += "page " + QByteArray::number(page) + "\r\n" + PageMarker + "\r\n";
+        bytes += corefiles::record("page " + QByteArray::number(page));
     return bytes;
 }
 
 // The file of the window's notebook when page 1 holds text and the others are empty.
 QByteArray fileOfFirstPage(const QByteArray &text)
 {
-    QByteArray bytes = text + "\r\n" + PageMarker + "\r\n";
-    for (int page = 2; page <= Notebook::PageCount; ++page)
-        bytes += "\r\n" + QByteArray(PageMarker) + "\r\n";
-    return bytes;
+    return corefiles::records({text});
 }
 
 // The pages as the notebook reader makes them of a file.
@@ -100,10 +85,10 @@ private slots:
     {
         WindowFixture f;
         const QString file = f.folder.filePath(u"all.vhk"_s);
-        writeFile(file, numberedNotebook());
+        QVERIFY(corefiles::putBytes(file, numberedNotebook()));
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
-        palkki(f).setValue(7);
+        f.palkki().setValue(7);
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         trigger(f, u"mnuUusi"_s);
 
@@ -111,7 +96,7 @@ private slots:
         QCOMPARE(f.page(7), QString());
         for (int page : {1, 6, 8, 20})
             QCOMPARE(f.page(page), *expected.PageText(page));
-        QCOMPARE(palkki(f).value(), 7);
+        QCOMPARE(f.palkki().value(), 7);
         QCOMPARE(f.editor().toPlainText(), QString());
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
         QCOMPARE(shownToolTip(f.editor()), UntitledPath(f.folder.path()));
@@ -170,7 +155,7 @@ private slots:
 
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
         QCOMPARE(f.test.dialogs.shown()[1].text, u"Vihkurat (*.vhk)"_s);
-        QCOMPARE(readFile(file), fileOfFirstPage("abc"));
+        QCOMPARE(corefiles::fileBytes(file), fileOfFirstPage("abc"));
         QVERIFY(!QFile::exists(UntitledPath(f.folder.path())));
         // New goes on after the save and leaves an untitled notebook.
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
@@ -180,16 +165,16 @@ private slots:
     void openReadsAllPagesAndTakesThePath()
     {
         WindowFixture f;
-        palkki(f).setValue(3);
+        f.palkki().setValue(3);
         const QString file = f.folder.filePath(u"all.vhk"_s);
-        writeFile(file, numberedNotebook());
+        QVERIFY(corefiles::putBytes(file, numberedNotebook()));
         f.test.dialogs.queueAnswer(Dialogs::Answer::No); // the page switch modified it
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
 
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Open}));
         QCOMPARE(f.test.dialogs.shown()[1].text, u"Vihkurat (*.vhk)"_s);
-        QCOMPARE(palkki(f).value(), 3);
+        QCOMPARE(f.palkki().value(), 3);
         const Notebook expected = readBack(file);
         QVERIFY(expected.PageText(3)->startsWith(u"page 3"_s));
         QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(3)));
@@ -235,12 +220,12 @@ private slots:
         QFETCH(QString, name);
         WindowFixture f;
         QVERIFY(QDir(f.folder.path()).mkdir(u"folder.vhk"_s));
-        writeFile(f.folder.filePath(u"plain.txt"_s), "text");
+        QVERIFY(corefiles::putBytes(f.folder.filePath(u"plain.txt"_s), "text"));
         const QString named = f.folder.filePath(u"named.vhk"_s);
-        writeFile(named, numberedNotebook());
+        QVERIFY(corefiles::putBytes(named, numberedNotebook()));
         f.test.dialogs.queueFileName(named);
         trigger(f, u"mnuAvaa"_s);
-        palkki(f).setValue(2);
+        f.palkki().setValue(2);
         f.editor().moveCursor(QTextCursor::End);
         type(f, u" typed"_s);
 
@@ -291,7 +276,7 @@ private slots:
         QByteArray bytes;
         for (int page = 1; page <= pages; ++page)
             bytes += "page " + QByteArray::number(page) + "\r\n" + PageMarker + "\r\n";
-        writeFile(file, bytes + "cut off\r\n");
+        QVERIFY(corefiles::putBytes(file, bytes + "cut off\r\n"));
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
 
@@ -313,10 +298,10 @@ private slots:
     void openOfAShortFileShowsTheSelectedPageAsRead()
     {
         WindowFixture f;
-        palkki(f).setValue(5);
+        f.palkki().setValue(5);
         type(f, u"before"_s);
         const QString file = QDir::toNativeSeparators(f.folder.filePath(u"short.vhk"_s));
-        writeFile(file, "one\r\n" + QByteArray(PageMarker) + "\r\n");
+        QVERIFY(corefiles::putBytes(file, "one\r\n" + QByteArray(PageMarker) + "\r\n"));
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
@@ -336,8 +321,8 @@ private slots:
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuTallennaNimella"_s);
 
-        QCOMPARE(readFile(file), fileOfFirstPage("abc"));
-        QCOMPARE(readFile(file).size(), 463);
+        QCOMPARE(corefiles::fileBytes(file), fileOfFirstPage("abc"));
+        QCOMPARE(corefiles::fileBytes(file).size(), 463);
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
         QCOMPARE(shownToolTip(f.editor()), file);
         QVERIFY(!f.window->CurrentNotebook().Modified());
@@ -348,11 +333,11 @@ private slots:
     {
         WindowFixture f;
         const QString file = f.folder.filePath(u"old.vhk"_s);
-        writeFile(file, "old content");
+        QVERIFY(corefiles::putBytes(file, "old content"));
         type(f, u"new"_s);
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuTallennaNimella"_s);
-        QCOMPARE(readFile(file), fileOfFirstPage("new"));
+        QCOMPARE(corefiles::fileBytes(file), fileOfFirstPage("new"));
         QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
     }
 
@@ -380,7 +365,7 @@ private slots:
         QFETCH(QByteArray, language);
         QFETCH(QString, start);
         WindowFixture f(settingsOf(language));
-        writeFile(f.folder.filePath(u"plain.txt"_s), "text");
+        QVERIFY(corefiles::putBytes(f.folder.filePath(u"plain.txt"_s), "text"));
         const QString file = QDir::toNativeSeparators(f.folder.filePath(u"plain.txt/x.vhk"_s));
         type(f, u"work"_s);
         f.test.dialogs.queueFileName(file);
@@ -404,7 +389,7 @@ private slots:
         trigger(f, u"mnuTallenna"_s);
 
         QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
-        QCOMPARE(readFile(UntitledPath(f.folder.path())), fileOfFirstPage("abc"));
+        QCOMPARE(corefiles::fileBytes(UntitledPath(f.folder.path())), fileOfFirstPage("abc"));
         QCOMPARE(shownToolTip(f.editor()), UntitledPath(f.folder.path()));
         QVERIFY(!f.window->CurrentNotebook().Modified());
     }
@@ -417,7 +402,7 @@ private slots:
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuTallenna"_s);
 
-        QCOMPARE(readFile(file), fileOfFirstPage("abc"));
+        QCOMPARE(corefiles::fileBytes(file), fileOfFirstPage("abc"));
         QVERIFY(!QFile::exists(UntitledPath(f.folder.path())));
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
         QVERIFY(!f.window->CurrentNotebook().Modified());
@@ -432,7 +417,7 @@ private slots:
         trigger(f, u"mnuTallennaNimella"_s);
         type(f, u"later"_s);
         trigger(f, u"mnuTallenna"_s);
-        QCOMPARE(readFile(file), fileOfFirstPage("later"));
+        QCOMPARE(corefiles::fileBytes(file), fileOfFirstPage("later"));
         QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
         QVERIFY(!f.window->CurrentNotebook().Modified());
     }
@@ -453,7 +438,7 @@ private slots:
         const QString untitled = UntitledPath(f.folder.path());
         const QString file =
             sameCase ? untitled : QDir::toNativeSeparators(f.folder.filePath(u"NIMETÖN.vhk"_s));
-        writeFile(file, numberedNotebook());
+        QVERIFY(corefiles::putBytes(file, numberedNotebook()));
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
         f.test.dialogs.clearShown();
@@ -472,7 +457,7 @@ private slots:
         const QString file = QDir::toNativeSeparators(f.folder.filePath(u"named.vhk"_s));
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuTallennaNimella"_s);
-        const QByteArray saved = readFile(file);
+        const QByteArray saved = corefiles::fileBytes(file);
         // The file's place becomes a folder, which the atomic write cannot replace.
         QVERIFY(QFile::remove(file));
         QVERIFY(QDir(f.folder.path()).mkpath(u"named.vhk/inside"_s));
@@ -532,7 +517,7 @@ private slots:
     void saveAsThatFailsEndsSave()
     {
         WindowFixture f;
-        writeFile(f.folder.filePath(u"plain.txt"_s), "text");
+        QVERIFY(corefiles::putBytes(f.folder.filePath(u"plain.txt"_s), "text"));
         type(f, u"work"_s);
         f.test.dialogs.queueFileName(f.folder.filePath(u"plain.txt/x.vhk"_s));
         trigger(f, u"mnuTallenna"_s);
@@ -580,7 +565,7 @@ private slots:
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Save, Kind::Message}));
         QCOMPARE(f.test.dialogs.shown()[1].text, QString(message).replace(u"%1"_s, file));
         QCOMPARE(f.test.dialogs.shown()[1].icon, Dialogs::Icon::Warning);
-        QVERIFY(readFile(file).startsWith(
+        QVERIFY(corefiles::fileBytes(file).startsWith(
             QString(text).replace(QRegularExpression(u"[^ab]"_s), u"?"_s).toLatin1()));
         QVERIFY(!f.window->CurrentNotebook().Modified());
     }
@@ -668,7 +653,7 @@ private slots:
         QCOMPARE(f.test.dialogs.shown().count(),
                  modified ? (answer == int(Dialogs::Answer::Yes) ? 2 : 1) : 0);
         if (answer == int(Dialogs::Answer::Yes))
-            QCOMPARE(readFile(file), fileOfFirstPage("abc"));
+            QCOMPARE(corefiles::fileBytes(file), fileOfFirstPage("abc"));
     }
 };
 

@@ -31,11 +31,6 @@ QLabel &numero(const WindowFixture &f)
     return *f.window->findChild<QLabel *>(u"Numero"_s);
 }
 
-void showPage(WindowFixture &f, int page)
-{
-    palkki(f).setValue(page);
-}
-
 } // namespace
 
 class OhjelmaTest : public QObject
@@ -54,7 +49,7 @@ private slots:
         for (const QString &page : notebook.Pages())
             QVERIFY(page.isEmpty());
         QCOMPARE(f.editor().toPlainText(), QString());
-        QCOMPARE(palkki(f).value(), 1);
+        QCOMPARE(f.palkki().value(), 1);
         QCOMPARE(numero(f).text(), u"1"_s);
         QVERIFY(!f.window->windowIcon().isNull());
         QVERIFY(f.test.dialogs.shown().isEmpty());
@@ -67,18 +62,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QCOMPARE(QApplication::focusWidget(), &f.editor());
         QTest::keyClick(&f.editor(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), &palkki(f));
-        QTest::keyClick(&palkki(f), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), &f.palkki());
+        QTest::keyClick(&f.palkki(), Qt::Key_Right);
         QCOMPARE(numero(f).text(), u"2"_s);
-        QTest::keyClick(&palkki(f), Qt::Key_Right);
-        QTest::keyClick(&palkki(f), Qt::Key_Left);
+        QTest::keyClick(&f.palkki(), Qt::Key_Right);
+        QTest::keyClick(&f.palkki(), Qt::Key_Left);
         QCOMPARE(numero(f).text(), u"2"_s);
-        QTest::keyClick(&palkki(f), Qt::Key_End);
+        QTest::keyClick(&f.palkki(), Qt::Key_End);
         QCOMPARE(numero(f).text(), u"20"_s);
-        QTest::keyClick(&palkki(f), Qt::Key_Right);
-        QCOMPARE(palkki(f).value(), 20);
-        QTest::keyClick(&palkki(f), Qt::Key_Home);
-        QTest::keyClick(&palkki(f), Qt::Key_Tab);
+        QTest::keyClick(&f.palkki(), Qt::Key_Right);
+        QCOMPARE(f.palkki().value(), 20);
+        QTest::keyClick(&f.palkki(), Qt::Key_Home);
+        QTest::keyClick(&f.palkki(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), &f.editor());
         QCOMPARE(f.editor().toPlainText(), QString());
     }
@@ -140,11 +135,11 @@ private slots:
         QCOMPARE(f.editor().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(f.editor().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(f.editor().lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QCOMPARE(palkki(f).orientation(), Qt::Horizontal);
-        QCOMPARE(palkki(f).minimum(), 1);
-        QCOMPARE(palkki(f).maximum(), 20);
-        QCOMPARE(palkki(f).singleStep(), 1);
-        QCOMPARE(palkki(f).pageStep(), 1);
+        QCOMPARE(f.palkki().orientation(), Qt::Horizontal);
+        QCOMPARE(f.palkki().minimum(), 1);
+        QCOMPARE(f.palkki().maximum(), 20);
+        QCOMPARE(f.palkki().singleStep(), 1);
+        QCOMPARE(f.palkki().pageStep(), 1);
         QVERIFY(numero(f).alignment() & Qt::AlignHCenter);
     }
 
@@ -230,12 +225,12 @@ private slots:
     {
         QFETCH(int, page);
         WindowFixture f;
-        showPage(f, page);
+        f.showPage(page);
         QTest::keyClicks(&f.editor(), u"text of this page"_s);
-        showPage(f, 1);
+        f.showPage(1);
         QCOMPARE(f.editor().toPlainText(), QString());
         QCOMPARE(numero(f).text(), u"1"_s);
-        showPage(f, page);
+        f.showPage(page);
         QCOMPARE(numero(f).text(), QString::number(page));
         QCOMPARE(f.editor().toPlainText(), u"text of this page"_s);
     }
@@ -244,13 +239,13 @@ private slots:
     void dragTurnsThePageWhenReleased()
     {
         WindowFixture f;
-        palkki(f).setSliderDown(true);
-        palkki(f).setSliderPosition(5);
+        f.palkki().setSliderDown(true);
+        f.palkki().setSliderPosition(5);
         QCOMPARE(numero(f).text(), u"1"_s);
         QVERIFY(!f.window->CurrentNotebook().Modified());
-        palkki(f).setSliderDown(false);
+        f.palkki().setSliderDown(false);
         QCOMPARE(numero(f).text(), u"5"_s);
-        QCOMPARE(palkki(f).value(), 5);
+        QCOMPARE(f.palkki().value(), 5);
     }
 
     void firstShownInTheMiddleOfTheScreen()
@@ -269,7 +264,7 @@ private slots:
     {
         WindowFixture f;
         QVERIFY(!f.window->CurrentNotebook().Modified());
-        showPage(f, 2);
+        f.showPage(2);
         QVERIFY(f.window->CurrentNotebook().Modified());
         QCOMPARE(f.page(2), QString());
     }
@@ -277,11 +272,11 @@ private slots:
     void typedTextStaysOnItsPage()
     {
         WindowFixture f;
-        showPage(f, 3);
+        f.showPage(3);
         QTest::keyClicks(&f.editor(), u"abc"_s);
-        showPage(f, 4);
+        f.showPage(4);
         QCOMPARE(f.editor().toPlainText(), QString());
-        showPage(f, 3);
+        f.showPage(3);
         QCOMPARE(f.editor().toPlainText(), u"abc"_s);
         QCOMPARE(f.page(3), u"abc"_s);
         QCOMPARE(f.page(4), QString());
@@ -331,8 +326,8 @@ private slots:
         f.editor().selectAll();
         f.window->mnuLiita_Click();
         QCOMPARE(f.page(1), text);
-        showPage(f, 2);
-        showPage(f, 1);
+        f.showPage(2);
+        f.showPage(1);
         QCOMPARE(f.page(1), text);
         QCOMPARE(f.editor().document()->toRawText().size(), text.size() - text.count(u"\r\n"_s));
     }

@@ -4,18 +4,12 @@
 // printer, and reads the PDF that cups-pdf writes back with pdftotext. Before the scheduler
 // runs there is no printer at all, which is the path of the failure message.
 #include "commondialog.h"
-#include "ohjelma.h"
+#include "corefiles.h"
 #include "pdftext.h"
-#include "platform.h"
 #include "printing.h"
-#include "qtclipboard.h"
 #include "qtdialogs.h"
-#include "qtprinters.h"
-#include "recordinglauncher.h"
-#include "scripteddialogs.h"
-#include "scriptedregistry.h"
-#include "testprinters.h"
 #include "whenshown.h"
+#include "windowfixture.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -51,12 +45,6 @@ const QString CupsPdfBackend = u"/usr/lib/cups/backend/cups-pdf"_s;
 const QString CupsPdfPpd = u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s;
 const QString CupsPdfConf = u"/etc/cups/cups-pdf.conf"_s;
 const QStringList AdminPaths{u"/usr/sbin"_s, u"/sbin"_s, u"/usr/bin"_s, u"/bin"_s};
-
-bool WriteFile(const QString &path, const QString &text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
-}
 
 // Runs a CUPS command line tool against the test's scheduler, in the C locale so that its words
 // can be read; the standard error on failure.
@@ -115,23 +103,7 @@ QString JobTitle(const QString &name)
 }
 
 // The main window on the program's real printer, with scripted answers to its dialogs.
-struct SystemPrinterWindow
-{
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    QtClipboard clipboard;
-    QtPrinters printers;
-    ScriptedRegistry registry;
-    RecordingLauncher launcher;
-    Platform platform{dialogs, clipboard, printers, registry, launcher};
-    Ohjelma window{platform, folder.path()};
-
-    void showPage(int page, const QString &text)
-    {
-        window.findChild<QScrollBar *>(u"Palkki"_s)->setValue(page);
-        window.findChild<QPlainTextEdit *>(u"Teksti"_s)->setPlainText(text);
-    }
-};
+const WindowFixture::Setup SystemPrinter{.printers = TestPlatform::PrinterKind::System};
 
 } // namespace
 
@@ -159,7 +131,7 @@ private:
                     std::optional<PdfDocument> &pdf);
     // Prints through the window's Print command with the dialog confirmed, as a job whose title
     // holds name, and reads back the PDF it left.
-    void printThroughWindow(SystemPrinterWindow &fixture, const QString &name,
+    void printThroughWindow(WindowFixture &fixture, const QString &name,
                             std::optional<PdfDocument> &pdf);
 
     QTemporaryDir m_cups;
@@ -193,14 +165,14 @@ void TestPrintCups::initTestCase()
 // With no scheduler to ask there is no printer: the job cannot start and the user is told.
 void TestPrintCups::noSchedulerNoPrinter()
 {
-    SystemPrinterWindow fixture;
+    WindowFixture fixture(SystemPrinter);
     QVERIFY(fixture.folder.isValid());
     fixture.showPage(1, u"text"_s);
-    fixture.dialogs.queueConfirm();
+    fixture.test.dialogs.queueConfirm();
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    fixture.window.mnuTulosta_Click();
+    fixture.window->mnuTulosta_Click();
 
-    const QList<ScriptedDialogs::Shown> shown = fixture.dialogs.shown();
+    const QList<ScriptedDialogs::Shown> shown = fixture.test.dialogs.shown();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0).kind, ScriptedDialogs::Shown::Kind::Print);
     QCOMPARE(shown.at(1).kind, ScriptedDialogs::Shown::Kind::Message);
@@ -239,14 +211,15 @@ bool TestPrintCups::startScheduler(QString &why)
     }
     const QString conf = root + u"/conf/cupsd.conf"_s;
     const QString files = root + u"/conf/cups-files.conf"_s;
-    const bool written =
-        WriteFile(conf, u"Listen %1/cups.sock\nBrowsing No\nWebInterface No\nLogLevel warn\n"
-                        u"<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                        u"<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"_s.arg(
-                            root)) &&
-        WriteFile(files, u"ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\n"
-                         u"StateDir %1/state\nTempDir %1/tmp\nAccessLog %1/log/access_log\n"
-                         u"ErrorLog %1/log/error_log\nPageLog %1/log/page_log\n"_s.arg(root));
+    const QString confText =
+        u"Listen %1/cups.sock\nBrowsing No\nWebInterface No\nLogLevel warn\n"
+        u"<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+        u"<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"_s.arg(root);
+    const QString filesText = u"ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\n"
+                              u"StateDir %1/state\nTempDir %1/tmp\nAccessLog %1/log/access_log\n"
+                              u"ErrorLog %1/log/error_log\nPageLog %1/log/page_log\n"_s.arg(root);
+    const bool written = corefiles::putBytes(conf, confText.toUtf8()) &&
+                         corefiles::putBytes(files, filesText.toUtf8());
     if (!written) {
         why = u"the scheduler's configuration could not be written"_s;
         return false;
@@ -297,7 +270,7 @@ void TestPrintCups::printsThroughCups()
     const std::optional<QString> madeDefault = RunTool(m_lpadmin, {u"-d"_s, QueueName});
     QVERIFY2(!madeDefault, qPrintable(madeDefault.value_or(QString())));
 
-    SystemPrinterWindow fixture;
+    WindowFixture fixture(SystemPrinter);
     QVERIFY(fixture.folder.isValid());
     fixture.showPage(3, u"page three\nsecond line"_s);
     fixture.showPage(7, u"page seven"_s);
@@ -305,7 +278,7 @@ void TestPrintCups::printsThroughCups()
     printThroughWindow(fixture, u"print"_s, pdf);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(fixture.printers.defaultPrinter().printerName(), QueueName);
+    QCOMPARE(fixture.test.systemPrinters.defaultPrinter().printerName(), QueueName);
     const QStringList sheet{u"Vihkura 99"_s,  u""_s,      u"-----"_s,     u"page three"_s,
                             u"second line"_s, u"-----"_s, u"page seven"_s};
     QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
@@ -332,16 +305,18 @@ void TestPrintCups::collectPdf(const QString &title, const QSet<QString> &before
     QVERIFY(pdf);
 }
 
-void TestPrintCups::printThroughWindow(SystemPrinterWindow &fixture, const QString &name,
+void TestPrintCups::printThroughWindow(WindowFixture &fixture, const QString &name,
                                        std::optional<PdfDocument> &pdf)
 {
     const QString title = JobTitle(name);
     const QSet<QString> before = PdfFilesIn(m_outFolder, title);
-    fixture.dialogs.clearShown();
-    fixture.dialogs.onPrintConfirmed = [title](QPrinter &printer) { printer.setDocName(title); };
-    fixture.dialogs.queueConfirm();
-    fixture.window.mnuTulosta_Click();
-    QCOMPARE(fixture.dialogs.shown().size(), 1);
+    fixture.test.dialogs.clearShown();
+    fixture.test.dialogs.onPrintConfirmed = [title](QPrinter &printer) {
+        printer.setDocName(title);
+    };
+    fixture.test.dialogs.queueConfirm();
+    fixture.window->mnuTulosta_Click();
+    QCOMPARE(fixture.test.dialogs.shown().size(), 1);
     collectPdf(title, before, pdf);
 }
 
@@ -354,12 +329,12 @@ void TestPrintCups::refusedJobIsReported()
     const std::optional<QString> rejected = RunTool(m_cupsreject, {QueueName});
     QVERIFY2(!rejected, qPrintable(rejected.value_or(QString())));
 
-    SystemPrinterWindow fixture;
+    WindowFixture fixture(SystemPrinter);
     QVERIFY(fixture.folder.isValid());
     fixture.showPage(1, u"refused"_s);
-    fixture.dialogs.queueConfirm();
-    fixture.window.mnuTulosta_Click();
-    const QList<ScriptedDialogs::Shown> shown = fixture.dialogs.shown();
+    fixture.test.dialogs.queueConfirm();
+    fixture.window->mnuTulosta_Click();
+    const QList<ScriptedDialogs::Shown> shown = fixture.test.dialogs.shown();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(1).kind, ScriptedDialogs::Shown::Kind::Message);
     QCOMPARE(shown.at(1).caption, u"Vihkura 99"_s);
@@ -482,9 +457,10 @@ void TestPrintCups::setUpChoosesTheQueue()
     };
 
     QtDialogs realDialogs;
-    SystemPrinterWindow fixture;
+    WindowFixture fixture(SystemPrinter);
     QVERIFY(fixture.folder.isValid());
-    CommonDialog setUp(realDialogs, fixture.printers, nullptr, u"Vihkurat (*.vhk)|*.vhk"_s);
+    CommonDialog setUp(realDialogs, fixture.test.systemPrinters, nullptr,
+                       u"Vihkurat (*.vhk)|*.vhk"_s);
     setUp.Flags = CommonDialog::PrintSetup;
     setUp.CancelError = true;
     {
@@ -495,7 +471,7 @@ void TestPrintCups::setUpChoosesTheQueue()
     QCOMPARE(setUp.ErrorNumber(), 0);
     QCOMPARE(preselected, OtherQueueName);
     QVERIFY2(listed.contains(QueueName), qPrintable(listed.join(u", "_s)));
-    QCOMPARE(fixture.printers.defaultPrinter().printerName(), QueueName);
+    QCOMPARE(fixture.test.systemPrinters.defaultPrinter().printerName(), QueueName);
 
     fixture.showPage(2, u"chosen queue"_s);
     std::optional<PdfDocument> pdf;

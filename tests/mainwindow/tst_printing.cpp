@@ -44,12 +44,6 @@ QByteArray SettingsWithLanguage(const QString &languageCode)
     return SettingsBytes(settings);
 }
 
-void ShowPage(WindowFixture &fixture, int page, const QString &text)
-{
-    fixture.window->findChild<QScrollBar *>(u"Palkki"_s)->setValue(page);
-    fixture.editor().setPlainText(text);
-}
-
 const QString NotWrittenEnglish = u"The notebook was not printed: the file \"%1\" could not be "
                                   u"written."_s;
 const QString NotWrittenFinnish = u"Vihkoa ei tulostettu: tiedostoon \"%1\" ei voitu kirjoittaa."_s;
@@ -383,7 +377,7 @@ void TestPrinting::failureMessageGivesTheReason()
 void TestPrinting::printCancelled()
 {
     WindowFixture fixture;
-    ShowPage(fixture, 1, u"not to be printed"_s);
+    fixture.showPage(1, u"not to be printed"_s);
     fixture.test.dialogs.queueCancel();
     fixture.window->mnuTulosta_Click();
 
@@ -409,9 +403,9 @@ void TestPrinting::printConfirmed()
 {
     QFETCH(QString, languageCode);
     WindowFixture fixture(SettingsWithLanguage(languageCode));
-    ShowPage(fixture, 3, u"page three\nsecond line"_s);
-    ShowPage(fixture, 7, u"page seven"_s);
-    ShowPage(fixture, 9, u"   "_s);
+    fixture.showPage(3, u"page three\nsecond line"_s);
+    fixture.showPage(7, u"page seven"_s);
+    fixture.showPage(9, u"   "_s);
     fixture.test.dialogs.queueConfirm();
     fixture.window->mnuTulosta_Click();
 
@@ -438,7 +432,7 @@ void TestPrinting::printerSetup()
 {
     QFETCH(bool, confirm);
     WindowFixture fixture;
-    ShowPage(fixture, 1, u"text"_s);
+    fixture.showPage(1, u"text"_s);
     if (confirm)
         fixture.test.dialogs.queueConfirm();
     else
@@ -461,7 +455,7 @@ void TestPrinting::printerSetup()
 void TestPrinting::chosenPrinterStays()
 {
     WindowFixture fixture;
-    ShowPage(fixture, 2, u"chosen"_s);
+    fixture.showPage(2, u"chosen"_s);
     const QString chosen = fixture.folder.filePath(u"chosen.pdf"_s);
     fixture.test.dialogs.onPrintConfirmed = [&chosen](QPrinter &printer) {
         printer.setOutputFileName(chosen);
@@ -498,7 +492,7 @@ void TestPrinting::printFailureReported()
     QFETCH(QString, languageCode);
     QFETCH(QString, message);
     WindowFixture fixture(SettingsWithLanguage(languageCode));
-    ShowPage(fixture, 1, u"text"_s);
+    fixture.showPage(1, u"text"_s);
     const QString missing = fixture.folder.filePath(u"missing/printed.pdf"_s);
     fixture.test.dialogs.onPrintConfirmed = [&missing](QPrinter &printer) {
         printer.setOutputFileName(missing);

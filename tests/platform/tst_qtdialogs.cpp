@@ -2,6 +2,7 @@
 // timer as a user would answer them.
 
 #include "commondialog.h"
+#include "corefiles.h"
 #include "qtdialogs.h"
 #include "scripteddialogs.h"
 #include "testprinters.h"
@@ -41,12 +42,6 @@ void chooseFile(QWidget *dialog, const QString &name)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-void writeFile(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
 } // namespace
 
 class QtDialogsTest : public QObject
@@ -66,7 +61,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(u"muistio.vhk"_s);
-        writeFile(path);
+        QVERIFY(corefiles::putBytes(path, {}));
         QtDialogs dialogs;
         QStringList filters;
         QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
@@ -97,7 +92,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, chosen);
         QTemporaryDir folder;
-        writeFile(folder.filePath(u"old.vhk"_s));
+        QVERIFY(corefiles::putBytes(folder.filePath(u"old.vhk"_s), {}));
         QtDialogs dialogs;
         // A question about replacing the file would open over the file dialog and wait there;
         // the guard closes both, so the test fails instead of hanging.
