@@ -1,11 +1,11 @@
-// Writing and reading a notebook of 20 pages of 1 MB each, against a floor measured in the same
-// run: the same bytes written or read with a plain QFile and converted with the same codec, with
-// no parsing, no temporary file and no sync to disk. The floor converts in pieces of a page's
-// size, the cheapest way for the codec (one conversion of the whole 20 MB is markedly slower),
-// and keeps what it read as the notebook keeps its pages. Each is measured in a tmpfs folder,
+// Saving and reading a notebook of 20 pages of 1 MB each, against floors measured in the same
+// run that do the least the same job can do. The save floor writes the file's bytes, already
+// encoded, from memory with a plain QFile into a new file, syncs it and its folder to disk and
+// renames it over the old one: what a save that survives a crash cannot leave out. The read
+// floor reads the file with a plain QFile and turns each page's worth of bytes into text with
+// QString::fromLatin1, the cheapest conversion there is. Each is measured in a tmpfs folder,
 // where a sync costs next to nothing and the ratio shows the cost of our own code, and in the
-// build folder, where the ratio also holds the price of getting the file onto the disk; a second
-// write floor that syncs its file too shows how much of that price is the disk's.
+// build folder, where the disk's own pace is part of both.
 
 #include "ansicodec.h"
 #include "notebook.h"
@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,7 +51,8 @@ QString pageText(int page)
     return text;
 }
 
-const Notebook &bigNotebook()
+// Every page typed (or pasted) into the editor: each is held as text and encoded when saved.
+const Notebook &typedNotebook()
 {
     static const Notebook notebook = [] {
         Notebook made(u"untitled"_s);
@@ -61,11 +63,22 @@ const Notebook &bigNotebook()
     return notebook;
 }
 
-// The whole file as one text, the floor's starting point.
-const QString &fileText()
+// The bytes of the notebook's file, the floors' starting point.
+const QByteArray &fileBytes()
 {
-    static const QString text = DecodeAnsi(NotebookFileBytes(bigNotebook()).bytes);
-    return text;
+    static const QByteArray bytes = NotebookFileBytes(typedNotebook()).bytes;
+    return bytes;
+}
+
+// The same notebook as Open leaves it, with nothing typed since.
+const Notebook &openedNotebook()
+{
+    static const Notebook notebook = [] {
+        Notebook read(u"untitled"_s);
+        ReadNotebookBytes(fileBytes(), read);
+        return read;
+    }();
+    return notebook;
 }
 
 struct Place
@@ -92,51 +105,64 @@ void findPlaces()
                         std::make_unique<QTemporaryDir>(build + u"/bench-XXXXXX"_s)});
 }
 
-// The floor converts a page at a time into one reused buffer and writes it out, as the notebook
-// writer does, into a new file each time as a save makes one; it parses nothing. A save also
-// waits until the file is on disk: the second floor does that too, so the two ratios tell the
-// cost of our code from the cost of the disk.
-template<bool SyncToDisk> void writeFloor(benchmark::State &state, const Place *place)
+bool syncFolder(const QString &path)
 {
-    const QStringView text = fileText();
-    QByteArray buffer;
-    buffer.reserve(PageSize);
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (handle < 0)
+        return false;
+    const bool synced = ::fsync(handle) == 0;
+    ::close(handle);
+    return synced;
+}
+
+void saveFloor(benchmark::State &state, const Place *place)
+{
+    const QByteArray &bytes = fileBytes();
+    const QString temporary = place->file() + u".new"_s;
     for (auto _ : state) {
-        QFile::remove(place->file());
-        QFile file(place->file());
-        if (!file.open(QIODevice::WriteOnly)) {
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
             state.SkipWithError("could not write the floor's file");
             return;
         }
-        for (qsizetype at = 0; at < text.size(); at += PageSize) {
-            buffer.clear();
-            AppendAnsi(buffer, text.sliced(at, std::min(PageSize, text.size() - at)));
-            file.write(buffer);
-        }
-        if constexpr (SyncToDisk) {
-            file.flush();
-            ::fsync(file.handle());
-        }
         file.close();
+        if (std::rename(QFile::encodeName(temporary).constData(),
+                        QFile::encodeName(place->file()).constData()) != 0 ||
+            !syncFolder(place->folder->path())) {
+            state.SkipWithError("could not put the floor's file in place");
+            return;
+        }
     }
-    state.SetBytesProcessed(state.iterations() * fileText().size());
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void writeNotebook(benchmark::State &state, const Place *place)
+void save(benchmark::State &state, const Place *place, const Notebook &notebook)
 {
     for (auto _ : state) {
-        if (!WriteNotebookFile(place->file(), bigNotebook()).ok) {
+        if (!WriteNotebookFile(place->file(), notebook).ok) {
             state.SkipWithError("WriteNotebookFile failed");
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * fileText().size());
+    state.SetBytesProcessed(state.iterations() * fileBytes().size());
 }
 
+void saveOpened(benchmark::State &state, const Place *place)
+{
+    save(state, place, openedNotebook());
+}
+
+void saveTyped(benchmark::State &state, const Place *place)
+{
+    save(state, place, typedNotebook());
+}
+
+// Both readers keep the texts they made, as any reader keeps what it read, until the next read
+// replaces them.
 void readFloor(benchmark::State &state, const Place *place)
 {
-    WriteNotebookFile(place->file(), bigNotebook());
-    // The text read is kept, as any reader keeps what it read, until the next read replaces it.
+    WriteNotebookFile(place->file(), typedNotebook());
     QList<QString> pieces;
     for (auto _ : state) {
         QFile file(place->file());
@@ -148,24 +174,30 @@ void readFloor(benchmark::State &state, const Place *place)
         const QByteArrayView all(bytes);
         pieces.resize((all.size() + PageSize - 1) / PageSize);
         for (qsizetype at = 0; at < all.size(); at += PageSize)
-            pieces[at / PageSize] = DecodeAnsi(all.sliced(at, std::min(PageSize, all.size() - at)));
+            pieces[at / PageSize] =
+                QString::fromLatin1(all.sliced(at, std::min(PageSize, all.size() - at)));
         benchmark::DoNotOptimize(pieces.data());
     }
-    state.SetBytesProcessed(state.iterations() * fileText().size());
+    state.SetBytesProcessed(state.iterations() * fileBytes().size());
 }
 
+// Open, and the text of every page asked for, as printing or turning through all pages does.
 void readNotebook(benchmark::State &state, const Place *place)
 {
-    WriteNotebookFile(place->file(), bigNotebook());
+    WriteNotebookFile(place->file(), typedNotebook());
     Notebook notebook(u"untitled"_s);
+    QList<QString> texts(Notebook::PageCount);
     for (auto _ : state) {
         if (ReadNotebookFile(place->file(), notebook).status !=
             NotebookReadResult::Status::Complete) {
             state.SkipWithError("ReadNotebookFile did not read 20 pages");
             return;
         }
+        for (int page = 1; page <= Notebook::PageCount; ++page)
+            texts[page - 1] = *notebook.PageText(page);
+        benchmark::DoNotOptimize(texts.data());
     }
-    state.SetBytesProcessed(state.iterations() * fileText().size());
+    state.SetBytesProcessed(state.iterations() * fileBytes().size());
 }
 
 // The ratios compare the best of the repetitions: a machine busy with other work only ever adds
@@ -188,16 +220,16 @@ int main(int argc, char **argv)
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     findPlaces();
-    fileText();
+    openedNotebook();
 
     const struct
     {
         const char *name;
         void (*floor)(benchmark::State &, const Place *);
         void (*ours)(benchmark::State &, const Place *);
-    } operations[] = {{"write", writeFloor<false>, writeNotebook},
-                      {"write, both synced to disk,", writeFloor<true>, writeNotebook},
-                      {"read", readFloor, readNotebook}};
+    } operations[] = {{"save of the notebook as opened", saveFloor, saveOpened},
+                      {"save of the notebook as typed", saveFloor, saveTyped},
+                      {"read with every page's text", readFloor, readNotebook}};
 
     for (const Place &place : places()) {
         for (const auto &operation : operations) {
