@@ -1,43 +1,33 @@
 #include "ansicodec.h"
 
+#ifdef Q_OS_WIN
 #include <QStringDecoder>
 #include <QStringEncoder>
+#endif
 
 #include <algorithm>
+#include <optional>
 
 namespace {
-
-// Qt's windows-1252 encoder writes this byte for a character the code page cannot hold.
-constexpr char EncoderSubstitute = 0x1A;
-
-// Stateless, so that a high surrogate at the very end of the text counts as lost instead of
-// being held back for a low surrogate that never comes.
-constexpr auto EncoderFlags = QStringConverter::Flag::Stateless;
-
-#ifdef Q_OS_WIN
-QStringDecoder makeDecoder()
-{
-    return QStringDecoder(QStringConverter::System);
-}
-QStringEncoder makeEncoder()
-{
-    return QStringEncoder(QStringConverter::System, EncoderFlags);
-}
-#else
-QStringDecoder makeDecoder()
-{
-    return QStringDecoder("windows-1252");
-}
-QStringEncoder makeEncoder()
-{
-    return QStringEncoder("windows-1252", EncoderFlags);
-}
-#endif
 
 qsizetype codePointLength(QStringView text, qsizetype i)
 {
     return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
 }
+
+} // namespace
+
+#ifdef Q_OS_WIN
+
+// The system's ANSI code page, through the system's own converter.
+namespace {
+
+// Qt's encoder writes this byte for a character the code page cannot hold.
+constexpr char EncoderSubstitute = 0x1A;
+
+// Stateless, so that a high surrogate at the very end of the text counts as lost instead of
+// being held back for a low surrogate that never comes.
+constexpr auto EncoderFlags = QStringConverter::Flag::Stateless;
 
 // The slow way, taken only when the encoder lost something: one character at a time, so each
 // lost character becomes exactly one "?" and a real U+001A stays as it is. ASCII is the same in
@@ -68,7 +58,7 @@ qsizetype appendWithReplacements(QByteArray &bytes, QStringEncoder &encoder, QSt
 
 QString DecodeAnsi(QByteArrayView bytes)
 {
-    QStringDecoder decoder = makeDecoder();
+    QStringDecoder decoder(QStringConverter::System);
     return decoder.decode(bytes);
 }
 
@@ -77,7 +67,7 @@ qsizetype AppendAnsi(QByteArray &bytes, QStringView text)
     // The encoder wants room for the worst case of a piece, twice its length; in pieces of this
     // size that room stays small, so a buffer reserved for the whole file is not outgrown.
     constexpr qsizetype Piece = 1 << 16;
-    QStringEncoder encoder = makeEncoder();
+    QStringEncoder encoder(QStringConverter::System, EncoderFlags);
     const qsizetype start = bytes.size();
     for (qsizetype at = 0; at < text.size();) {
         qsizetype length = std::min(Piece, text.size() - at);
@@ -95,6 +85,115 @@ qsizetype AppendAnsi(QByteArray &bytes, QStringView text)
     bytes.truncate(start);
     return appendWithReplacements(bytes, encoder, text);
 }
+
+#else
+
+// Windows-1252 is one byte a character. 224 of its bytes stand for the character of the same
+// number; the 32 from 0x80 to 0x9F stand for the characters of this table, where the five bytes
+// the code page leaves unassigned keep the control characters of their own number.
+namespace {
+
+constexpr char16_t HighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr bool isHighControlByte(uchar byte)
+{
+    return (byte & 0xE0) == 0x80;
+}
+
+// A character that is its own byte: below 0x80, or from 0xA0 to 0xFF.
+constexpr bool isOwnByte(char16_t c)
+{
+    return c < 0x100 && char16_t(c - 0x80) >= 0x20;
+}
+
+// Blocks of this many characters are checked, and copied, in one go; the loops over a block
+// have a fixed length and no early exit, so the compiler turns them into vector instructions.
+constexpr qsizetype Block = 32;
+
+bool blockHasHighControl(const uchar *bytes)
+{
+    bool found = false;
+    for (qsizetype i = 0; i < Block; ++i)
+        found |= isHighControlByte(bytes[i]);
+    return found;
+}
+
+bool blockIsOwnBytes(const char16_t *text)
+{
+    bool own = true;
+    for (qsizetype i = 0; i < Block; ++i)
+        own &= isOwnByte(text[i]);
+    return own;
+}
+
+// The byte of a character outside the block of its own bytes, or nothing.
+std::optional<char> highControlByte(char16_t c)
+{
+    for (int i = 0; i < 32; ++i) {
+        if (HighControls[i] == c)
+            return char(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString DecodeAnsi(QByteArrayView bytes)
+{
+    QString text = QString::fromLatin1(bytes);
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype size = bytes.size();
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype at = 0; at < size; at += Block) {
+        const qsizetype end = std::min(at + Block, size);
+        if (end - at == Block && !blockHasHighControl(in + at))
+            continue;
+        for (qsizetype i = at; i < end; ++i) {
+            if (isHighControlByte(in[i]))
+                out[i] = HighControls[in[i] - 0x80];
+        }
+    }
+    return text;
+}
+
+qsizetype AppendAnsi(QByteArray &bytes, QStringView text)
+{
+    // One byte a character at most: a surrogate pair becomes a single "?".
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char *out = bytes.data() + start;
+    const auto *in = reinterpret_cast<const char16_t *>(text.utf16());
+    qsizetype replaced = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.size() - i >= Block && blockIsOwnBytes(in + i)) {
+            for (qsizetype j = 0; j < Block; ++j)
+                out[j] = char(in[i + j]);
+            out += Block;
+            i += Block;
+            continue;
+        }
+        const char16_t c = in[i];
+        const qsizetype length = codePointLength(text, i);
+        i += length;
+        if (isOwnByte(c)) {
+            *out++ = char(c);
+        } else if (const std::optional<char> byte =
+                       length == 1 ? highControlByte(c) : std::nullopt) {
+            *out++ = *byte;
+        } else {
+            *out++ = '?';
+            ++replaced;
+        }
+    }
+    bytes.truncate(out - bytes.constData());
+    return replaced;
+}
+
+#endif
 
 EncodedText EncodeAnsi(QStringView text)
 {

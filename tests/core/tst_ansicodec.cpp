@@ -1,5 +1,7 @@
 #include "ansicodec.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,6 +87,65 @@ private slots:
         QCOMPARE(encoded.bytes, bytes);
         QCOMPARE(encoded.replaced, replaced);
     }
+
+#ifndef Q_OS_WIN
+    // The converter's own table is the reference: every byte decodes as it decodes it.
+    void decodesEveryByteAsTheLibrary()
+    {
+        QByteArray all;
+        for (int byte = 0; byte < 256; ++byte)
+            all += char(byte);
+        QStringDecoder library("windows-1252");
+        QVERIFY(library.isValid());
+        const QString expected = library.decode(all);
+        QVERIFY(!library.hasError());
+        const QString decoded = DecodeAnsi(all);
+        for (int byte = 0; byte < 256; ++byte)
+            QVERIFY2(decoded[byte] == expected[byte], qPrintable(QString::number(byte, 16)));
+        // The same bytes in the middle of a long text, where they are decoded a block at a time.
+        const QByteArray runs = QByteArray(100, 'a') + all + all + QByteArray(7, '\x80');
+        QCOMPARE(DecodeAnsi(runs), library.decode(runs));
+    }
+
+    // Every character of the Basic Multilingual Plane but the surrogates, and a sample above
+    // it, becomes the byte the converter makes of it, or "?" where the converter has none.
+    void encodesEveryCharacterAsTheLibrary()
+    {
+        QString text;
+        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+            if (!QChar::isSurrogate(c))
+                text += QChar(char16_t(c));
+        }
+        for (char32_t c = 0x10000; c <= 0x10FFFF; c += 0x1F3) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
+        }
+        const EncodedText encoded = EncodeAnsi(text);
+
+        QStringEncoder library("windows-1252", QStringConverter::Flag::Stateless);
+        QVERIFY(library.isValid());
+        qsizetype lost = 0;
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+            const QStringView character = QStringView(text).sliced(i, length);
+            i += length - 1;
+            QByteArray expected = library.encode(character);
+            // The converter writes its substitute byte for a character it cannot hold.
+            if (expected.isEmpty() || (expected == "\x1a" && character != u"\u001a"_s)) {
+                expected = "?";
+                ++lost;
+            }
+            QCOMPARE(expected.size(), 1);
+            QVERIFY2(encoded.bytes.at(at++) == expected[0],
+                     qPrintable(QString::number(character.toUcs4().at(0), 16)));
+        }
+        QCOMPARE(at, encoded.bytes.size());
+        QCOMPARE(encoded.replaced, lost);
+        // 224 characters are their own byte, 27 letters and 5 controls take the other 32.
+        QCOMPARE(encoded.bytes.size() - lost, 256);
+    }
+#endif
 
     void appendsAfterWhatIsThere()
     {
