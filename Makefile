@@ -1,5 +1,9 @@
 # The two everyday commands are `make run` and `make test`; both install what is missing first.
+# Each has a build folder of its own, configured on every call, so neither changes the other's
+# configuration: build/ holds everything built with warnings as errors for the tests, build-run/
+# the program alone.
 BUILD ?= build
+RUN_BUILD ?= build-run
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -14,16 +18,17 @@ test-deps:
 	scripts/install-deps test
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+		-DCMAKE_COMPILE_WARNING_AS_ERROR=OFF $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target vihkura
 
 run: build
-	$(BUILD)/vihkura
+	$(RUN_BUILD)/vihkura
 
 test: test-deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
 		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -43,10 +48,10 @@ package: deps
 	cd build-package && cpack -G DEB
 
 screenshot: build test-deps
-	scripts/screenshot $(BUILD)/vihkura docs/screenshot.png
+	scripts/screenshot $(RUN_BUILD)/vihkura docs/screenshot.png
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-bench build-package fuzz-build
+	rm -rf $(BUILD) $(RUN_BUILD) build-bench build-package fuzz-build
