@@ -25,6 +25,28 @@ fail() {
     exit 1
 }
 
+# wait_until SECONDS WHAT COMMAND...: waits until COMMAND succeeds; fails with "WHAT within
+# SECONDS s" when it has not by then.
+wait_until() {
+    local seconds=$1 what=$2 started=$SECONDS
+    shift 2
+    until "$@"; do
+        [ $((SECONDS - started)) -lt "$seconds" ] || fail "$what within $seconds s"
+        sleep 0.1
+    done
+}
+
+# Keys go to the window with the input focus: the program is ready for them once its window has it.
+has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# Activates window $1, named $2 in the failure.
+focus() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    wait_until 10 "$2 did not get the keyboard focus" has_focus "$1"
+}
+
 # The program keeps its files beside itself when its folder is writable.
 mkdir "$work/program"
 cp "$binary" "$work/program/vihkura"
@@ -35,26 +57,29 @@ start_program() {
     program=$!
     pids+=("$program")
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
-    [ -n "$window" ] || fail "the main window did not appear"
-    xdotool windowactivate --sync "$window"
-    sleep 0.5
+    [ -n "$window" ] || fail "the main window did not appear within 20 s"
+    focus "$window" "the main window"
+}
+
+program_ended() {
+    ! kill -0 "$program" 2>/dev/null
 }
 
 wait_for_end() {
-    for _ in $(seq 100); do
-        kill -0 "$program" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    fail "the program did not end"
+    wait_until 10 "the program did not end" program_ended
 }
 
 # Waits for a modal dialog titled $1 and gives it the focus.
 wait_for_dialog() {
     local dialog
     dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1)
-    [ -n "$dialog" ] || fail "no dialog '$1' appeared"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    sleep 0.5
+    [ -n "$dialog" ] || fail "no dialog '$1' appeared within 20 s"
+    focus "$dialog" "the dialog '$1'"
+}
+
+# Once a dialog has closed, the focus is back on the main window.
+wait_for_dialog_closed() {
+    wait_until 10 "the main window did not get the focus back from the dialog" has_focus "$window"
 }
 
 key() {
@@ -76,18 +101,24 @@ hex() {
     od -An -tx1 | tr -d ' \n'
 }
 
-# What the editor shows, as the Copy command puts it on the clipboard, in hexadecimal.
+# What the editor shows, as the Copy command puts it on the clipboard, in hexadecimal; nothing
+# while the clipboard has no owner.
 editor_text() {
     key ctrl+a ctrl+c
-    xclip -o -selection clipboard | hex
+    { xclip -o -selection clipboard 2>/dev/null || true; } | hex
 }
 
 # Whether the editor shows exactly $1: a page reads back as it was written, not a line end more.
+# The copy reaches the clipboard once the program has handled the keys, so it is asked again
+# until it holds the page or 10 s have passed.
 check_editor() {
-    local shown
-    shown=$(editor_text)
-    [ "$shown" = "$(printf '%s' "$1" | hex)" ] ||
-        fail "the editor shows the bytes $shown in place of '$1'"
+    local expected shown started=$SECONDS
+    expected=$(printf '%s' "$1" | hex)
+    until shown=$(editor_text) && [ "$shown" = "$expected" ]; do
+        [ $((SECONDS - started)) -lt 10 ] ||
+            fail "the editor shows the bytes '$shown' in place of '$1' after 10 s"
+        sleep 0.2
+    done
 }
 
 notebook="$work/muistio.vhk"
@@ -104,11 +135,8 @@ key ctrl+s
 wait_for_dialog 'Tallenna|Save'
 type_text "$notebook"
 key Return
-for _ in $(seq 50); do
-    [ -s "$notebook" ] && break
-    sleep 0.1
-done
-[ -s "$notebook" ] || fail "the notebook was not saved"
+# The file appears whole: it is written beside its place and then renamed.
+wait_until 20 "the notebook was not saved" test -s "$notebook"
 
 {
     printf 'abc\r\ndef\r\n%s\r\n' "$marker"
@@ -129,7 +157,7 @@ key ctrl+o
 wait_for_dialog 'Avaa|Open'
 type_text "$notebook"
 key Return
-sleep 0.5
+wait_for_dialog_closed
 check_editor $'abc\r\ndef'
 next_page
 check_editor 'page two'
