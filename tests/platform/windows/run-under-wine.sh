@@ -20,16 +20,33 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# within SECONDS WHAT COMMAND...: runs COMMAND with a deadline, so that a Wine that hangs says
+# where; the failure goes to the test's own output (3) even when COMMAND's output is sent away.
+exec 3>&1
+within() {
+    seconds=$1 what=$2
+    shift 2
+    status=0
+    timeout "$seconds" "$@" || status=$?
+    if [ "$status" -eq 124 ]; then
+        echo "FAIL: $what did not finish within $seconds s" >&3
+        exit 1
+    fi
+    return "$status"
+}
+
 x86_64-w64-mingw32-g++ -std=c++20 -static -O1 -Wall -Wextra -Werror \
     -I"$root/platform" -I"$root/about" \
     "$root/tests/platform/windows/registrycheck.cpp" "$root/about/getkeyvalue.cpp" \
     "$root/platform/winregistry.cpp" -ladvapi32 -o "$work/registrycheck.exe"
 
-wineboot -i >/dev/null 2>&1
+within 120 "setting up the Wine prefix (wineboot -i)" wineboot -i >"$work/wineboot.log" 2>&1 ||
+    { echo "FAIL: wineboot -i could not set up the Wine prefix"; cat "$work/wineboot.log"; exit 1; }
 
 key='HKLM\Software\VihkuraTest'
 add() {
-    wine reg add "$key" /f "$@" >/dev/null 2>&1 || { echo "could not store $2"; exit 1; }
+    within 30 "storing $2 (wine reg add)" wine reg add "$key" /f "$@" >/dev/null 2>&1 ||
+        { echo "could not store $2"; exit 1; }
 }
 add /v Text /t REG_SZ /d 'C:\Tools\info.exe'
 add /v EmptyText /t REG_SZ /d ''
@@ -42,4 +59,4 @@ add /v NoData /t REG_BINARY /d ''
 add /v Chars1023 /t REG_SZ /d "$(printf '%01023d' 0 | tr 0 x)"
 add /v Chars1024 /t REG_SZ /d "$(printf '%01024d' 0 | tr 0 x)"
 
-wine "$work/registrycheck.exe"
+within 30 "registrycheck.exe" wine "$work/registrycheck.exe"
