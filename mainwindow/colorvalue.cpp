@@ -1,7 +1,6 @@
 #include "colorvalue.h"
 
 #include <QGuiApplication>
-#include <QPalette>
 
 #include <array>
 #include <cstdint>
@@ -50,7 +49,7 @@ constexpr std::uint32_t systemKind = 0x80000000u;
 
 } // namespace
 
-std::optional<QColor> ToQColor(ColorValue value)
+std::optional<QColor> ToQColor(ColorValue value, const QPalette &palette)
 {
     const auto bits = static_cast<std::uint32_t>(value);
     if ((bits & kindMask) == rgbKind)
@@ -61,7 +60,12 @@ std::optional<QColor> ToQColor(ColorValue value)
     if (index >= systemColors.size())
         return std::nullopt;
     const SystemColor &entry = systemColors[index];
-    return QGuiApplication::palette().color(entry.group, entry.role);
+    return palette.color(entry.group, entry.role);
+}
+
+std::optional<QColor> ToQColor(ColorValue value)
+{
+    return ToQColor(value, QGuiApplication::palette());
 }
 
 ColorValue FromQColor(const QColor &color)

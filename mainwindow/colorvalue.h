@@ -3,6 +3,7 @@
 #include "settingsfile.h"
 
 #include <QColor>
+#include <QPalette>
 
 #include <optional>
 
@@ -12,8 +13,10 @@
 
 // The colour a value stands for: an ordinary colour (high byte 0x00, red in the low byte, then
 // green and blue) or a system colour (high byte 0x80, the index of the system colour in the low
-// bits), taken from the application palette. std::nullopt for any other high byte and for an
-// unknown system colour index.
+// bits), taken from the palette. std::nullopt for any other high byte and for an unknown system
+// colour index.
+std::optional<QColor> ToQColor(ColorValue value, const QPalette &palette);
+// The same on the application palette.
 std::optional<QColor> ToQColor(ColorValue value);
 
 // The ordinary colour value of a colour; its alpha is dropped.

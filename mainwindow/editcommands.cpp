@@ -2,7 +2,7 @@
 // the context menu. The clipboard commands work on the editor's selection through a QTextCursor,
 // so every change they make goes through the editor's change notification (Teksti_Change) into
 // the page. The colours are kept as colour values in m_settings, which asetus.ini is written
-// from; applyEditorColors puts them on the editor's palette.
+// from; applyEditorColors puts the colours they stand for on the editor's palette.
 
 #include "ohjelma.h"
 
@@ -10,8 +10,10 @@
 #include "colorvalue.h"
 #include "editortext.h"
 #include "menuform.h"
+#include "pagecolors.h"
 #include "platform.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPalette>
@@ -38,12 +40,10 @@ void replaceSelection(QPlainTextEdit &editor, const QString &text)
 
 // A value the toolkit refuses can only come from the settings file at start-up, before any
 // other colour was applied, so the editor keeps the colour it was created with.
-QColor paletteColor(ColorValue &value, ColorValue designValue)
+void keepKnownColor(ColorValue &value, ColorValue designValue)
 {
-    if (const std::optional<QColor> color = ToQColor(value))
-        return *color;
-    value = designValue;
-    return ToQColor(designValue).value_or(QColor());
+    if (!ToQColor(value))
+        value = designValue;
 }
 
 } // namespace
@@ -89,10 +89,18 @@ void Ohjelma::mnuTekstinVari_Click()
     applyEditorColors();
 }
 
+// The values stay as they were read or picked, for the settings file; the editor is painted with
+// the colours they stand for on this desktop.
 void Ohjelma::applyEditorColors()
 {
+    keepKnownColor(m_settings.background, DesignBackground);
+    keepKnownColor(m_settings.foreground, DesignForeground);
+    const std::optional<PageColors> colors = ResolvePageColors(
+        m_settings.background, m_settings.foreground, QApplication::palette(Teksti));
+    if (!colors)
+        return;
     QPalette palette = Teksti->palette();
-    palette.setColor(QPalette::Base, paletteColor(m_settings.background, DesignBackground));
-    palette.setColor(QPalette::Text, paletteColor(m_settings.foreground, DesignForeground));
+    palette.setColor(QPalette::Base, colors->background);
+    palette.setColor(QPalette::Text, colors->text);
     Teksti->setPalette(palette);
 }

@@ -300,6 +300,14 @@ bool Ohjelma::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// The desktop's theme changed while the program runs.
+void Ohjelma::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange && Teksti)
+        applyEditorColors();
+    QMainWindow::changeEvent(event);
+}
+
 void Ohjelma::closeEvent(QCloseEvent *event)
 {
     if (m_ended || Form_Unload())

@@ -16,6 +16,7 @@ private slots:
     void ordinaryColours();
     void systemColours_data();
     void systemColours();
+    void systemColoursOfAGivenPalette();
     void refusedValues_data();
     void refusedValues();
     void fromQColorDropsAlphaAndModel();
@@ -78,6 +79,17 @@ void ColorValueTest::systemColours()
     const QColor expected =
         QGuiApplication::palette().color(QPalette::ColorGroup(group), QPalette::ColorRole(role));
     QCOMPARE(ToQColor(value), std::optional<QColor>(expected));
+}
+
+void ColorValueTest::systemColoursOfAGivenPalette()
+{
+    QPalette dark(QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    QCOMPARE(ToQColor(ColorValue(0x80000005u), dark), QColor(0x24, 0x24, 0x24));
+    QCOMPARE(ToQColor(ColorValue(0x80000008u), dark), QColor(0xee, 0xee, 0xee));
+    QCOMPARE(ToQColor(ColorValue(12648447), dark), QColor(255, 255, 192));
+    QCOMPARE(ToQColor(ColorValue(0x80000019u), dark), std::nullopt);
 }
 
 void ColorValueTest::refusedValues_data()
