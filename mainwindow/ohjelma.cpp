@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -17,20 +18,47 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
-// The window is laid out in twips; 15 twips make one logical pixel, and Qt's device-pixel ratio
-// scales that for high-density screens. The stored rectangles overlap a little and are kept so.
+// The window is laid out in twips; 15 twips make one logical pixel at the font it was drawn for,
+// and Qt's device-pixel ratio scales that for high-density screens. A larger font grows the whole
+// layout in proportion, and the window keeps a fixed size. The stored rectangles overlap a little
+// and are kept so.
 namespace {
 
 constexpr int TwipsPerPixel = 15;
 
-QRect twips(int left, int top, int width, int height)
+constexpr QRect ClientTwips(0, 0, 4530, 3120);
+constexpr QRect PalkkiTwips(0, 2880, 4095, 255);
+constexpr QRect TekstiTwips(0, 0, 4575, 2895);
+constexpr QRect NumeroTwips(4110, 2910, 435, 195);
+
+// Each edge on its own, rounded outwards, so that a grown rectangle is never smaller than its share
+// and neighbours keep their overlaps.
+QRect scaled(const QRect &twips, double scale)
 {
-    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-            height / TwipsPerPixel};
+    const auto from = [scale](int edge) { return int(std::floor(edge * scale / TwipsPerPixel)); };
+    const auto to = [scale](int edge) { return int(std::ceil(edge * scale / TwipsPerPixel)); };
+    const int left = from(twips.x());
+    const int top = from(twips.y());
+    return {left, top, to(twips.x() + twips.width()) - left, to(twips.y() + twips.height()) - top};
+}
+
+// How much the layout grows for the fonts the controls are shown in. The page label shows the
+// number from its top and digits stand on the baseline, so it holds "20" when it is as high as
+// the font's ascent and as wide as the two digits; the menu bar holds its menus when it is as wide
+// as they are.
+double layoutScale(const QLabel &numero, const QMenuBar &bar)
+{
+    const QFontMetrics digits(numero.font());
+    const QRect label = scaled(NumeroTwips, 1);
+    return std::max({1.0, double(digits.ascent()) / label.height(),
+                     double(digits.horizontalAdvance(u"20"_s)) / label.width(),
+                     double(bar.sizeHint().width()) / scaled(ClientTwips, 1).width()});
 }
 
 QAction *addItem(QMenu *menu, const QString &name, const QString &caption,
@@ -83,11 +111,9 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
     setWindowIcon(icon);
 
     auto *client = new QWidget(this);
-    client->setFixedSize(twips(0, 0, 4530, 3120).size());
     setCentralWidget(client);
 
     Palkki = named(new QScrollBar(Qt::Horizontal, client), u"Palkki"_s);
-    Palkki->setGeometry(twips(0, 2880, 4095, 255));
     Palkki->setRange(1, Notebook::PageCount);
     Palkki->setSingleStep(1);
     Palkki->setPageStep(1);
@@ -98,7 +124,6 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
     Palkki->installEventFilter(this);
 
     Teksti = named(new QPlainTextEdit(client), u"Teksti"_s);
-    Teksti->setGeometry(twips(0, 0, 4575, 2895));
     Teksti->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Teksti->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Teksti->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -109,12 +134,12 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
     Teksti->viewport()->installEventFilter(this);
 
     Numero = named(new QLabel(u"1"_s, client), u"Numero"_s);
-    Numero->setGeometry(twips(4110, 2910, 435, 195));
     Numero->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Numero->setTextFormat(Qt::PlainText);
 
     setTabOrder(Teksti, Palkki);
     createMenus();
+    layOutControls();
 
     connect(Palkki, &QScrollBar::valueChanged, this, &Ohjelma::Palkki_Change);
     connect(Teksti, &QPlainTextEdit::textChanged, this, &Ohjelma::Teksti_Change);
@@ -131,6 +156,15 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
 }
 
 Ohjelma::~Ohjelma() = default;
+
+void Ohjelma::layOutControls()
+{
+    const double scale = layoutScale(*Numero, *menuBar());
+    centralWidget()->setFixedSize(scaled(ClientTwips, scale).size());
+    Palkki->setGeometry(scaled(PalkkiTwips, scale));
+    Teksti->setGeometry(scaled(TekstiTwips, scale));
+    Numero->setGeometry(scaled(NumeroTwips, scale));
+}
 
 void Ohjelma::createMenus()
 {

@@ -93,6 +93,7 @@ private:
     void tell(const QString &finnish, const QString &english, Dialogs::Icon icon);
 
     void createMenus();
+    void layOutControls();
     void applyEditorColors();
     void setEditorText(const QString &text);
     QString editorText() const;

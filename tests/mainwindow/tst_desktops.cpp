@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -96,6 +97,43 @@ private:
     QFont m_font;
 };
 
+// The bounding box of the pixels that differ from the top left one.
+QRect inked(const QImage &image)
+{
+    const QColor background = image.pixelColor(0, 0);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The label's text painted as the label paints it, without the label's edges to stop it: the ink
+// of what the label must show whole, in the label's own coordinates.
+QRect unclippedText(const QLabel &label)
+{
+    const QSize size = label.size();
+    QImage image(size * 3, QImage::Format_ARGB32_Premultiplied);
+    image.fill(label.palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setFont(label.font());
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    painter.drawText(QRect(QPoint(size.width(), size.height()), size),
+                     int(label.alignment()) | Qt::TextDontClip, label.text());
+    painter.end();
+    return inked(image).translated(-size.width(), -size.height());
+}
+
+QFont pointFont(int points)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(points);
+    return font;
+}
+
 } // namespace
 
 class DesktopsTest : public QObject
@@ -106,6 +144,11 @@ private slots:
     void pageReadsOnEveryDesktop_data();
     void pageReadsOnEveryDesktop();
     void pageStaysReadableWhenTheDesktopTurnsDark();
+    void largeFontShowsTheWholePageNumber_data();
+    void largeFontShowsTheWholePageNumber();
+    void largeFontKeepsTheThreeMenusInTheBar_data();
+    void largeFontKeepsTheThreeMenusInTheBar();
+    void largeFontGrowsTheFixedLayoutInProportion();
 };
 
 void DesktopsTest::pageReadsOnEveryDesktop_data()
@@ -170,6 +213,90 @@ void DesktopsTest::pageStaysReadableWhenTheDesktopTurnsDark()
     QTRY_COMPARE(paintedPage(f.editor()).text, QColor(Qt::black));
     QCOMPARE(paintedPage(f.editor()).page, QColor(0xff, 0xff, 0xc0));
     QCOMPARE(f.window->EditorForeground(), DesignForeground);
+}
+
+void DesktopsTest::largeFontShowsTheWholePageNumber_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("design font") << 0;
+    QTest::newRow("12 pt") << 12;
+    QTest::newRow("20 pt") << 20;
+}
+
+void DesktopsTest::largeFontShowsTheWholePageNumber()
+{
+    QFETCH(int, points);
+    DesktopLook look;
+    if (points > 0)
+        QApplication::setFont(pointFont(points));
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.palkki().setValue(20);
+    auto *numero = f.window->findChild<QLabel *>(u"Numero"_s);
+    QCOMPARE(numero->text(), u"20"_s);
+
+    const QRect whole = unclippedText(*numero);
+    QVERIFY(!whole.isEmpty());
+    QVERIFY2(QRect(QPoint(), numero->size()).contains(whole),
+             qPrintable(u"ink %1,%2 %3 x %4 in a label of %5 x %6"_s.arg(whole.x())
+                            .arg(whole.y())
+                            .arg(whole.width())
+                            .arg(whole.height())
+                            .arg(numero->width())
+                            .arg(numero->height())));
+    QCOMPARE(inked(numero->grab().toImage()), whole);
+}
+
+void DesktopsTest::largeFontKeepsTheThreeMenusInTheBar_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("Finnish") << QByteArray("fin\r\n");
+    QTest::newRow("English") << QByteArray("usa\r\n");
+}
+
+void DesktopsTest::largeFontKeepsTheThreeMenusInTheBar()
+{
+    QFETCH(QByteArray, stored);
+    DesktopLook look;
+    QApplication::setFont(pointFont(20));
+    WindowFixture f(stored);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QMenuBar *bar = f.window->menuBar();
+    const QList<QAction *> menus = bar->actions();
+    QCOMPARE(menus.size(), 3);
+    for (QAction *menu : menus) {
+        const QRect shown = bar->actionGeometry(menu);
+        QVERIFY2(!shown.isEmpty() && bar->rect().contains(shown), qPrintable(menu->text()));
+    }
+    const auto *overflow = bar->findChild<QWidget *>(u"qt_menubar_ext_button"_s);
+    QVERIFY(overflow);
+    QVERIFY(!overflow->isVisible());
+}
+
+void DesktopsTest::largeFontGrowsTheFixedLayoutInProportion()
+{
+    DesktopLook look;
+    QApplication::setFont(pointFont(20));
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+    const QSize client = f.window->centralWidget()->size();
+    QVERIFY2(client.width() > 302 && client.height() > 208,
+             qPrintable(u"%1 x %2"_s.arg(client.width()).arg(client.height())));
+    // The design's 302 x 208 pixels, grown alike in both directions, the controls where they
+    // were: the editor over the scroll bar's top edge and a little wider than the window, the
+    // label to the right of the scroll bar.
+    QVERIFY(qAbs(client.width() * 208.0 / (client.height() * 302.0) - 1) < 0.01);
+    const QRect editor = f.editor().geometry();
+    const QRect selector = f.palkki().geometry();
+    const QRect label = f.window->findChild<QLabel *>(u"Numero"_s)->geometry();
+    QVERIFY(editor.width() > client.width());
+    QVERIFY(selector.top() <= editor.bottom());
+    QVERIFY(label.left() > selector.right());
+    QVERIFY(label.top() > editor.bottom());
 }
 
 QTEST_MAIN(DesktopsTest)
