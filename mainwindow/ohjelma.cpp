@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "editortext.h"
 #include "menuform.h"
+#include "pageselector.h"
 #include "platform.h"
 #include "programfiles.h"
 
@@ -113,14 +114,7 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
     auto *client = new QWidget(this);
     setCentralWidget(client);
 
-    Palkki = named(new QScrollBar(Qt::Horizontal, client), u"Palkki"_s);
-    Palkki->setRange(1, Notebook::PageCount);
-    Palkki->setSingleStep(1);
-    Palkki->setPageStep(1);
-    Palkki->setValue(1);
-    // Only a finished drag changes the page, not every position the thumb passes.
-    Palkki->setTracking(false);
-    Palkki->setFocusPolicy(Qt::StrongFocus);
+    Palkki = named(new PageSelector(Notebook::PageCount, client), u"Palkki"_s);
     Palkki->installEventFilter(this);
 
     Teksti = named(new QPlainTextEdit(client), u"Teksti"_s);

@@ -134,6 +134,23 @@ QFont pointFont(int points)
     return font;
 }
 
+// Where a part of the scroll bar lies, in the scroll bar's own coordinates.
+QPoint partOf(const QScrollBar &bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar.orientation();
+    option.state |= QStyle::State_Horizontal;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar).center();
+}
+
 } // namespace
 
 class DesktopsTest : public QObject
@@ -149,6 +166,11 @@ private slots:
     void largeFontKeepsTheThreeMenusInTheBar_data();
     void largeFontKeepsTheThreeMenusInTheBar();
     void largeFontGrowsTheFixedLayoutInProportion();
+    void selectorShowsItsKeyboardFocus();
+    void clickOnTheSelectorLeavesTheFocusWhereItWas_data();
+    void clickOnTheSelectorLeavesTheFocusWhereItWas();
+    void selectorTurnsPagesByKeyWhileItHasTheFocus_data();
+    void selectorTurnsPagesByKeyWhileItHasTheFocus();
 };
 
 void DesktopsTest::pageReadsOnEveryDesktop_data()
@@ -297,6 +319,91 @@ void DesktopsTest::largeFontGrowsTheFixedLayoutInProportion()
     QVERIFY(selector.top() <= editor.bottom());
     QVERIFY(label.left() > selector.right());
     QVERIFY(label.top() > editor.bottom());
+}
+
+void DesktopsTest::selectorShowsItsKeyboardFocus()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QScrollBar &selector = f.palkki();
+    const QImage unfocused = selector.grab().toImage();
+
+    QTest::keyClick(&f.editor(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &selector);
+    const QImage focused = selector.grab().toImage();
+    QVERIFY(focused != unfocused);
+    const QColor frame = selector.palette().color(QPalette::Highlight);
+    for (const QPoint edge : {QPoint(0, focused.height() / 2), QPoint(1, focused.height() / 2),
+                              QPoint(focused.width() - 1, focused.height() / 2),
+                              QPoint(focused.width() / 2, focused.height() - 1)})
+        QCOMPARE(focused.pixelColor(edge), frame);
+
+    QTest::keyClick(&selector, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &f.editor());
+    QCOMPARE(selector.grab().toImage(), unfocused);
+}
+
+void DesktopsTest::clickOnTheSelectorLeavesTheFocusWhereItWas_data()
+{
+    QTest::addColumn<int>("part");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("right arrow") << int(QStyle::SC_ScrollBarAddLine) << 1 << 2;
+    QTest::newRow("left arrow") << int(QStyle::SC_ScrollBarSubLine) << 5 << 4;
+    QTest::newRow("trough right of the thumb") << int(QStyle::SC_ScrollBarAddPage) << 5 << 6;
+    QTest::newRow("trough left of the thumb") << int(QStyle::SC_ScrollBarSubPage) << 5 << 4;
+}
+
+void DesktopsTest::clickOnTheSelectorLeavesTheFocusWhereItWas()
+{
+    QFETCH(int, part);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QScrollBar &selector = f.palkki();
+    selector.setValue(from);
+    QCOMPARE(QApplication::focusWidget(), &f.editor());
+
+    const QPoint at = selector.mapTo(f.window.get(), partOf(selector, QStyle::SubControl(part)));
+    QTest::mouseClick(f.window->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(selector.value(), to);
+    QCOMPARE(QApplication::focusWidget(), &f.editor());
+
+    QTest::keyClicks(QApplication::focusWidget(), u"typed"_s);
+    QCOMPARE(f.page(to), u"typed"_s);
+    QCOMPARE(f.page(from), QString());
+}
+
+void DesktopsTest::selectorTurnsPagesByKeyWhileItHasTheFocus_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("page");
+    QTest::newRow("right arrow") << int(Qt::Key_Right) << 6;
+    QTest::newRow("left arrow") << int(Qt::Key_Left) << 4;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 6;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 4;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 1;
+    QTest::newRow("End") << int(Qt::Key_End) << 20;
+}
+
+void DesktopsTest::selectorTurnsPagesByKeyWhileItHasTheFocus()
+{
+    QFETCH(int, key);
+    QFETCH(int, page);
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.palkki().setValue(5);
+    QTest::keyClick(&f.editor(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &f.palkki());
+
+    QTest::keyClick(&f.palkki(), Qt::Key(key));
+    QCOMPARE(f.palkki().value(), page);
+    QCOMPARE(f.window->findChild<QLabel *>(u"Numero"_s)->text(), QString::number(page));
+    QCOMPARE(QApplication::focusWidget(), &f.palkki());
 }
 
 QTEST_MAIN(DesktopsTest)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QScrollBar>
+
+// The page selector Palkki: a horizontal scroll bar from page 1 to the last page that Tab reaches
+// but a click does not take the focus to, so that typing after a page turn with the mouse goes
+// on in the editor. While it has the keyboard focus it draws a frame around itself in the
+// palette's highlight colour, which every desktop theme keeps visible on its controls.
+class PageSelector : public QScrollBar
+{
+    Q_OBJECT
+
+public:
+    PageSelector(int pageCount, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
