@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProductName);
-    QApplication::setApplicationVersion(u"1.0.0"_s);
+    QApplication::setApplicationVersion(QStringLiteral(VIHKURA_VERSION));
 
     SystemPlatform system;
     Ohjelma window(system.platform(), ProgramFolder());
