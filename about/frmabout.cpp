@@ -59,16 +59,6 @@ Captions English()
     return {u"About "_s + ProductName, u"Version "_s + VersionText(), u"System..."_s};
 }
 
-// The application's icon; where the program set none, the 32-pixel icon of the main window's
-// resources, which are linked into the program but not into this library.
-QIcon ProgramIcon()
-{
-    if (!QApplication::windowIcon().isNull())
-        return QApplication::windowIcon();
-    const QPixmap icon(u":/icons/vihkura-32.png"_s);
-    return icon.isNull() ? QIcon() : QIcon(icon);
-}
-
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QRect &geometry)
 {
     auto *label = new QLabel(parent);
@@ -108,11 +98,9 @@ frmAbout::frmAbout(Platform &platform, QString settingsPath, QString &language)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setFixedSize(5730 / Twips, 1935 / Twips);
-    const QIcon icon = ProgramIcon();
-    setWindowIcon(icon);
-
+    // The window's own icon is the program's, which main.cpp sets for the whole application.
     picIcon = MakeLabel(this, u"picIcon"_s, TwipRect(240, 240, 480, 480));
-    picIcon->setPixmap(icon.pixmap(32, 32));
+    picIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
     cmdOK = MakeButton(this, u"cmdOK"_s, TwipRect(1575, 1485, 1260, 345));
     cmdOK->setText(u"OK"_s);

@@ -106,10 +106,6 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
     setObjectName(u"Ohjelma"_s);
     setAccessibleName(u"Ohjelma"_s);
     setWindowTitle(u"Norvelo Vihkura 99"_s);
-    QIcon icon;
-    for (const int size : {16, 32, 48})
-        icon.addFile(u":/icons/vihkura-%1.png"_s.arg(size), QSize(size, size));
-    setWindowIcon(icon);
 
     auto *client = new QWidget(this);
     setCentralWidget(client);

@@ -3,7 +3,8 @@
 # through the real save dialog, check the file byte for byte, exit, start again, open the file
 # and read back what the editor shows through the clipboard; then close the window with the
 # notebook modified and answer the question.
-# Usage: tests/support/xsession --require xdotool --require xclip -- filecommands.sh PATH-TO-VIHKURA
+# Usage: tests/support/xsession --require xdotool --require xclip --require xprop --
+#            filecommands.sh PATH-TO-VIHKURA
 set -euo pipefail
 
 binary=$1
@@ -126,6 +127,10 @@ marker=DKSLJDSWNELDNEOOOIF
 
 # Run 1: type on pages 1 and 2, save through the dialog, exit from the menu.
 start_program
+# The window carries the program's icon at every size the program has.
+icons=$(xprop -id "$window" _NET_WM_ICON | grep -oE 'Icon \([0-9]+ x [0-9]+\)' | sort -u | tr '\n' ' ')
+[ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) " ] ||
+    fail "the main window's icons are '$icons'"
 type_text "abc"
 key Return
 type_text "def"

@@ -51,7 +51,6 @@ private slots:
         QCOMPARE(f.editor().toPlainText(), QString());
         QCOMPARE(f.palkki().value(), 1);
         QCOMPARE(numero(f).text(), u"1"_s);
-        QVERIFY(!f.window->windowIcon().isNull());
         QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
