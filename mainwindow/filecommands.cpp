@@ -11,6 +11,8 @@
 #include "product.h"
 #include "programfiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
 
 using namespace Qt::Literals::StringLiterals;
@@ -106,7 +108,22 @@ void Ohjelma::mnuAvaa_Click()
     if (!m_cmd.run(CommonDialog::ShowOpen, CommonDialog::HideReadOnly))
         return;
 
-    const QString path = m_cmd.FileName;
+    readNotebook(m_cmd.FileName);
+}
+
+// A relative path is taken from the folder the program was started in, once, so that the
+// notebook keeps its file when that folder changes.
+void Ohjelma::openFile(const QString &path)
+{
+    if (m_notebook.Modified() && !AskSaveChanges())
+        return;
+    readNotebook(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+// What Open does with the file it was given: a file that cannot be read is reported and changes
+// nothing, and a file that ends early says how many pages it held.
+void Ohjelma::readNotebook(const QString &path)
+{
     // Only the selected page reaches the editor: showing it after every page that was read would
     // assign the same text again and again.
     const NotebookReadResult read = ReadNotebookFile(path, m_notebook, [this](int page) {
@@ -120,7 +137,7 @@ void Ohjelma::mnuAvaa_Click()
         return;
     }
 
-    m_notebook.SetCurrentPath(m_cmd.FileName);
+    m_notebook.SetCurrentPath(path);
     showPathAsToolTip();
     if (read.status == NotebookReadResult::Status::Incomplete) {
         tell(shortFileNotice(path, read.completePages, false),

@@ -9,15 +9,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int TwipsPerPixel = 15;
+constexpr int DialogPollMilliseconds = 250;
 
 constexpr QRect ClientTwips(0, 0, 4530, 3120);
 constexpr QRect PalkkiTwips(0, 2880, 4095, 255);
@@ -309,6 +313,11 @@ bool Ohjelma::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == Teksti->viewport() && event->type() == QEvent::MouseButtonPress) {
         Teksti_MouseDown(static_cast<QMouseEvent *>(event)->button());
+    } else if (watched == Teksti->viewport() &&
+               (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                event->type() == QEvent::Drop)) {
+        if (Teksti_Drop(static_cast<QDropEvent *>(event)))
+            return true;
     } else if (watched == Palkki && event->type() == QEvent::KeyPress) {
         // QScrollBar inverts its controls so that the wheel scrolls as in a view, which turns a
         // horizontal bar's Left and Right keys around; the right arrow leads to the next page.
@@ -330,6 +339,45 @@ void Ohjelma::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange && Teksti)
         applyEditorColors();
     QMainWindow::changeEvent(event);
+}
+
+// A file dropped on the editor is opened; anything else, text or a web address, goes into the
+// page as the editor would put it there. The file is opened once the drop is over, so that the
+// program that it came from is not kept waiting while the program asks about a changed notebook.
+bool Ohjelma::Teksti_Drop(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    const auto local =
+        std::find_if(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); });
+    if (local == urls.cend())
+        return false;
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        const QString path = local->toLocalFile();
+        QMetaObject::invokeMethod(
+            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void Ohjelma::takeHandedFile(const QString &path)
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    if (!path.isEmpty())
+        openWhenNoDialog(path);
+}
+
+// While a dialog waits for an answer, the command that showed it is not finished; the file waits
+// for it rather than change the notebook under that command.
+void Ohjelma::openWhenNoDialog(const QString &path)
+{
+    if (QApplication::activeModalWidget() == nullptr) {
+        openFile(path);
+        return;
+    }
+    QTimer::singleShot(DialogPollMilliseconds, this, [this, path] { openWhenNoDialog(path); });
 }
 
 void Ohjelma::closeEvent(QCloseEvent *event)

@@ -13,6 +13,7 @@
 class AboutBox;
 class MenuForm;
 class QAction;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -67,6 +68,14 @@ public:
     // Help menu.
     void mnuTietoja_Click();
 
+    // Opens path as Open does once its dialog has named a file, asking first about a modified
+    // notebook: a file given on the command line, by a later start of the program or dropped on
+    // the editor.
+    void openFile(const QString &path);
+    // A later start of the program asks for this window: it comes to the front and opens path,
+    // unless that is empty, as soon as no dialog of the program waits for an answer.
+    void takeHandedFile(const QString &path);
+
 signals:
     // The program has ended (Exit, or the window was closed).
     void ended();
@@ -81,6 +90,9 @@ private:
     bool AskSaveChanges();
     bool startNewNotebook();
     void Teksti_MouseDown(Qt::MouseButton button);
+    bool Teksti_Drop(QDropEvent *event);
+    void readNotebook(const QString &path);
+    void openWhenNoDialog(const QString &path);
     void ApplyCaptions(const QString &column);
     void ApplyStartupLanguage();
 
