@@ -1,0 +1,48 @@
+// A second process for the single-instance tests, on the program folder given as the first
+// argument:
+//   instancehelper FOLDER start [FILE]  starts as the program does: owns the folder and says
+//                                       "owner", or hands FILE over and says "handed over"
+//   instancehelper FOLDER hold          owns the folder, says "owner", then prints every path
+//                                       handed over to it, one a line, until it is killed
+
+#include "singleinstance.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QByteArray &line)
+{
+    std::fputs((line + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 3)
+        return 2;
+    SingleInstance instance(arguments.at(1));
+    const bool owner = instance.acquire();
+    if (arguments.at(2) == QStringLiteral("start")) {
+        if (owner) {
+            say("owner");
+            return 0;
+        }
+        if (!instance.handOver(arguments.value(3)))
+            return 1;
+        say("handed over");
+        return 0;
+    }
+    if (!owner)
+        return 1;
+    QObject::connect(&instance, &SingleInstance::handedOver, &app,
+                     [](const QString &path) { say("path " + path.toUtf8()); });
+    say("owner");
+    return app.exec();
+}
