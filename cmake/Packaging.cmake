@@ -8,7 +8,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vihkura)
 set(CPACK_PACKAGE_VENDOR Norvelo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Debian's synopsis is a phrase without a leading article.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small notebook of twenty pages of plain text")
 set(CPACK_PACKAGE_DESCRIPTION "\
 Vihkura 99 keeps twenty pages of plain text in one notebook file. A scroll\n\
 bar under the editor turns the pages, and the whole notebook is saved, opened\n\

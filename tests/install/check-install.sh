@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch prefix and checks what a desktop finds there: the program,
-# its menu entry, its icons at every size and its AppStream description, each valid for the
+# its menu entry, the notebook file type, its icons at every size and its AppStream description, each valid for the
 # tools that read them, and that the program the entry names starts.
 # Usage: check-install.sh BUILD_DIR
 set -euo pipefail
@@ -20,6 +20,8 @@ desktop=share/applications/$app_id.desktop
 metainfo=share/metainfo/$app_id.metainfo.xml
 expect_file "$desktop"
 expect_file "$metainfo"
+expect_file share/mime/packages/$app_id.xml
+expect_file share/man/man1/vihkura.1.gz
 for size in 16 32 48; do
     icon=share/icons/hicolor/${size}x${size}/apps/vihkura.png
     expect_file "$icon"
@@ -39,7 +41,9 @@ appstreamcli validate --no-net "$prefix/$metainfo" || fail "appstreamcli rejects
 
 entry() { sed -n "s/^$1=//p" "$prefix/$desktop"; }
 [ "$(entry Name)" = "Vihkura 99" ] || fail "Name is '$(entry Name)'"
-[ "$(entry Exec)" = vihkura ] || fail "Exec is '$(entry Exec)'"
+[ "$(entry Exec)" = "vihkura %f" ] || fail "Exec is '$(entry Exec)'"
+[ "$(entry MimeType)" = "application/x-vihkura-notebook;" ] || fail "MimeType is '$(entry MimeType)'"
+[ "$(entry StartupWMClass)" = vihkura ] || fail "StartupWMClass is '$(entry StartupWMClass)'"
 [ "$(entry Icon)" = vihkura ] || fail "Icon is '$(entry Icon)'"
 [ "$(entry Terminal)" = false ] || fail "Terminal is '$(entry Terminal)'"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$prefix/$metainfo" ||
@@ -47,9 +51,10 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$prefix/
 
 # The entry's command, found on the PATH of the prefix as a desktop would, keeps running until it
 # is stopped; a program that cannot start ends on its own before that.
-program=$(PATH=$prefix/bin command -v "$(entry Exec)" || true)
+command=$(entry Exec)
+program=$(PATH=$prefix/bin command -v "${command%% *}" || true)
 if [ -z "$program" ]; then
-    fail "Exec $(entry Exec) is not on the prefix's PATH"
+    fail "Exec ${command%% *} is not on the prefix's PATH"
 else
     status=0
     HOME=$work QT_QPA_PLATFORM=offscreen timeout 3 "$program" >"$work/run.log" 2>&1 || status=$?

@@ -9,11 +9,7 @@ build=$1
 
 . "$(dirname "$0")/common.sh"
 require_tools cpack dpkg-deb dpkg-shlibdeps file readelf
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) ||
-    { cat "$work/cpack.log"; exit 1; }
-deb=$(find "$work/out" -maxdepth 1 -name '*.deb' | head -n 1)
-[ -n "$deb" ] || { echo "FAIL: cpack made no .deb"; cat "$work/cpack.log"; exit 1; }
-echo "package: $(basename "$deb")"
+build_deb "$build"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 
@@ -25,7 +21,7 @@ grep -q 'twenty pages of plain text' <<<"$(field Description)" || fail "Descript
 depends=$(field Depends)
 echo "Depends: $depends"
 names=$(echo "$depends" | tr ',|' '\n\n' | awk '{print $1}')
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 libstdc++6; do
+for lib in libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 libqt6printsupport6 libc6 libstdc++6; do
     grep -qxF "$lib" <<<"$names" || fail "Depends does not name $lib"
 done
 
@@ -33,11 +29,15 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | sort >"$work/contents"
 sort >"$work/expected" <<'LIST'
 ./usr/bin/vihkura
 ./usr/share/applications/fi.norvelo.Vihkura.desktop
+./usr/share/doc/vihkura/changelog.gz
+./usr/share/doc/vihkura/copyright
 ./usr/share/icons/hicolor/16x16/apps/vihkura.png
 ./usr/share/icons/hicolor/32x32/apps/vihkura.png
 ./usr/share/icons/hicolor/48x48/apps/vihkura.png
 ./usr/share/icons/hicolor/scalable/apps/vihkura.svg
+./usr/share/man/man1/vihkura.1.gz
 ./usr/share/metainfo/fi.norvelo.Vihkura.metainfo.xml
+./usr/share/mime/packages/fi.norvelo.Vihkura.xml
 LIST
 # Exactly these: nothing missing, and nothing of the build or test tree slipped in.
 if ! diff -u "$work/expected" "$work/contents"; then
