@@ -1,8 +1,9 @@
-// The Edit menu's clipboard commands, the editor's right click and the two colour commands of
-// the context menu. The clipboard commands work on the editor's selection through a QTextCursor,
-// so every change they make goes through the editor's change notification (Teksti_Change) into
-// the page. The colours are kept as colour values in m_settings, which asetus.ini is written
-// from; applyEditorColors puts the colours they stand for on the editor's palette.
+// The Edit menu's clipboard commands, the editor's right click and Menu key and the two colour
+// commands of the context menu. The clipboard commands work on the editor's selection through a
+// QTextCursor, so every change they make goes through the editor's change notification
+// (Teksti_Change) into the page. The colours are kept as colour values in m_settings, which
+// asetus.ini is written from; applyEditorColors puts the colours they stand for on the editor's
+// palette.
 
 #include "ohjelma.h"
 
@@ -15,10 +16,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,6 +74,22 @@ void Ohjelma::Teksti_MouseDown(Qt::MouseButton button)
 {
     if (button == Qt::RightButton)
         Menu().mnuValikko()->exec(QCursor::pos());
+}
+
+// The Menu key and Shift+F10 open the same menu by keyboard, at the caret; when the caret lies
+// outside the part of the page in view, at the nearest point of the page's edge.
+bool Ohjelma::Teksti_KeyDown(const QKeyEvent &key)
+{
+    const bool menuKey = key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier;
+    const bool shiftF10 = key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10)
+        return false;
+    const QRect page = Teksti->viewport()->rect();
+    const QPoint caret = Teksti->cursorRect().bottomLeft();
+    const QPoint at(std::clamp(caret.x(), page.left(), page.right()),
+                    std::clamp(caret.y(), page.top(), page.bottom()));
+    Menu().mnuValikko()->exec(Teksti->viewport()->mapToGlobal(at));
+    return true;
 }
 
 // The colour commands leave Flags as the last dialog command left them.

@@ -122,7 +122,8 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
     Teksti->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Teksti->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Teksti->setTabChangesFocus(true);
-    // A right click opens the notebook's own context menu (Teksti_MouseDown) and no other.
+    // A right click (Teksti_MouseDown), the Menu key and Shift+F10 (Teksti_KeyDown) open the
+    // notebook's own context menu and no other.
     Teksti->setContextMenuPolicy(Qt::PreventContextMenu);
     Teksti->installEventFilter(this);
     Teksti->viewport()->installEventFilter(this);
@@ -311,6 +312,9 @@ bool Ohjelma::eventFilter(QObject *watched, QEvent *event)
             event->ignore();
             return true;
         }
+    } else if (watched == Teksti && event->type() == QEvent::KeyPress) {
+        if (Teksti_KeyDown(*static_cast<QKeyEvent *>(event)))
+            return true;
     } else if (watched == Teksti->viewport() && event->type() == QEvent::MouseButtonPress) {
         Teksti_MouseDown(static_cast<QMouseEvent *>(event)->button());
     } else if (watched == Teksti->viewport() &&

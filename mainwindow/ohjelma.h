@@ -93,6 +93,7 @@ private:
     bool Teksti_Drop(QDropEvent *event);
     void readNotebook(const QString &path);
     void openWhenNoDialog(const QString &path);
+    bool Teksti_KeyDown(const QKeyEvent &key);
     void ApplyCaptions(const QString &column);
     void ApplyStartupLanguage();
 

@@ -1,6 +1,6 @@
-// The Edit menu's clipboard commands, the editor's right click and the context menu's colour
-// commands, on the real main window with the offscreen platform's clipboard and scripted colour
-// dialogs.
+// The Edit menu's clipboard commands, the editor's right click and Menu key and the context
+// menu's colour commands, on the real main window with the offscreen platform's clipboard and
+// scripted colour dialogs.
 
 #include "windowfixture.h"
 
@@ -109,6 +109,13 @@ private slots:
     void rightClickOpensOnlyTheContextMenu();
     void otherButtonsOpenNothing_data();
     void otherButtonsOpenNothing();
+    void contextMenuKeyOpensTheMenuAtTheCaret_data();
+    void contextMenuKeyOpensTheMenuAtTheCaret();
+    void contextMenuKeyKeepsTheMenuOnThePartInView();
+    void otherKeysOpenNothing_data();
+    void otherKeysOpenNothing();
+    void contextMenuByKeyboardRunsItsColourCommand_data();
+    void contextMenuByKeyboardRunsItsColourCommand();
     void contextMenuItemRunsItsColourCommand();
 
     void colourCommandSetsItsColourAtOnce_data();
@@ -354,6 +361,130 @@ void EditCommandsTest::otherButtonsOpenNothing()
 
     QCOMPARE(watcher.seen.size(), 0);
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void EditCommandsTest::contextMenuKeyOpensTheMenuAtTheCaret_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void EditCommandsTest::contextMenuKeyOpensTheMenuAtTheCaret()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    WindowFixture fixture;
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    QPlainTextEdit &editor = fixture.editor();
+    QTest::keyClicks(&editor, u"first line"_s);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, u"second"_s);
+    const QPoint caret = editor.viewport()->mapToGlobal(editor.cursorRect().bottomLeft());
+    QVERIFY(caret.x() > editor.viewport()->mapToGlobal(QPoint(0, 0)).x());
+    QVERIFY(caret.y() > editor.viewport()->mapToGlobal(QPoint(0, 0)).y());
+
+    PopupWatcher watcher;
+    QTest::keyClick(&editor, Qt::Key(key), modifiers);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen[0].name, u"mnuValikko"_s);
+    QCOMPARE(watcher.seen[0].items, QStringList({u"&Taustan väri..."_s, u"T&ekstin väri..."_s}));
+    QCOMPARE(watcher.seen[0].position, caret);
+    QCOMPARE(editor.toPlainText(), u"first line\nsecond"_s);
+    QCOMPARE(QApplication::focusWidget(), &editor);
+    QVERIFY(fixture.test.dialogs.shown().isEmpty());
+}
+
+// The caret scrolled out of view above the page: the menu opens on the page's top edge, under the
+// caret's column, not above the window.
+void EditCommandsTest::contextMenuKeyKeepsTheMenuOnThePartInView()
+{
+    WindowFixture fixture;
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    QPlainTextEdit &editor = fixture.editor();
+    QStringList lines;
+    for (int line = 1; line <= 60; ++line)
+        lines.append(u"line %1"_s.arg(line));
+    fixture.showPage(1, lines.join(u'\n'));
+    select(editor, 2, 2);
+    editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
+    const QRect caret = editor.cursorRect();
+    QVERIFY2(caret.bottom() < 0, "the caret is still in view");
+
+    PopupWatcher watcher;
+    QTest::keyClick(&editor, Qt::Key_Menu);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen[0].position, editor.viewport()->mapToGlobal(QPoint(caret.left(), 0)));
+}
+
+void EditCommandsTest::otherKeysOpenNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers();
+    QTest::newRow("Ctrl+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Menu key")
+        << int(Qt::Key_Menu) << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+void EditCommandsTest::otherKeysOpenNothing()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    WindowFixture fixture;
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+
+    PopupWatcher watcher;
+    QTest::keyClick(&fixture.editor(), Qt::Key(key), modifiers);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(watcher.seen.size(), 0);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+// Without a mouse: the Menu key opens the menu, the item's access key runs it, and the typing that
+// follows goes on in the page.
+void EditCommandsTest::contextMenuByKeyboardRunsItsColourCommand_data()
+{
+    QTest::addColumn<int>("accessKey");
+    QTest::addColumn<bool>("background");
+    QTest::newRow("T: background") << int(Qt::Key_T) << true;
+    QTest::newRow("E: text") << int(Qt::Key_E) << false;
+}
+
+void EditCommandsTest::contextMenuByKeyboardRunsItsColourCommand()
+{
+    QFETCH(int, accessKey);
+    QFETCH(bool, background);
+    WindowFixture fixture;
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    fixture.test.dialogs.queueColor(QColor(10, 20, 30));
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            QTest::keyClick(menu, Qt::Key(accessKey));
+    });
+    chooser.start(1);
+
+    QTest::keyClick(&fixture.editor(), Qt::Key_Menu);
+    QVERIFY(fixture.test.dialogs.allUsed());
+    chooser.stop();
+
+    const ColorValue chosen = FromQColor(QColor(10, 20, 30));
+    QCOMPARE(fixture.window->EditorBackground(), background ? chosen : DesignBackground);
+    QCOMPARE(fixture.window->EditorForeground(), background ? DesignForeground : chosen);
+    QCOMPARE(QApplication::focusWidget(), &fixture.editor());
+    QTest::keyClicks(QApplication::focusWidget(), u"typed"_s);
+    QCOMPARE(fixture.page(1), u"typed"_s);
 }
 
 void EditCommandsTest::contextMenuItemRunsItsColourCommand()
