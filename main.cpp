@@ -1,12 +1,15 @@
 #include "commandline.h"
+#include "endsignals.h"
 #include "guiapplication.h"
 #include "ohjelma.h"
 #include "product.h"
+#include "programfiles.h"
 #include "programfolder.h"
 #include "singleinstance.h"
 #include "systemplatform.h"
 
 #include <QIcon>
+#include <QSessionManager>
 
 #include <cstdio>
 
@@ -43,9 +46,23 @@ int main(int argc, char *argv[])
     }
 
     SystemPlatform system;
-    Ohjelma window(system.platform(), folder);
+    Ohjelma window(system.platform(), folder, UserDataFolder());
     QObject::connect(&instance, &SingleInstance::handedOver, &window, &Ohjelma::takeHandedFile);
+
+    // Asked to end from outside, the program keeps the unsaved changes for the next start rather
+    // than ask about them. The session manager also saves the session at checkpoints and right
+    // after the program starts, where the program goes on.
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &window, &Ohjelma::endSession);
+    QObject::connect(app.get(), &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager &) { window.endSession(); });
+    QObject::connect(app.get(), &QGuiApplication::saveStateRequest, &window,
+                     [&window](QSessionManager &) { window.keepRecoveryCopy(); });
+
+    // Only the copy that holds the folder's lock gets here, so no two copies share one recovery
+    // copy. A file given on the command line opens once the question about it is answered.
     window.show();
+    window.offerRecoveryCopy();
     if (!commandLine.file.isEmpty()) {
         QMetaObject::invokeMethod(
             &window, [&] { window.openFile(commandLine.file); }, Qt::QueuedConnection);

@@ -69,7 +69,7 @@ void mainWindow(benchmark::State &state, qsizetype size)
 {
     QTemporaryDir folder;
     SystemPlatform system;
-    Ohjelma window(system.platform(), folder.path());
+    Ohjelma window(system.platform(), folder.path(), folder.filePath(u"data"_s));
     window.show();
     auto &editor = *window.findChild<QPlainTextEdit *>(u"Teksti"_s);
     editor.setPlainText(pageText(size));

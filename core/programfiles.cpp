@@ -1,6 +1,7 @@
 #include "programfiles.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,4 +13,9 @@ QString UntitledPath(const QString &programFolder)
 QString SettingsPath(const QString &programFolder)
 {
     return programFolder + QDir::separator() + u"asetus.ini"_s;
+}
+
+QString UserDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }

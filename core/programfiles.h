@@ -7,3 +7,6 @@
 // builds the path the same way, so comparisons with it still hold.
 QString UntitledPath(const QString &programFolder);
 QString SettingsPath(const QString &programFolder);
+
+// The user's own data folder for the program (in ~/.local/share on Linux); it need not exist yet.
+QString UserDataFolder();

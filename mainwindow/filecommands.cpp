@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "product.h"
 #include "programfiles.h"
+#include "recoverykeeper.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,6 +99,7 @@ bool Ohjelma::startNewNotebook()
     m_notebook.SetCurrentPath(UntitledPath(m_programFolder));
     showPathAsToolTip();
     m_notebook.SetModified(false);
+    m_recovery->discard();
     return true;
 }
 
@@ -137,6 +139,8 @@ void Ohjelma::readNotebook(const QString &path)
         return;
     }
 
+    // The old notebook was saved or given up at the question, and its pages are gone now.
+    m_recovery->discard();
     m_notebook.SetCurrentPath(path);
     showPathAsToolTip();
     if (read.status == NotebookReadResult::Status::Incomplete) {
@@ -154,6 +158,7 @@ Ohjelma::SaveOutcome Ohjelma::saveAs()
     m_notebook.SetCurrentPath(m_cmd.FileName);
     showPathAsToolTip();
     m_notebook.SetModified(false);
+    m_recovery->discard();
     return SaveOutcome::Saved;
 }
 
@@ -186,6 +191,7 @@ Ohjelma::SaveOutcome Ohjelma::save()
     if (!written)
         return SaveOutcome::Failed;
     m_notebook.SetModified(false);
+    m_recovery->discard();
     return SaveOutcome::Saved;
 }
 

@@ -6,6 +6,7 @@
 #include "pageselector.h"
 #include "platform.h"
 #include "programfiles.h"
+#include "recoverykeeper.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -98,12 +100,15 @@ template<typename T> T *named(T *widget, const QString &name)
 
 } // namespace
 
-Ohjelma::Ohjelma(Platform &platform, QString programFolder, QWidget *parent)
+Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataFolder,
+                 QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_platform(platform), m_programFolder(std::move(programFolder)),
       m_notebook(UntitledPath(m_programFolder)),
+      m_recovery(std::make_unique<RecoveryKeeper>(RecoveryStore(dataFolder, m_programFolder),
+                                                  [this] { return recoverySnapshot(); })),
       m_cmd(platform.dialogs, platform.printers, this, u"Vihkurat (*.vhk)|*.vhk"_s),
       m_about(std::make_unique<AboutBox>(platform, SettingsPath(m_programFolder)))
 {
@@ -245,6 +250,8 @@ void Ohjelma::Teksti_Change()
 {
     m_pendingPage = Palkki->value();
     m_notebook.SetModified(true);
+    if (!m_showingPage)
+        m_recovery->noteChange();
 }
 
 const Notebook &Ohjelma::CurrentNotebook()
@@ -266,6 +273,7 @@ void Ohjelma::syncPendingPage()
 void Ohjelma::setEditorText(const QString &text)
 {
     // textChanged runs Teksti_Change before setPlainText returns.
+    const QScopedValueRollback showing(m_showingPage, true);
     Teksti->setPlainText(text);
 }
 
@@ -394,6 +402,7 @@ void Ohjelma::closeEvent(QCloseEvent *event)
 
 void Ohjelma::endProgram()
 {
+    m_recovery->discard();
     m_ended = true;
     emit ended();
     QCoreApplication::exit(0);

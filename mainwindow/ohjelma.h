@@ -12,6 +12,8 @@
 
 class AboutBox;
 class MenuForm;
+class RecoveryKeeper;
+struct RecoveryCopy;
 class QAction;
 class QDropEvent;
 class QLabel;
@@ -24,13 +26,15 @@ struct Platform;
 // the page number Numero beside it, and the File, Edit and Help menus. The window owns the
 // notebook and the language for the whole run. Each group of commands has a file of its own:
 // ohjelma.cpp (layout, start-up, pages), filecommands.cpp, editcommands.cpp,
-// languagecommands.cpp and printcommands.cpp.
+// languagecommands.cpp, printcommands.cpp and recoverycommands.cpp (the recovery copy of unsaved
+// changes, kept in dataFolder).
 class Ohjelma : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    Ohjelma(Platform &platform, QString programFolder, QWidget *parent = nullptr);
+    Ohjelma(Platform &platform, QString programFolder, const QString &dataFolder,
+            QWidget *parent = nullptr);
     ~Ohjelma() override;
 
     // The notebook with the selected page brought up to date with the editor.
@@ -76,6 +80,15 @@ public:
     // unless that is empty, as soon as no dialog of the program waits for an answer.
     void takeHandedFile(const QString &path);
 
+    // The recovery copy. At start-up, after Form_Load: asks whether to restore the copy of
+    // unsaved changes that an earlier run left, if there is one.
+    void offerRecoveryCopy();
+    // The session is being saved: the copy is brought up to date at once.
+    void keepRecoveryCopy();
+    // The program is told to end without asking (a signal, the end of the session): the copy is
+    // brought up to date and kept, the settings file is written as at Exit, and the program ends.
+    void endSession();
+
 signals:
     // The program has ended (Exit, or the window was closed).
     void ended();
@@ -115,6 +128,8 @@ private:
     void showPathAsToolTip();
     void writeSettings();
     void endProgram();
+    RecoveryCopy recoverySnapshot();
+    void restore(const RecoveryCopy &copy);
 
     Platform &m_platform;
     QString m_programFolder;
@@ -123,7 +138,10 @@ private:
     Settings m_settings;
     // The page whose text is still only in the editor (0 when the page is up to date).
     int m_pendingPage = 0;
+    // True while the program itself puts a page into the editor, which changes nothing to keep.
+    bool m_showingPage = false;
     bool m_ended = false;
+    std::unique_ptr<RecoveryKeeper> m_recovery;
 
     QPlainTextEdit *Teksti = nullptr;
     QScrollBar *Palkki = nullptr;

@@ -1,9 +1,10 @@
 #include "programfolder.h"
 
+#include "programfiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 QString ProgramFolder()
 {
@@ -18,7 +19,7 @@ QString ProgramFolder(const QString &executableFolder)
         QFileInfo::exists(QDir(executableFolder).filePath(QStringLiteral(VIHKURA_INSTALLED_ENTRY)));
     if (!installed && QFileInfo(executableFolder).isWritable())
         return QDir::toNativeSeparators(executableFolder);
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString data = UserDataFolder();
     QDir().mkpath(data);
     return QDir::toNativeSeparators(data);
 }

@@ -20,10 +20,21 @@ WindowFixture::WindowFixture(const Setup &setup)
 {
     if (setup.settings && !corefiles::putBytes(settingsPath(), *setup.settings))
         QTest::qFail("the settings file could not be written", __FILE__, __LINE__);
-    window = std::make_unique<Ohjelma>(test.platform, programFolder);
+    window = std::make_unique<Ohjelma>(test.platform, programFolder, dataFolder());
 }
 
 WindowFixture::~WindowFixture() = default;
+
+void WindowFixture::startAgain()
+{
+    window.reset();
+    window = std::make_unique<Ohjelma>(test.platform, programFolder, dataFolder());
+}
+
+QString WindowFixture::dataFolder() const
+{
+    return folder.filePath(u"data"_s);
+}
 
 QString WindowFixture::settingsPath() const
 {

@@ -13,9 +13,10 @@
 #include <memory>
 #include <optional>
 
-// The real main window for a test, on a program folder of its own or one the test names, with
-// the asetus.ini the test writes beforehand, the test platform's scripted dialogs, and the
-// clipboard and printers the test chooses.
+// The real main window for a test, on a program folder of its own or one the test names (and a
+// user's data folder inside the fixture's folder), with the asetus.ini the test writes
+// beforehand, the test platform's scripted dialogs, and the clipboard and printers the test
+// chooses.
 class WindowFixture
 {
 public:
@@ -34,7 +35,13 @@ public:
     explicit WindowFixture(const Setup &setup);
     ~WindowFixture();
 
+    // Starts the program again on the same folders, as the next start after the window was lost
+    // without ending: nothing of the first window's ending runs.
+    void startAgain();
+
     QString settingsPath() const;
+    // The user's data folder of the window, where it keeps the recovery copy.
+    QString dataFolder() const;
     QByteArray settingsFile() const;
     QPlainTextEdit &editor() const;
     QScrollBar &palkki() const;

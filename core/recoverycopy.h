@@ -1,0 +1,52 @@
+#pragma once
+
+#include "notebook.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// What the program keeps of a notebook with unsaved changes, so that a crash, a kill or the end
+// of the session loses no typing: the whole notebook as a notebook file of its own, and a record
+// beside it naming the notebook's file, the selected page, the time the copy was made and the
+// program folder it belongs to.
+struct RecoveryCopy
+{
+    Notebook notebook{QString()}; // the pages and the current path
+    int selectedPage = 1;
+    QDateTime keptAt;
+};
+
+// The recovery copy of one program folder, kept in the folder "unsaved" of the user's data
+// folder under a name made from the program folder, so that copies of two program folders never
+// meet. The copy takes turns between two file names and the record, written after the copy,
+// names the one that is complete: a write cut short at any point leaves the record naming the
+// copy before it, or no record at all. Every file is replaced atomically and synced.
+class RecoveryStore
+{
+public:
+    RecoveryStore(const QString &dataFolder, QString programFolder);
+
+    // Writes the copy and then the record; true when both are on disk.
+    bool write(const RecoveryCopy &copy) const;
+    // The copy named by the record, when the record belongs to this program folder and the copy
+    // is a whole notebook file; its CurrentPath is the notebook's own file.
+    std::optional<RecoveryCopy> read() const;
+    // Removes the record first, so that no half-removed copy is ever offered.
+    void remove() const;
+
+    QString folder() const { return m_folder; }
+    QString recordPath() const;
+
+private:
+    QString copyName(int turn) const;
+    QString copyPath(int turn) const;
+    // The turn (1 or 2) of the copy a record names, or 0.
+    int turnNamedBy(const std::optional<QJsonObject> &record) const;
+
+    QString m_folder;
+    QString m_programFolder;
+    QString m_name;
+};

@@ -1,0 +1,121 @@
+#include "recoverykeeper.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+#include <utility>
+
+RecoveryKeeper::RecoveryKeeper(RecoveryStore store, Snapshot snapshot, QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_snapshot(std::move(snapshot))
+{
+    for (QTimer *timer : {&m_pause, &m_deadline}) {
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, &RecoveryKeeper::keepLater);
+    }
+    m_pause.setInterval(Pause);
+    m_deadline.setInterval(MaximumDelay);
+}
+
+RecoveryKeeper::~RecoveryKeeper()
+{
+    if (!m_writer)
+        return;
+    {
+        QMutexLocker queue(&m_queue);
+        m_stopping = true;
+        m_waiting.reset();
+        m_wake.wakeOne();
+    }
+    m_writer->wait();
+}
+
+void RecoveryKeeper::noteChange()
+{
+    if (m_state == State::Final)
+        return;
+    m_state = State::Due;
+    m_pause.start();
+    if (!m_deadline.isActive())
+        m_deadline.start();
+}
+
+void RecoveryKeeper::noteKept()
+{
+    if (m_state != State::Final)
+        m_state = State::Kept;
+}
+
+void RecoveryKeeper::keepLater()
+{
+    m_pause.stop();
+    m_deadline.stop();
+    if (m_state != State::Due)
+        return;
+    m_state = State::Kept;
+    if (!m_writer) {
+        m_writer.reset(QThread::create([this] { writeWaiting(); }));
+        m_writer->start(QThread::LowPriority);
+    }
+    RecoveryCopy copy = m_snapshot();
+    QMutexLocker queue(&m_queue);
+    m_waiting = std::move(copy);
+    m_wake.wakeOne();
+}
+
+void RecoveryKeeper::writeWaiting()
+{
+    QMutexLocker queue(&m_queue);
+    for (;;) {
+        while (!m_waiting && !m_stopping)
+            m_wake.wait(&m_queue);
+        if (m_stopping)
+            return;
+        const RecoveryCopy copy = *std::exchange(m_waiting, std::nullopt);
+        QMutexLocker disk(&m_disk);
+        queue.unlock();
+        m_store.write(copy);
+        disk.unlock();
+        queue.relock();
+    }
+}
+
+void RecoveryKeeper::discard()
+{
+    if (m_state == State::Final)
+        return;
+    m_pause.stop();
+    m_deadline.stop();
+    m_state = State::Clean;
+    QMutexLocker queue(&m_queue);
+    m_waiting.reset();
+    QMutexLocker disk(&m_disk);
+    m_store.remove();
+}
+
+void RecoveryKeeper::keepNow()
+{
+    writeNow(State::Kept);
+}
+
+void RecoveryKeeper::keepForEnd()
+{
+    writeNow(State::Final);
+}
+
+void RecoveryKeeper::writeNow(State after)
+{
+    if (m_state == State::Final)
+        return;
+    m_pause.stop();
+    m_deadline.stop();
+    // A copy handed to the writer may still be waiting, or its write may have failed, so
+    // anything but a clean notebook is written once more.
+    const bool changed = m_state != State::Clean;
+    if (changed || after == State::Final)
+        m_state = after;
+    QMutexLocker queue(&m_queue);
+    m_waiting.reset();
+    QMutexLocker disk(&m_disk);
+    if (changed)
+        m_store.write(m_snapshot());
+}

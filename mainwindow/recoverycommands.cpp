@@ -1,0 +1,83 @@
+// The recovery copy of unsaved changes. The editor's changes are noted by Teksti_Change and
+// written by the RecoveryKeeper shortly after typing pauses; saves, New, Open and a normal end
+// discard the copy (filecommands.cpp). What is left after a crash, a kill or the end of the
+// session is offered at the next start, and a signal or the session manager ends the program
+// through endSession, which keeps the copy.
+
+#include "ohjelma.h"
+
+#include "dialogs.h"
+#include "platform.h"
+#include "product.h"
+#include "recoverykeeper.h"
+
+#include <QLocale>
+#include <QScrollBar>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString restoreQuestion(const QString &path, const QDateTime &keptAt, bool english)
+{
+    const QLocale locale = english ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                   : QLocale(QLocale::Finnish, QLocale::Finland);
+    const QString time = locale.toString(keptAt.toLocalTime(), QLocale::ShortFormat);
+    if (english) {
+        return u"The changes to the file %1 were not saved when the program last ended. They "
+               u"were kept at %2. Do you want to restore them?"_s.arg(path, time);
+    }
+    return u"Tiedostoon %1 tehtyjä muutoksia ei tallennettu, kun ohjelma viimeksi päättyi. Ne "
+           u"ovat tallessa ajalta %2. Haluatko palauttaa ne?"_s.arg(path, time);
+}
+
+} // namespace
+
+void Ohjelma::offerRecoveryCopy()
+{
+    const std::optional<RecoveryCopy> copy = m_recovery->store().read();
+    if (!copy)
+        return;
+    const QString text =
+        restoreQuestion(copy->notebook.CurrentPath(), copy->keptAt, m_languageCode == u"usa"_s);
+    if (m_platform.dialogs.question(this, ProductName, text) == Dialogs::Answer::Yes)
+        restore(*copy);
+    else
+        m_recovery->discard();
+}
+
+// The copy stays until the restored notebook is saved or given up; it is modified, so the next
+// Save writes it where it belongs.
+void Ohjelma::restore(const RecoveryCopy &copy)
+{
+    m_notebook = copy.notebook;
+    m_pendingPage = 0;
+    showPathAsToolTip();
+    if (Palkki->value() != copy.selectedPage)
+        Palkki->setValue(copy.selectedPage);
+    else
+        Palkki_Change();
+    m_notebook.SetModified(true);
+    m_recovery->noteKept();
+}
+
+RecoveryCopy Ohjelma::recoverySnapshot()
+{
+    return {CurrentNotebook(), Palkki->value(), QDateTime::currentDateTimeUtc()};
+}
+
+void Ohjelma::keepRecoveryCopy()
+{
+    m_recovery->keepNow();
+}
+
+// The kept copy no longer changes, so the discard of a normal end leaves it, and so does any
+// command that a modal dialog, cut short by the end, still lets run to its end.
+void Ohjelma::endSession()
+{
+    if (m_ended)
+        return;
+    m_recovery->keepForEnd();
+    writeSettings();
+    endProgram();
+}
