@@ -1,0 +1,292 @@
+// The recovery copy against real files in a temporary data folder: what the store writes and
+// reads back, which records it refuses, that two program folders keep apart, and when the keeper
+// writes, discards and keeps the copy.
+
+#include "ansicodec.h"
+#include "corefiles.h"
+#include "notebookfile.h"
+#include "recoverycopy.h"
+#include "recoverykeeper.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace corefiles;
+
+namespace {
+
+RecoveryCopy copyOf(const QString &firstPage, const QString &path = u"/home/a/muistio.vhk"_s,
+                    int selectedPage = 1)
+{
+    RecoveryCopy copy;
+    copy.notebook.SetPageText(1, firstPage);
+    copy.notebook.SetPageText(20, u"viimeinen sivu"_s);
+    copy.notebook.SetCurrentPath(path);
+    copy.selectedPage = selectedPage;
+    copy.keptAt = QDateTime(QDate(2026, 12, 22), QTime(7, 30, 15, 250), Qt::UTC);
+    return copy;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestRecoveryCopy : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    const QString m_programFolder = u"/opt/vihkura 99/ohjelma"_s;
+    RecoveryStore store() const { return RecoveryStore(m_data.path(), m_programFolder); }
+    QString unsavedFolder() const { return m_data.filePath(u"unsaved"_s); }
+
+    // Rewrites one field of the store's record, or removes it when value is undefined.
+    void changeRecord(const QString &key, const QJsonValue &value)
+    {
+        const QString path = store().recordPath();
+        QJsonObject record = QJsonDocument::fromJson(fileBytes(path)).object();
+        if (value.isUndefined())
+            record.remove(key);
+        else
+            record[key] = value;
+        QVERIFY(putBytes(path, QJsonDocument(record).toJson()));
+    }
+
+    QString recordedCopyPath() const
+    {
+        const QJsonObject record =
+            QJsonDocument::fromJson(fileBytes(store().recordPath())).object();
+        return QDir(unsavedFolder()).filePath(record.value(u"copy"_s).toString());
+    }
+
+private slots:
+    void cleanup() { QDir(unsavedFolder()).removeRecursively(); }
+
+    void readsBackWhatItWrote()
+    {
+        const RecoveryCopy written =
+            copyOf(u"Hyvää päivää\r\nrivi 2 ja € merkki"_s, u"/home/a/My notes %1.vhk"_s, 7);
+        QVERIFY(store().write(written));
+
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(read->notebook.Pages(), written.notebook.Pages());
+        QCOMPARE(read->notebook.CurrentPath(), written.notebook.CurrentPath());
+        QCOMPARE(read->selectedPage, 7);
+        QCOMPARE(read->keptAt, written.keptAt);
+        QVERIFY(!read->notebook.Modified());
+    }
+
+    // A user who finds the copy can open it as any notebook: it holds exactly what Save writes.
+    void theCopyIsANotebookFile()
+    {
+        const RecoveryCopy written = copyOf(u"abc"_s);
+        QVERIFY(store().write(written));
+        QCOMPARE(fileBytes(recordedCopyPath()), NotebookFileBytes(written.notebook).bytes);
+        const QJsonObject record =
+            QJsonDocument::fromJson(fileBytes(store().recordPath())).object();
+        QCOMPARE(record.value(u"programFolder"_s).toString(), m_programFolder);
+        QCOMPARE(record.value(u"notebook"_s).toString(), u"/home/a/muistio.vhk"_s);
+    }
+
+    void aNewerCopyReplacesTheOlder()
+    {
+        QVERIFY(store().write(copyOf(u"first"_s)));
+        QVERIFY(store().write(copyOf(u"second"_s)));
+        QVERIFY(store().write(copyOf(u"third"_s)));
+        QCOMPARE(store().read()->notebook.PageText(1), u"third"_s);
+        QCOMPARE(filesIn(unsavedFolder()).size(), 2); // the record and one copy
+    }
+
+    // A write cut short after its copy reached the disk but before the record did: the record
+    // still names the copy before it, which is whole, and the next write goes on from there.
+    void aWriteCutShortLeavesTheCopyBefore()
+    {
+        QVERIFY(store().write(copyOf(u"kept"_s)));
+        QString cut = recordedCopyPath();
+        cut.replace(cut.endsWith(u"-1.vhk"_s) ? u"-1.vhk"_s : u"-2.vhk"_s,
+                    cut.endsWith(u"-1.vhk"_s) ? u"-2.vhk"_s : u"-1.vhk"_s);
+        QVERIFY(putBytes(cut, NotebookFileBytes(copyOf(u"cut short"_s).notebook).bytes));
+        QCOMPARE(store().read()->notebook.PageText(1), u"kept"_s);
+
+        QVERIFY(store().write(copyOf(u"next"_s)));
+        QCOMPARE(store().read()->notebook.PageText(1), u"next"_s);
+        QCOMPARE(filesIn(unsavedFolder()).size(), 2);
+    }
+
+    void twoProgramFoldersKeepApart()
+    {
+        const RecoveryStore first(m_data.path(), u"/home/a/vihkura"_s);
+        const RecoveryStore second(m_data.path(), u"/home/a/vihkura2"_s);
+        QVERIFY(first.write(copyOf(u"first folder"_s)));
+        QVERIFY(second.write(copyOf(u"second folder"_s)));
+        QCOMPARE(first.read()->notebook.PageText(1), u"first folder"_s);
+        QCOMPARE(second.read()->notebook.PageText(1), u"second folder"_s);
+
+        first.remove();
+        QVERIFY(!first.read());
+        QCOMPARE(second.read()->notebook.PageText(1), u"second folder"_s);
+    }
+
+    void removeLeavesNothing()
+    {
+        QVERIFY(store().write(copyOf(u"a"_s)));
+        QVERIFY(store().write(copyOf(u"b"_s)));
+        store().remove();
+        QVERIFY(!store().read());
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
+        QVERIFY(QFileInfo::exists(m_data.path()));
+    }
+
+    void nothingToReadWithoutACopy() { QVERIFY(!store().read()); }
+
+    void refusesWhatIsNotItsOwnWholeCopy_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("another program folder")
+            << u"programFolder"_s << QJsonValue(u"/opt/vihkura 99/toinen"_s);
+        QTest::newRow("no program folder") << u"programFolder"_s << QJsonValue();
+        QTest::newRow("a copy outside the folder") << u"copy"_s << QJsonValue(u"../x.vhk"_s);
+        QTest::newRow("another folder's copy")
+            << u"copy"_s << QJsonValue(u"0123456789abcdef-1.vhk"_s);
+        QTest::newRow("page 0") << u"page"_s << QJsonValue(0);
+        QTest::newRow("page 21") << u"page"_s << QJsonValue(21);
+        QTest::newRow("no time") << u"time"_s << QJsonValue();
+        QTest::newRow("a time that is none") << u"time"_s << QJsonValue(u"eilen"_s);
+    }
+
+    void refusesWhatIsNotItsOwnWholeCopy()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QVERIFY(store().write(copyOf(u"abc"_s)));
+        changeRecord(key, value.isNull() ? QJsonValue(QJsonValue::Undefined) : value);
+        QVERIFY(!store().read());
+    }
+
+    void refusesATornCopy()
+    {
+        QVERIFY(store().write(copyOf(u"abc"_s)));
+        const QString copy = recordedCopyPath();
+        const QByteArray bytes = fileBytes(copy);
+        QVERIFY(putBytes(copy, bytes.left(bytes.size() - 3)));
+        QVERIFY(!store().read());
+    }
+
+    void refusesARecordThatIsNoRecord()
+    {
+        QVERIFY(store().write(copyOf(u"abc"_s)));
+        QVERIFY(putBytes(store().recordPath(), "{\"copy\": "));
+        QVERIFY(!store().read());
+    }
+
+    // The keeper, with a notebook whose first page counts the changes made so far.
+
+    void aChangeIsKeptWhenTypingPauses()
+    {
+        int changes = 0;
+        RecoveryKeeper keeper(store(), [&] { return copyOf(QString::number(changes)); });
+        changes = 1;
+        keeper.noteChange();
+        QVERIFY(!store().read());
+        QTRY_VERIFY2_WITH_TIMEOUT(store().read(), "no copy was written within 3 s of a change",
+                                  3000);
+        QCOMPARE(store().read()->notebook.PageText(1), u"1"_s);
+    }
+
+    // Changes that never pause long enough are still kept, at the latest MaximumDelay after the
+    // first change the copy does not hold.
+    void continuousTypingIsKeptAtLeastEveryMaximumDelay()
+    {
+        int changes = 0;
+        QList<qint64> snapshots;
+        QElapsedTimer clock;
+        RecoveryKeeper keeper(store(), [&] {
+            snapshots.append(clock.elapsed());
+            return copyOf(QString::number(changes));
+        });
+        clock.start();
+        while (clock.elapsed() < 3000) {
+            ++changes;
+            keeper.noteChange();
+            QTest::qWait(50);
+        }
+        QVERIFY2(snapshots.size() >= 3,
+                 qPrintable(u"only %1 copies in 3 s"_s.arg(snapshots.size())));
+        qint64 previous = 0;
+        for (const qint64 taken : snapshots) {
+            QVERIFY2(taken - previous < RecoveryKeeper::MaximumDelay.count() + 250,
+                     qPrintable(u"%1 ms between two copies"_s.arg(taken - previous)));
+            previous = taken;
+        }
+        const int last = changes;
+        QTRY_VERIFY2_WITH_TIMEOUT(store().read() &&
+                                      store().read()->notebook.PageText(1) == QString::number(last),
+                                  "the last change was not kept within 3 s", 3000);
+    }
+
+    void discardRemovesTheCopyAndWhatWaits()
+    {
+        int snapshots = 0;
+        RecoveryKeeper keeper(store(), [&] {
+            ++snapshots;
+            return copyOf(u"x"_s);
+        });
+        keeper.noteChange();
+        keeper.keepNow();
+        QVERIFY(store().read());
+        keeper.noteChange();
+        keeper.discard();
+        QVERIFY(!store().read());
+        QTest::qWait(RecoveryKeeper::MaximumDelay.count() * 2);
+        QVERIFY(!store().read());
+        QCOMPARE(snapshots, 1);
+    }
+
+    void keepNowWritesAtOnce()
+    {
+        RecoveryKeeper keeper(store(), [] { return copyOf(u"now"_s); });
+        keeper.keepNow();
+        QVERIFY2(!store().read(), "an unchanged notebook was kept");
+        keeper.noteChange();
+        keeper.keepNow();
+        QCOMPARE(store().read()->notebook.PageText(1), u"now"_s);
+    }
+
+    void theCopyKeptForTheEndStays()
+    {
+        QString text = u"typed"_s;
+        RecoveryKeeper keeper(store(), [&] { return copyOf(text); });
+        keeper.noteChange();
+        keeper.keepForEnd();
+        QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
+
+        text = u"after the end"_s;
+        keeper.noteChange();
+        keeper.discard();
+        keeper.keepNow();
+        QTest::qWait(RecoveryKeeper::MaximumDelay.count() * 2);
+        QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
+    }
+
+    void aRestoredCopyIsKeptAgainAtTheEnd()
+    {
+        QVERIFY(store().write(copyOf(u"restored"_s)));
+        RecoveryKeeper keeper(store(), [] { return copyOf(u"restored, once more"_s); });
+        keeper.noteKept();
+        keeper.keepForEnd();
+        QCOMPARE(store().read()->notebook.PageText(1), u"restored, once more"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecoveryCopy)
+#include "tst_recoverycopy.moc"

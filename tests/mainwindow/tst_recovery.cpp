@@ -1,0 +1,317 @@
+// The recovery copy on the real main window, with scripted dialogs and real files in a temporary
+// program folder and data folder: typing keeps a copy, the next start offers it, and saves, New,
+// Open and a normal end discard it; an end asked for from outside keeps it at once.
+
+#include "windowfixture.h"
+
+#include "notebookfile.h"
+#include "programfiles.h"
+#include "recoverycopy.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTextCursor>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Kind = ScriptedDialogs::Shown::Kind;
+
+RecoveryStore storeOf(const WindowFixture &f)
+{
+    return RecoveryStore(f.dataFolder(), f.folder.path());
+}
+
+QByteArray settingsOf(const char *language)
+{
+    return QByteArray(language) + "\r\n-2147483643\r\n-2147483640\r\n";
+}
+
+// Waits for the copy to hold text on page; the keeper writes it within a second of typing.
+bool copyHolds(const WindowFixture &f, int page, const QString &text)
+{
+    const auto holds = [&] {
+        const std::optional<RecoveryCopy> copy = storeOf(f).read();
+        return copy && copy->notebook.PageText(page) == text;
+    };
+    return QTest::qWaitFor(holds, 3000);
+}
+
+QString numero(const WindowFixture &f)
+{
+    return f.window->findChild<QLabel *>(u"Numero"_s)->text();
+}
+
+} // namespace
+
+class RecoveryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typingKeepsACopy()
+    {
+        WindowFixture f;
+        f.palkki().setValue(4);
+        QTest::keyClicks(&f.editor(), u"sivu nelja"_s);
+        QVERIFY2(copyHolds(f, 4, u"sivu nelja"_s), "no copy held page 4 within 3 s of typing");
+        const std::optional<RecoveryCopy> copy = storeOf(f).read();
+        QCOMPARE(copy->selectedPage, 4);
+        QCOMPARE(copy->notebook.CurrentPath(), UntitledPath(f.folder.path()));
+        QVERIFY(qAbs(copy->keptAt.secsTo(QDateTime::currentDateTimeUtc())) < 10);
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+    }
+
+    // Pages the program itself shows (a page switch, an opened file) are no change of the user's.
+    void showingPagesKeepsNoCopy()
+    {
+        WindowFixture f;
+        f.openFirstPage(u"saved"_s);
+        f.palkki().setValue(2);
+        f.palkki().setValue(1);
+        QTest::qWait(1500);
+        QVERIFY(!storeOf(f).read());
+    }
+
+    void theNextStartOffersTheCopy_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QLocale>("locale");
+        const QLocale finnish(QLocale::Finnish, QLocale::Finland);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QString fin = u"Tiedostoon %1 tehtyjä muutoksia ei tallennettu, kun ohjelma viimeksi "
+                            u"päättyi. Ne ovat tallessa ajalta %2. Haluatko palauttaa ne?"_s;
+        QTest::newRow("fin") << settingsOf("fin") << fin << finnish;
+        QTest::newRow("no language") << QByteArray() << fin << finnish;
+        QTest::newRow("usa") << settingsOf("usa")
+                             << u"The changes to the file %1 were not saved when the program "
+                                u"last ended. They were kept at %2. Do you want to restore them?"_s
+                             << english;
+    }
+
+    // Yes brings back the pages, the path and the selected page, modified, and the copy stays
+    // until the notebook is saved.
+    void theNextStartOffersTheCopy()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, question);
+        QFETCH(QLocale, locale);
+        WindowFixture f(settings.isEmpty() ? std::nullopt : std::optional(settings));
+        f.openFirstPage(u"saved text"_s);
+        const QString path = f.window->CurrentNotebook().CurrentPath();
+        f.palkki().setValue(3);
+        QTest::keyClicks(&f.editor(), u"uusi"_s);
+        QTest::keyClick(&f.editor(), Qt::Key_Return);
+        QTest::keyClicks(&f.editor(), u"rivi"_s);
+        QVERIFY2(copyHolds(f, 3, u"uusi\r\nrivi"_s), "no copy held page 3 within 3 s of typing");
+        const QDateTime keptAt = storeOf(f).read()->keptAt;
+
+        f.startAgain();
+        QCOMPARE(f.page(3), QString());
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.window->offerRecoveryCopy();
+
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        const ScriptedDialogs::Shown &asked = f.test.dialogs.shown().first();
+        QCOMPARE(asked.kind, Kind::Question);
+        QCOMPARE(asked.caption, u"Vihkura 99"_s);
+        QCOMPARE(asked.text,
+                 question.arg(path, locale.toString(keptAt.toLocalTime(), QLocale::ShortFormat)));
+        QCOMPARE(f.page(1), u"saved text"_s);
+        QCOMPARE(f.page(3), u"uusi\r\nrivi"_s);
+        QCOMPARE(f.palkki().value(), 3);
+        QCOMPARE(numero(f), u"3"_s);
+        QCOMPARE(f.editor().toPlainText(), u"uusi\nrivi"_s);
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), path);
+        QCOMPARE(shownToolTip(f.editor()), path);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(storeOf(f).read());
+
+        f.window->mnuTallenna_Click();
+        QVERIFY(!storeOf(f).read());
+        Notebook saved(QString{});
+        QCOMPARE(ReadNotebookFile(path, saved).status, NotebookReadResult::Status::Complete);
+        QCOMPARE(saved.Pages(), f.window->CurrentNotebook().Pages());
+    }
+
+    void noDiscardsTheCopy()
+    {
+        WindowFixture f;
+        QTest::keyClicks(&f.editor(), u"abc"_s);
+        QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy held page 1 within 3 s of typing");
+        f.startAgain();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.window->offerRecoveryCopy();
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        QVERIFY(!storeOf(f).read());
+        QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
+        QCOMPARE(f.page(1), QString());
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+
+        f.startAgain();
+        f.window->offerRecoveryCopy();
+        QVERIFY(f.test.dialogs.allUsed());
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+    }
+
+    void aStartWithoutACopyAsksNothing()
+    {
+        WindowFixture f;
+        f.window->offerRecoveryCopy();
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+    }
+
+    void twoProgramFoldersKeepTheirCopiesApart()
+    {
+        WindowFixture f;
+        QTest::keyClicks(&f.editor(), u"first folder"_s);
+        QVERIFY2(copyHolds(f, 1, u"first folder"_s), "no copy within 3 s of typing");
+
+        QTemporaryDir otherFolder;
+        Ohjelma other(f.test.platform, otherFolder.path(), f.dataFolder());
+        other.offerRecoveryCopy();
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QTest::keyClicks(other.findChild<QPlainTextEdit *>(u"Teksti"_s), u"second"_s);
+        const RecoveryStore otherStore(f.dataFolder(), otherFolder.path());
+        QVERIFY2(QTest::qWaitFor([&] { return otherStore.read().has_value(); }, 3000),
+                 "the second window kept no copy within 3 s of typing");
+        QCOMPARE(otherStore.read()->notebook.PageText(1), u"second"_s);
+        QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"first folder"_s);
+    }
+
+    void theCopyGoesWhenTheNotebookIsSettled_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Save") << u"save"_s;
+        QTest::newRow("Save As") << u"save as"_s;
+        QTest::newRow("New, answered No") << u"new"_s;
+        QTest::newRow("Open, answered No") << u"open"_s;
+        QTest::newRow("Exit, answered No") << u"exit"_s;
+        QTest::newRow("closing, answered No") << u"close"_s;
+    }
+
+    void theCopyGoesWhenTheNotebookIsSettled()
+    {
+        QFETCH(QString, command);
+        WindowFixture f;
+        f.openFirstPage(u"saved"_s);
+        f.editor().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&f.editor(), u" and more"_s);
+        QVERIFY2(copyHolds(f, 1, u"saved and more"_s), "no copy within 3 s of typing");
+
+        const QString other = f.folder.filePath(u"other.vhk"_s);
+        if (command == u"save"_s) {
+            f.window->mnuTallenna_Click();
+        } else if (command == u"save as"_s) {
+            f.test.dialogs.queueFileName(other);
+            f.window->mnuTallennaNimella_Click();
+        } else if (command == u"new"_s) {
+            f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+            f.window->mnuUusi_Click();
+        } else if (command == u"open"_s) {
+            QVERIFY(WriteNotebookFile(other, Notebook(QString{})).ok);
+            f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+            f.test.dialogs.queueFileName(other);
+            f.window->mnuAvaa_Click();
+        } else if (command == u"exit"_s) {
+            f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+            f.window->mnuLopeta_Click();
+        } else {
+            f.window->show();
+            f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+            QVERIFY(f.window->close());
+        }
+        QVERIFY(f.test.dialogs.allUsed());
+        QVERIFY(!storeOf(f).read());
+        QTest::qWait(1000);
+        QVERIFY2(!storeOf(f).read(), "a copy came back after the notebook was settled");
+    }
+
+    // A cancelled open dialog and a save that fails leave the unsaved pages in the window, and
+    // their copy with them.
+    void theCopyStaysWhileThePagesAreUnsaved_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Open, dialog cancelled") << u"open"_s;
+        QTest::newRow("Save As, dialog cancelled") << u"save as"_s;
+        QTest::newRow("Save As to a folder that is not there") << u"failed save"_s;
+    }
+
+    void theCopyStaysWhileThePagesAreUnsaved()
+    {
+        QFETCH(QString, command);
+        WindowFixture f;
+        QTest::keyClicks(&f.editor(), u"abc"_s);
+        QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy within 3 s of typing");
+        if (command == u"open"_s) {
+            f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+            f.test.dialogs.queueCancel();
+            f.window->mnuAvaa_Click();
+        } else if (command == u"save as"_s) {
+            f.test.dialogs.queueCancel();
+            f.window->mnuTallennaNimella_Click();
+        } else {
+            f.test.dialogs.queueFileName(f.folder.filePath(u"missing/x.vhk"_s));
+            f.window->mnuTallennaNimella_Click();
+        }
+        QVERIFY(f.test.dialogs.allUsed());
+        QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"abc"_s);
+    }
+
+    // A signal or the end of the session: what was typed a moment ago is on disk before the
+    // program ends, the settings are written as at Exit, and nothing is asked.
+    void anEndFromOutsideKeepsEverythingAtOnce()
+    {
+        WindowFixture f(settingsOf("fin"));
+        f.window->mnuKieli_Click();
+        QTest::keyClicks(&f.editor(), u"just typed"_s);
+        QFile::remove(f.settingsPath());
+        QSignalSpy ended(f.window.get(), &Ohjelma::ended);
+        f.window->endSession();
+
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"just typed"_s);
+        QVERIFY(f.settingsFile().startsWith("usa\r\n"));
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+
+        // Whatever still runs in the ending program leaves the copy as it was kept.
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.window->mnuUusi_Click();
+        QVERIFY(f.window->close());
+        QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"just typed"_s);
+
+        f.startAgain();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.window->offerRecoveryCopy();
+        QCOMPARE(f.page(1), u"just typed"_s);
+    }
+
+    void anEndFromOutsideWithNothingUnsavedKeepsNoCopy()
+    {
+        WindowFixture f;
+        f.openFirstPage(u"saved"_s);
+        f.window->endSession();
+        QVERIFY(!storeOf(f).read());
+        QVERIFY(QFile::exists(f.settingsPath()));
+    }
+
+    void aSessionSaveKeepsTheCopyAndGoesOn()
+    {
+        WindowFixture f;
+        QSignalSpy ended(f.window.get(), &Ohjelma::ended);
+        QTest::keyClicks(&f.editor(), u"checkpoint"_s);
+        f.window->keepRecoveryCopy();
+        QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"checkpoint"_s);
+        QTest::keyClicks(&f.editor(), u" and on"_s);
+        QVERIFY2(copyHolds(f, 1, u"checkpoint and on"_s), "no copy within 3 s of typing");
+        QCOMPARE(ended.count(), 0);
+    }
+};
+
+QTEST_MAIN(RecoveryTest)
+#include "tst_recovery.moc"
