@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, driven with xdotool: typing that SIGTERM, SIGHUP or SIGINT ends
+# comes back at the next start when its question is answered Yes, and goes when the notebook is
+# saved or the program exits normally; a kill leaves the copy of a second before; No removes it;
+# a start without a copy asks nothing.
+# Usage: tests/support/xsession --require xdotool --require xclip -- recovery.sh PATH-TO-VIHKURA
+set -euo pipefail
+
+binary=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log"
+    exit 1
+}
+
+# The program keeps its files beside itself, and its recovery copy in the user's data folder.
+mkdir "$work/program"
+cp "$binary" "$work/program/vihkura"
+export XDG_DATA_HOME=$work/data
+unsaved="$work/data/Vihkura 99/unsaved"
+
+program=
+window=
+start_program() {
+    (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb ./vihkura >>"$work/program.log" 2>&1) &
+    program=$!
+    pids+=("$program")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
+    [ -n "$window" ] || fail "the main window did not appear"
+    sleep 0.5
+}
+
+activate_main() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    sleep 0.3
+}
+
+# Waits for the program to end and checks how it ended.
+wait_for_end() {
+    local status=0
+    timeout 10 tail --pid="$program" -f /dev/null || fail "the program did not end"
+    wait "$program" || status=$?
+    [ "$status" -eq "$1" ] || fail "the program ended with status $status, not $1"
+}
+
+question_shown() {
+    xdotool search --onlyvisible --name '^Vihkura 99$' >/dev/null 2>&1
+}
+
+answer_question() {
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vihkura 99$' | head -n1)
+    [ -n "$dialog" ] || fail "no question appeared"
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    sleep 0.3
+    key "$1"
+}
+
+key() {
+    xdotool key --clearmodifiers "$@"
+    sleep 0.2
+}
+
+type_text() {
+    xdotool type --delay 20 "$1"
+    sleep 0.2
+}
+
+hex() {
+    od -An -tx1 | tr -d ' \n'
+}
+
+check_editor() {
+    local shown
+    key ctrl+a ctrl+c
+    shown=$(xclip -o -selection clipboard | hex)
+    [ "$shown" = "$(printf '%s' "$1" | hex)" ] ||
+        fail "the editor shows the bytes $shown in place of '$1'"
+    key ctrl+End
+}
+
+copies() {
+    find "$unsaved" -type f 2>/dev/null | wc -l
+}
+
+wait_for_copy() {
+    for _ in $(seq 50); do
+        [ "$(copies)" -eq 2 ] && return 0
+        sleep 0.1
+    done
+    fail "no recovery copy was written within 5 s of typing"
+}
+
+exit_answering_no() {
+    activate_main
+    key alt+t
+    key l
+    answer_question Escape
+    wait_for_end 0
+}
+
+# A start without a copy asks nothing.
+start_program
+sleep 1
+question_shown && fail "a start without a copy asked a question"
+
+# Each signal ends the program at once, without a question, and keeps what was typed.
+for signal in TERM HUP INT; do
+    activate_main
+    type_text "signal $signal"
+    key Return
+    type_text "toinen rivi"
+    rm -f "$work/program/asetus.ini"
+    kill -s "$signal" "$program"
+    wait_for_end 0
+    [ "$(copies)" -eq 2 ] || fail "SIG$signal left no recovery copy"
+    [ -f "$work/program/asetus.ini" ] || fail "SIG$signal did not write asetus.ini"
+
+    start_program
+    answer_question Return
+    activate_main
+    check_editor "$(printf 'signal %s\r\ntoinen rivi' "$signal")"
+    [ "$(copies)" -eq 2 ] || fail "restoring removed the copy"
+    # Emptied, the page is typed afresh after the next signal.
+    key ctrl+a Delete
+done
+echo "PASS: SIGTERM, SIGHUP and SIGINT kept the typing, and Yes restored it"
+
+# Exit, answering No, removes the copy.
+exit_answering_no
+[ "$(copies)" -eq 0 ] || fail "Exit left the recovery copy"
+
+# A kill keeps the copy of a moment before; No at the next start removes it.
+start_program
+question_shown && fail "a start after a normal end asked a question"
+activate_main
+type_text "tapettu"
+wait_for_copy
+kill -KILL "$program"
+wait_for_end 137
+start_program
+answer_question Escape
+[ "$(copies)" -eq 0 ] || fail "No left the recovery copy"
+activate_main
+check_editor ""
+
+# Save removes the copy.
+type_text "tallennettu"
+wait_for_copy
+key ctrl+s
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Tallenna|Save' | head -n1)
+[ -n "$dialog" ] || fail "no save dialog appeared"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+sleep 0.5
+type_text "$work/saved.vhk"
+key Return
+for _ in $(seq 50); do
+    [ -s "$work/saved.vhk" ] && break
+    sleep 0.1
+done
+[ -s "$work/saved.vhk" ] || fail "the notebook was not saved"
+[ "$(copies)" -eq 0 ] || fail "Save left the recovery copy"
+activate_main
+key alt+t
+key l
+wait_for_end 0
+[ "$(copies)" -eq 0 ] || fail "Exit after Save left a recovery copy"
+echo "PASS: Exit, No and Save removed the copy; a kill kept it; no question without a copy"
