@@ -50,7 +50,7 @@ QString RecoveryStore::recordPath() const
 
 QString RecoveryStore::copyName(int turn) const
 {
-    return u"%1-%2.vhk"_s.arg(m_name).arg(turn);
+    return u"%1-%2.copy"_s.arg(m_name).arg(turn);
 }
 
 QString RecoveryStore::copyPath(int turn) const

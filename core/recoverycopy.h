@@ -23,7 +23,9 @@ struct RecoveryCopy
 // folder under a name made from the program folder, so that copies of two program folders never
 // meet. The copy takes turns between two file names and the record, written after the copy,
 // names the one that is complete: a write cut short at any point leaves the record naming the
-// copy before it, or no record at all. Every file is replaced atomically and synced.
+// copy before it, or no record at all. Every file is replaced atomically and synced. The copies
+// are notebook files inside, but end in ".copy", so that no file dialog or file type takes one
+// for a notebook of the user's.
 class RecoveryStore
 {
 public:

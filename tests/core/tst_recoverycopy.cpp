@@ -112,8 +112,8 @@ private slots:
     {
         QVERIFY(store().write(copyOf(u"kept"_s)));
         QString cut = recordedCopyPath();
-        cut.replace(cut.endsWith(u"-1.vhk"_s) ? u"-1.vhk"_s : u"-2.vhk"_s,
-                    cut.endsWith(u"-1.vhk"_s) ? u"-2.vhk"_s : u"-1.vhk"_s);
+        cut.replace(cut.endsWith(u"-1.copy"_s) ? u"-1.copy"_s : u"-2.copy"_s,
+                    cut.endsWith(u"-1.copy"_s) ? u"-2.copy"_s : u"-1.copy"_s);
         QVERIFY(putBytes(cut, NotebookFileBytes(copyOf(u"cut short"_s).notebook).bytes));
         QCOMPARE(store().read()->notebook.PageText(1), u"kept"_s);
 
@@ -157,7 +157,7 @@ private slots:
         QTest::newRow("no program folder") << u"programFolder"_s << QJsonValue();
         QTest::newRow("a copy outside the folder") << u"copy"_s << QJsonValue(u"../x.vhk"_s);
         QTest::newRow("another folder's copy")
-            << u"copy"_s << QJsonValue(u"0123456789abcdef-1.vhk"_s);
+            << u"copy"_s << QJsonValue(u"0123456789abcdef-1.copy"_s);
         QTest::newRow("page 0") << u"page"_s << QJsonValue(0);
         QTest::newRow("page 21") << u"page"_s << QJsonValue(21);
         QTest::newRow("no time") << u"time"_s << QJsonValue();
