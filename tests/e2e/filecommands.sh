@@ -26,26 +26,13 @@ fail() {
     exit 1
 }
 
-# wait_until SECONDS WHAT COMMAND...: waits until COMMAND succeeds; fails with "WHAT within
-# SECONDS s" when it has not by then.
-wait_until() {
-    local seconds=$1 what=$2 started=$SECONDS
-    shift 2
-    until "$@"; do
-        [ $((SECONDS - started)) -lt "$seconds" ] || fail "$what within $seconds s"
-        sleep 0.1
-    done
-}
-
-# Keys go to the window with the input focus: the program is ready for them once its window has it.
-has_focus() {
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
-}
+# The program is ready for keys once its window has the focus.
+. "$(dirname "$0")/../support/waits.sh"
 
 # Activates window $1, named $2 in the failure.
 focus() {
     xdotool windowactivate "$1" 2>/dev/null || true
-    wait_until 10 "$2 did not get the keyboard focus" has_focus "$1"
+    wait_until 10 has_focus "$1" || fail "$2 did not get the keyboard focus within 10 s"
 }
 
 # The program keeps its files beside itself when its folder is writable.
@@ -67,7 +54,7 @@ program_ended() {
 }
 
 wait_for_end() {
-    wait_until 10 "the program did not end" program_ended
+    wait_until 10 program_ended || fail "the program did not end within 10 s"
 }
 
 # Waits for a modal dialog titled $1 and gives it the focus.
@@ -80,17 +67,18 @@ wait_for_dialog() {
 
 # Once a dialog has closed, the focus is back on the main window.
 wait_for_dialog_closed() {
-    wait_until 10 "the main window did not get the focus back from the dialog" has_focus "$window"
+    wait_until 10 has_focus "$window" ||
+        fail "the main window did not get the focus back from the dialog within 10 s"
 }
 
+# The X server hands the keys to the program in order, so no pause is needed between them; what
+# they lead to is waited for where it matters.
 key() {
     xdotool key --clearmodifiers "$@"
-    sleep 0.2
 }
 
 type_text() {
     xdotool type --delay 20 "$1"
-    sleep 0.2
 }
 
 # Tab leads from the editor to the page selector, an arrow key turns the page, Tab leads back.
@@ -141,7 +129,7 @@ wait_for_dialog 'Tallenna|Save'
 type_text "$notebook"
 key Return
 # The file appears whole: it is written beside its place and then renamed.
-wait_until 20 "the notebook was not saved" test -s "$notebook"
+wait_until 20 test -s "$notebook" || fail "the notebook was not saved within 20 s"
 
 {
     printf 'abc\r\ndef\r\n%s\r\n' "$marker"
