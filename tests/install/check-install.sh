@@ -49,16 +49,13 @@ entry() { sed -n "s/^$1=//p" "$prefix/$desktop"; }
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$prefix/$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
 
-# The entry's command, found on the PATH of the prefix as a desktop would, keeps running until it
-# is stopped; a program that cannot start ends on its own before that.
+# The entry's command, found on the PATH of the prefix as a desktop would, starts.
 command=$(entry Exec)
 program=$(PATH=$prefix/bin command -v "${command%% *}" || true)
 if [ -z "$program" ]; then
     fail "Exec ${command%% *} is not on the prefix's PATH"
 else
-    status=0
-    HOME=$work QT_QPA_PLATFORM=offscreen timeout 3 "$program" >"$work/run.log" 2>&1 || status=$?
-    [ $status -eq 124 ] || { fail "$program ended with status $status"; cat "$work/run.log"; }
+    check_start "$program" "$program"
 fi
 
 echo "installed files: $(find "$prefix" -type f | wc -l), failures: $failures"

@@ -62,11 +62,7 @@ if [ -x "$root/usr/bin/vihkura" ]; then
         fail "the installed program misses libraries:"
         ldd "$root/usr/bin/vihkura" | grep 'not found'
     fi
-    # It starts and keeps running until stopped.
-    status=0
-    HOME=$work QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/vihkura" >"$work/run.log" 2>&1 ||
-        status=$?
-    [ $status -eq 124 ] || { fail "the installed program ended with status $status"; cat "$work/run.log"; }
+    check_start "the installed program" "$root/usr/bin/vihkura"
 else
     fail "the scratch root has no executable usr/bin/vihkura"
 fi

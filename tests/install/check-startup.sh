@@ -38,7 +38,10 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura
     { echo "FAIL: the program showed no window within 20 s"; cat "$work/program.log"; exit 1; }
 program=$(xdotool getwindowpid "$window")
 pids=("$program" "${pids[@]}")
-sleep 1 # let the start settle: anything done just after the window is shown counts too
+# Anything done just after the window is shown counts too: the trace is read once the program
+# waits for events.
+wait_until 30 settled "$program" ||
+    { echo "FAIL: the program did not come to wait for events within 30 s of its window"; exit 1; }
 kill "$program"
 # The trace is whole only once strace has ended with the program.
 timeout 10 tail --pid="$tracer" -f /dev/null ||

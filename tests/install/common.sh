@@ -1,5 +1,6 @@
 # Shared by the install checks: the tools a check needs (it skips without them), a scratch folder
-# removed on exit, and a failure counter.
+# removed on exit, a failure counter, the Debian package of the build and a check that a program
+# starts.
 skip=77
 require_tools() {
     for tool in "$@"; do
@@ -24,4 +25,29 @@ build_deb() {
     deb=$(find "$work/out" -maxdepth 1 -name '*.deb' | head -n 1)
     [ -n "$deb" ] || { echo "FAIL: cpack made no .deb"; cat "$work/cpack.log"; exit 1; }
     echo "package: $(basename "$deb")"
+}
+
+. "$(dirname "${BASH_SOURCE[0]}")/../support/waits.sh"
+
+# check_start NAME PROGRAM: starts PROGRAM on the offscreen platform with the scratch folder as
+# its home; it has started once it waits for events, within 30 s, instead of ending. Stops it
+# then. NAME says which program in the failure.
+check_start() {
+    local name=$1 pid status=0
+    HOME=$work QT_QPA_PLATFORM=offscreen "$2" >"$work/run.log" 2>&1 &
+    pid=$!
+    if wait_until 30 settled "$pid"; then
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+        return
+    fi
+    if running "$pid"; then
+        fail "$name did not come to wait for events within 30 s"
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+    else
+        wait "$pid" || status=$?
+        fail "$name ended with status $status as it started"
+    fi
+    cat "$work/run.log"
 }
