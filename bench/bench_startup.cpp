@@ -35,6 +35,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int Runs = 15;
+// How long a start may take to map its window, and then to go idle, on a loaded machine.
+constexpr int MappedSeconds = 20;
+constexpr int IdleSeconds = 10;
 
 struct Start
 {
@@ -157,6 +160,30 @@ double statusKb(pid_t pid, const std::string &key)
     return 0;
 }
 
+// Waits until pid has used no processor time for 200 ms: it has done what its start does. False,
+// having said why, when it ends or keeps busy until the deadline.
+bool waitForIdle(pid_t pid, const fs::path &binary, Clock::time_point deadline)
+{
+    long ticks = cpuTicks(pid);
+    for (int quiet = 0; quiet < 4;) {
+        if (ticks < 0) {
+            std::printf("bench_startup: %s ended after its window was mapped\n", binary.c_str());
+            return false;
+        }
+        if (Clock::now() >= deadline) {
+            std::printf("bench_startup: %s did not go idle within %d s of its window\n",
+                        binary.c_str(), IdleSeconds);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const long now = cpuTicks(pid);
+        quiet = now == ticks ? quiet + 1 : 0;
+        ticks = now;
+    }
+    return true;
+}
+
+// One start of binary from a fresh copy; nothing, having said why, when it could not be measured.
 std::optional<Start> measure(Display *display, const fs::path &binary)
 {
     std::error_code error;
@@ -166,28 +193,28 @@ std::optional<Start> measure(Display *display, const fs::path &binary)
     fs::create_directories(folder, error);
     const fs::path copy = folder / binary.filename();
     fs::copy_file(binary, copy, error);
-    if (error)
+    if (error) {
+        std::printf("bench_startup: %s could not be copied to %s: %s\n", binary.c_str(),
+                    folder.c_str(), error.message().c_str());
+        fs::remove_all(folder, error);
         return std::nullopt;
+    }
 
     XSync(display, True);
     const auto started = Clock::now();
     const pid_t pid = spawn({copy.string()});
-    const bool mapped = waitForMappedWindow(display, pid, started + std::chrono::seconds(20));
+    const bool mapped =
+        waitForMappedWindow(display, pid, started + std::chrono::seconds(MappedSeconds));
     const auto shown = Clock::now();
-
-    // Idle: no CPU time used over 200 ms, or after 3 s at the most.
-    long ticks = cpuTicks(pid);
-    for (int quiet = 0, waited = 0; mapped && quiet < 4 && waited < 60; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const long now = cpuTicks(pid);
-        quiet = now == ticks ? quiet + 1 : 0;
-        ticks = now;
-    }
-    Start start{std::chrono::duration<double, std::milli>(shown - started).count(),
-                statusKb(pid, "VmRSS"), statusKb(pid, "VmHWM")};
+    if (!mapped)
+        std::printf("bench_startup: %s mapped no window within %d s\n", binary.c_str(),
+                    MappedSeconds);
+    const bool idle = mapped && waitForIdle(pid, binary, shown + std::chrono::seconds(IdleSeconds));
+    const Start start{std::chrono::duration<double, std::milli>(shown - started).count(),
+                      statusKb(pid, "VmRSS"), statusKb(pid, "VmHWM")};
     stop(pid);
     fs::remove_all(folder, error);
-    if (!mapped)
+    if (!idle)
         return std::nullopt;
     return start;
 }
