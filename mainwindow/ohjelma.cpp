@@ -120,7 +120,6 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
     setCentralWidget(client);
 
     Palkki = named(new PageSelector(Notebook::PageCount, client), u"Palkki"_s);
-    Palkki->installEventFilter(this);
 
     Teksti = named(new QPlainTextEdit(client), u"Teksti"_s);
     Teksti->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -330,17 +329,6 @@ bool Ohjelma::eventFilter(QObject *watched, QEvent *event)
                 event->type() == QEvent::Drop)) {
         if (Teksti_Drop(static_cast<QDropEvent *>(event)))
             return true;
-    } else if (watched == Palkki && event->type() == QEvent::KeyPress) {
-        // QScrollBar inverts its controls so that the wheel scrolls as in a view, which turns a
-        // horizontal bar's Left and Right keys around; the right arrow leads to the next page.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() == Qt::NoModifier &&
-            (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
-            Palkki->triggerAction((key->key() == Qt::Key_Right) != isRightToLeft()
-                                      ? QAbstractSlider::SliderSingleStepAdd
-                                      : QAbstractSlider::SliderSingleStepSub);
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -4,8 +4,9 @@
 
 // The page selector Palkki: a horizontal scroll bar from page 1 to the last page that Tab reaches
 // but a click does not take the focus to, so that typing after a page turn with the mouse goes
-// on in the editor. While it has the keyboard focus it draws a frame around itself in the
-// palette's highlight colour, which every desktop theme keeps visible on its controls.
+// on in the editor. While it has the keyboard focus it draws a frame, in the palette's highlight
+// colour that every desktop theme keeps visible, around the part of itself that is seen; its
+// arrow keys, Page Up, Page Down, Home and End turn the pages.
 class PageSelector : public QScrollBar
 {
     Q_OBJECT
@@ -14,5 +15,9 @@ public:
     PageSelector(int pageCount, QWidget *parent);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect seenPart() const;
 };

@@ -166,6 +166,7 @@ private slots:
     void largeFontKeepsTheThreeMenusInTheBar_data();
     void largeFontKeepsTheThreeMenusInTheBar();
     void largeFontGrowsTheFixedLayoutInProportion();
+    void selectorShowsItsKeyboardFocus_data();
     void selectorShowsItsKeyboardFocus();
     void clickOnTheSelectorLeavesTheFocusWhereItWas_data();
     void clickOnTheSelectorLeavesTheFocusWhereItWas();
@@ -321,27 +322,52 @@ void DesktopsTest::largeFontGrowsTheFixedLayoutInProportion()
     QVERIFY(label.top() > editor.bottom());
 }
 
+void DesktopsTest::selectorShowsItsKeyboardFocus_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("design font") << 0;
+    QTest::newRow("20 pt") << 20;
+}
+
+// The frame is looked for in the window as painted: the editor covers the scroll bar's top edge
+// and the client area ends above its bottom edge, and the frame must show on all four sides all
+// the same.
 void DesktopsTest::selectorShowsItsKeyboardFocus()
 {
+    QFETCH(int, points);
+    DesktopLook look;
+    if (points > 0)
+        QApplication::setFont(pointFont(points));
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     QScrollBar &selector = f.palkki();
-    const QImage unfocused = selector.grab().toImage();
+    QWidget &client = *f.window->centralWidget();
+    // What is seen of the scroll bar: below the editor, inside the client area.
+    const QRect bar = selector.geometry();
+    const QRect seen =
+        QRect(QPoint(bar.left(), f.editor().geometry().bottom() + 1), bar.bottomRight()) &
+        client.rect();
+    QVERIFY(seen.top() > bar.top());
+    QVERIFY(seen.bottom() < bar.bottom());
+    const QImage unfocused = client.grab().toImage();
 
     QTest::keyClick(&f.editor(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), &selector);
-    const QImage focused = selector.grab().toImage();
-    QVERIFY(focused != unfocused);
+    const QImage focused = client.grab().toImage();
     const QColor frame = selector.palette().color(QPalette::Highlight);
-    for (const QPoint edge : {QPoint(0, focused.height() / 2), QPoint(1, focused.height() / 2),
-                              QPoint(focused.width() - 1, focused.height() / 2),
-                              QPoint(focused.width() / 2, focused.height() - 1)})
-        QCOMPARE(focused.pixelColor(edge), frame);
+    const QPoint middle = seen.center();
+    for (const QPoint edge : {QPoint(seen.left(), middle.y()), QPoint(seen.right(), middle.y()),
+                              QPoint(middle.x(), seen.top()), QPoint(middle.x(), seen.bottom())}) {
+        QVERIFY2(unfocused.pixelColor(edge) != frame,
+                 qPrintable(u"(%1, %2) before the focus"_s.arg(edge.x()).arg(edge.y())));
+        QVERIFY2(focused.pixelColor(edge) == frame,
+                 qPrintable(u"(%1, %2) with the focus"_s.arg(edge.x()).arg(edge.y())));
+    }
 
     QTest::keyClick(&selector, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), &f.editor());
-    QCOMPARE(selector.grab().toImage(), unfocused);
+    QCOMPARE(client.grab().toImage(), unfocused);
 }
 
 void DesktopsTest::clickOnTheSelectorLeavesTheFocusWhereItWas_data()
