@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QThread>
 
 #ifdef Q_OS_UNIX
@@ -49,11 +50,15 @@ SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
+// The socket lives in the user's runtime folder, which no one else can enter: in the shared
+// temporary folder another user could take the name first and be handed the paths.
 QString SingleInstance::serverName(const QString &programFolder)
 {
     const QByteArray key = (userKey() + u'\n' + canonicalFolder(programFolder)).toUtf8();
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
-    return u"vihkura-"_s + QString::fromLatin1(hash.left(32));
+    const QString name = u"vihkura-"_s + QString::fromLatin1(hash.left(32));
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
 }
 
 bool SingleInstance::acquire()

@@ -31,7 +31,8 @@ public:
     // folder, which comes to the front and opens it. True once that copy has received it.
     bool handOver(const QString &path);
 
-    // The socket's name for a folder: the same for every copy of one user on that folder.
+    // The socket's name for a folder: the same for every copy of one user on that folder, in the
+    // user's runtime folder.
     static QString serverName(const QString &programFolder);
 
 signals:

@@ -5,6 +5,7 @@
 #include "singleinstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -72,6 +73,7 @@ private slots:
     void otherFolderRunsOnItsOwn();
     void ownerReleasesOnEnd();
     void namesDifferByFolder();
+    void socketIsTheUsersAlone();
 };
 
 void TestSingleInstance::laterStartHandsOver_data()
@@ -201,6 +203,22 @@ void TestSingleInstance::namesDifferByFolder()
     QCOMPARE(SingleInstance::serverName(folder.path()),
              SingleInstance::serverName(folder.path() + u"/sub/.."_s));
     QVERIFY(SingleInstance::serverName(folder.path()) != SingleInstance::serverName(other.path()));
+}
+
+// Only the user can reach the socket through which paths are handed over.
+void TestSingleInstance::socketIsTheUsersAlone()
+{
+    QTemporaryDir folder;
+    SingleInstance instance(folder.path());
+    QVERIFY(instance.acquire());
+    const QFileInfo socket(SingleInstance::serverName(folder.path()));
+    QVERIFY2(socket.exists(), qPrintable(socket.filePath()));
+    const QFileInfo runtime(socket.absolutePath());
+    QCOMPARE(runtime.ownerId(), QFileInfo(folder.path()).ownerId());
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(runtime.permissions() & others, QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
