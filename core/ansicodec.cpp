@@ -6,7 +6,7 @@
 #endif
 
 #include <algorithm>
-#include <optional>
+#include <cstring>
 
 namespace {
 
@@ -111,33 +111,60 @@ constexpr bool isOwnByte(char16_t c)
 }
 
 // Blocks of this many characters are checked, and copied, in one go; the loops over a block
-// have a fixed length and no early exit, so the compiler turns them into vector instructions.
+// have a fixed length, no early exit and no branch, so the compiler turns them into vector
+// instructions.
 constexpr qsizetype Block = 32;
 
 bool blockHasHighControl(const uchar *bytes)
 {
-    bool found = false;
+    unsigned found = 0;
     for (qsizetype i = 0; i < Block; ++i)
-        found |= isHighControlByte(bytes[i]);
-    return found;
+        found |= unsigned(isHighControlByte(bytes[i]));
+    return found != 0;
 }
 
-bool blockIsOwnBytes(const char16_t *text)
+template<qsizetype Length> bool allOwnBytes(const char16_t *text)
 {
-    bool own = true;
-    for (qsizetype i = 0; i < Block; ++i)
-        own &= isOwnByte(text[i]);
-    return own;
+    // Above 0xFF, or from 0x80 to 0x9F.
+    unsigned other = 0;
+    for (qsizetype i = 0; i < Length; ++i)
+        other |= unsigned(text[i] >> 8) | unsigned(isHighControlByte(uchar(text[i])));
+    return other == 0;
 }
 
-// The byte of a character outside the block of its own bytes, or nothing.
-std::optional<char> highControlByte(char16_t c)
+// The byte of a character, not part of a surrogate pair, that is not its own byte: the one of
+// the table, or "?", which is counted in replaced.
+char otherByte(char16_t c, qsizetype &replaced)
 {
     for (int i = 0; i < 32; ++i) {
         if (HighControls[i] == c)
             return char(0x80 + i);
     }
-    return std::nullopt;
+    ++replaced;
+    return '?';
+}
+
+// One character (a surrogate pair counts as one) at text[i], and i moved past it.
+char encodeCharacter(QStringView text, qsizetype &i, qsizetype &replaced)
+{
+    const char16_t c = text[i].unicode();
+    const qsizetype length = codePointLength(text, i);
+    i += length;
+    if (isOwnByte(c))
+        return char(c);
+    if (length == 1)
+        return otherByte(c, replaced);
+    ++replaced;
+    return '?';
+}
+
+// Through an array of its own, which the compiler knows overlaps neither side.
+template<qsizetype Length> void narrow(char *out, const char16_t *text)
+{
+    char bytes[Length];
+    for (qsizetype i = 0; i < Length; ++i)
+        bytes[i] = char(text[i]);
+    std::memcpy(out, bytes, Length);
 }
 
 } // namespace
@@ -152,10 +179,9 @@ QString DecodeAnsi(QByteArrayView bytes)
         const qsizetype end = std::min(at + Block, size);
         if (end - at == Block && !blockHasHighControl(in + at))
             continue;
-        for (qsizetype i = at; i < end; ++i) {
-            if (isHighControlByte(in[i]))
-                out[i] = HighControls[in[i] - 0x80];
-        }
+        // Without a branch: text mixes both kinds of byte too finely for one to be guessed.
+        for (qsizetype i = at; i < end; ++i)
+            out[i] = isHighControlByte(in[i]) ? HighControls[in[i] & 0x1F] : out[i];
     }
     return text;
 }
@@ -167,27 +193,34 @@ qsizetype AppendAnsi(QByteArray &bytes, QStringView text)
     bytes.resize(start + text.size());
     char *out = bytes.data() + start;
     const auto *in = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
     qsizetype replaced = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        if (text.size() - i >= Block && blockIsOwnBytes(in + i)) {
-            for (qsizetype j = 0; j < Block; ++j)
-                out[j] = char(in[i + j]);
-            out += Block;
-            i += Block;
-            continue;
+    qsizetype i = 0;
+    while (i < size) {
+        if (size - i >= Block) {
+            // Every character of the block is copied across as its own byte, and the few that
+            // are not are put right afterwards; a surrogate stops that.
+            narrow<Block>(out, in + i);
+            qsizetype done = Block;
+            if (!allOwnBytes<Block>(in + i)) {
+                for (done = 0; done < Block; ++done) {
+                    const char16_t c = in[i + done];
+                    if (isOwnByte(c))
+                        continue;
+                    if (QChar::isSurrogate(c))
+                        break;
+                    out[done] = otherByte(c, replaced);
+                }
+            }
+            out += done;
+            i += done;
+            if (done == Block)
+                continue;
         }
-        const char16_t c = in[i];
-        const qsizetype length = codePointLength(text, i);
-        i += length;
-        if (isOwnByte(c)) {
-            *out++ = char(c);
-        } else if (const std::optional<char> byte =
-                       length == 1 ? highControlByte(c) : std::nullopt) {
-            *out++ = *byte;
-        } else {
-            *out++ = '?';
-            ++replaced;
-        }
+        // Surrogates, and the end of the text, go a character at a time for a block's length
+        // (or one past it, for a pair across its end).
+        for (const qsizetype end = std::min(i + Block, size); i < end;)
+            *out++ = encodeCharacter(text, i, replaced);
     }
     bytes.truncate(out - bytes.constData());
     return replaced;

@@ -76,6 +76,15 @@ private slots:
         QString pair = QString(65'535, u'a') + u"😀b"_s;
         QTest::newRow("pair where pieces meet")
             << pair << (QByteArray(65'535, 'a') + "?b") << qsizetype(1);
+        // Text is encoded a block of characters at a time; surrogates, lone or paired, and
+        // letters of the table may stand anywhere in a block.
+        const QString mixed = QString(40, u'a') + QChar(0xdc00) + u"€😀"_s + QString(29, u'b') +
+                              QChar(0xd800) + u"ä中"_s + QString(40, u'c');
+        QTest::newRow("surrogates inside blocks")
+            << mixed
+            << (QByteArray(40, 'a') + "?\x80?" + QByteArray(29, 'b') + "?\xe4?" +
+                QByteArray(40, 'c'))
+            << qsizetype(4);
     }
 
     void replacesWhatTheCodePageCannotHold()
