@@ -89,7 +89,7 @@ public:
         : m_dialogs(path), m_platform{m_dialogs, m_system.platform().clipboard,
                                       m_system.platform().printers, m_system.platform().registry,
                                       m_system.platform().launcher},
-          m_window(m_platform, m_folder.path())
+          m_window(m_platform, m_folder.path(), m_folder.filePath(u"data"_s))
     {
         m_window.show();
     }
