@@ -110,7 +110,7 @@ NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &noteb
             replaced += appendRecord(record, notebook.Pages()[page++]);
             return QByteArrayView(record);
         });
-    return {written.ok, written.error, replaced};
+    return {written.ok, written.error, written.cause, replaced};
 }
 
 NotebookReadResult ReadNotebookBytes(QByteArrayView bytes, Notebook &notebook,
@@ -147,6 +147,6 @@ NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
 {
     const auto content = ReadWholeFile(path);
     if (const auto *failure = std::get_if<FileReadError>(&content))
-        return {NotebookReadResult::Status::Unreadable, 0, failure->reason};
+        return {NotebookReadResult::Status::Unreadable, 0, failure->reason, failure->cause};
     return ReadNotebookBytes(std::get<QByteArray>(content), notebook, pageRead);
 }

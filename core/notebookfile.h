@@ -1,5 +1,7 @@
 #pragma once
 
+#include "atomicfile.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -14,7 +16,8 @@ inline constexpr char PageMarker[] = "DKSLJDSWNELDNEOOOIF";
 struct NotebookWriteResult
 {
     bool ok = false;
-    QString error;          // the system's reason when !ok
+    QString error; // the system's reason when !ok
+    FileErrorCause cause = FileErrorCause::Other;
     qsizetype replaced = 0; // characters written as "?"
 };
 
@@ -33,6 +36,7 @@ struct NotebookReadResult
     Status status = Status::Unreadable;
     int completePages = 0;
     QString error;
+    FileErrorCause cause = FileErrorCause::Other;
 };
 
 // Reads the 20 pages into the notebook, storing each as soon as its marker line is read and then

@@ -7,6 +7,7 @@
 //   core_writer settings PATH
 //   core_writer read PATH
 //
+// A failure is reported as "failed (cause N): reason", N being the FileErrorCause's number.
 // Exit status: 0 done, 1 failed with a reason, 2 failed without one, 64 wrong arguments.
 
 #include "notebook.h"
@@ -25,9 +26,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int report(bool ok, const QString &reason)
+int report(bool ok, const QString &reason, FileErrorCause cause)
 {
-    QByteArray line = ok ? QByteArray("ok\n") : "failed: " + reason.toUtf8() + '\n';
+    QByteArray line =
+        ok ? QByteArray("ok\n")
+           : "failed (cause " + QByteArray::number(int(cause)) + "): " + reason.toUtf8() + '\n';
     iovec part{line.data(), std::size_t(line.size())};
     ::writev(2, &part, 1);
     if (ok)
@@ -61,16 +64,17 @@ int main(int argc, char **argv)
         if (argc >= 5 && !limitFileSize(argv[4]))
             return 64;
         const NotebookWriteResult result = WriteNotebookFile(path, notebook);
-        return report(result.ok, result.error);
+        return report(result.ok, result.error, result.cause);
     }
     if (mode == "settings") {
         const FileWriteResult result = WriteSettings(path, Settings{u"usa"_s, 1, 2});
-        return report(result.ok, result.error);
+        return report(result.ok, result.error, result.cause);
     }
     if (mode == "read") {
         Notebook notebook(u"untitled"_s);
         const NotebookReadResult result = ReadNotebookFile(path, notebook);
-        return report(result.status != NotebookReadResult::Status::Unreadable, result.error);
+        return report(result.status != NotebookReadResult::Status::Unreadable, result.error,
+                      result.cause);
     }
     return 64;
 }

@@ -3,10 +3,13 @@
 #include "notebook.h"
 #include "notebookfile.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(FileErrorCause)
 
 using namespace Qt::Literals::StringLiterals;
 using namespace corefiles;
@@ -300,27 +303,32 @@ private slots:
     void unreadableFileChangesNothing_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing") << u"no such file.vhk"_s;
-        QTest::newRow("missing folder") << u"no folder/vihko.vhk"_s;
-        QTest::newRow("folder") << u"."_s;
+        QTest::addColumn<FileErrorCause>("cause");
+        QTest::newRow("missing") << u"no such file.vhk"_s << FileErrorCause::NotFound;
+        QTest::newRow("missing folder") << u"no folder/vihko.vhk"_s << FileErrorCause::NotFound;
+        QTest::newRow("folder") << u"."_s << FileErrorCause::IsFolder;
         // Neither may hold the program: a pipe nobody writes to, a device that never ends.
-        QTest::newRow("named pipe") << u"pipe.vhk"_s;
-        QTest::newRow("endless device") << u"/dev/zero"_s;
+        QTest::newRow("named pipe") << u"pipe.vhk"_s << FileErrorCause::NotRegularFile;
+        QTest::newRow("endless device") << u"/dev/zero"_s << FileErrorCause::NotRegularFile;
     }
 
     void unreadableFileChangesNothing()
     {
         QFETCH(QString, name);
+        QFETCH(FileErrorCause, cause);
+        // An absolute name such as /dev/zero stands for itself.
+        const QString file = QDir(m_folder.path()).filePath(name);
         if (name == u"pipe.vhk"_s)
-            QCOMPARE(::mkfifo(QFile::encodeName(m_folder.filePath(name)).constData(), 0600), 0);
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
         Notebook notebook = filledNotebook();
         const auto before = notebook.Pages();
         bool stepped = false;
         const NotebookReadResult read =
-            ReadNotebookFile(m_folder.filePath(name), notebook, [&](int) { stepped = true; });
+            ReadNotebookFile(file, notebook, [&](int) { stepped = true; });
         QCOMPARE(read.status, Status::Unreadable);
         QCOMPARE(read.completePages, 0);
         QVERIFY2(!read.error.isEmpty(), "the result says why");
+        QCOMPARE(read.cause, cause);
         QCOMPARE(notebook.Pages(), before);
         QVERIFY(!stepped);
     }

@@ -18,6 +18,8 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace corefiles;
 
+Q_DECLARE_METATYPE(FileErrorCause)
+
 // Writes that fail for real: a missing folder, immutable files and folders, a read-only mount,
 // a full disk, a file size limit, system calls made to fail under strace and a user without
 // write access. Every failure must leave the old file byte for byte as it was, leave no stray
@@ -68,6 +70,9 @@ class TestWriteFailures : public QObject
             return {};
         return {process.exitCode(), QString::fromUtf8(process.readAll())};
     }
+
+    // The cause in the writer's report "failed (cause N): reason".
+    static QString causeIn(FileErrorCause cause) { return u"(cause %1)"_s.arg(int(cause)); }
 
     static constexpr char OtherUserSkipped[] =
         "could not run core_writer as user 65534 through setpriv: it needs root, util-linux and a "
@@ -142,6 +147,17 @@ private slots:
         QVERIFY(oldFileIntact());
     }
 
+    void missingFolder()
+    {
+        const QString inMissing = m_folder + u"/no folder/vihko.vhk"_s;
+        const NotebookWriteResult notebook = WriteNotebookFile(inMissing, newNotebook(10));
+        QVERIFY(!notebook.ok);
+        QCOMPARE(notebook.cause, FileErrorCause::NotFound);
+        const FileWriteResult settings = WriteSettings(inMissing, Settings{});
+        QCOMPARE(settings.cause, FileErrorCause::NotFound);
+        QVERIFY(oldFileIntact());
+    }
+
     void immutable_data()
     {
         QTest::addColumn<bool>("folder");
@@ -160,9 +176,11 @@ private slots:
         const NotebookWriteResult notebook = WriteNotebookFile(path(), newNotebook(10));
         QVERIFY(!notebook.ok);
         QVERIFY(!notebook.error.isEmpty());
+        QCOMPARE(notebook.cause, FileErrorCause::NoPermission);
         const FileWriteResult settings = WriteSettings(path(), Settings{});
         QVERIFY(!settings.ok);
         QVERIFY(!settings.error.isEmpty());
+        QCOMPARE(settings.cause, FileErrorCause::NoPermission);
         QVERIFY(oldFileIntact());
     }
 
@@ -177,6 +195,7 @@ private slots:
         const NotebookWriteResult result = WriteNotebookFile(path(), newNotebook(10));
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(u"Read-only"_s), qPrintable(result.error));
+        QCOMPARE(result.cause, FileErrorCause::ReadOnlyFileSystem);
         QVERIFY(oldFileIntact());
     }
 
@@ -210,6 +229,7 @@ private slots:
         const NotebookWriteResult result = WriteNotebookFile(path(), newNotebook(size));
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(u"No space left"_s), qPrintable(result.error));
+        QCOMPARE(result.cause, FileErrorCause::NoSpace);
         QCOMPARE(fileBytes(path()), m_old);
         QCOMPARE(folderEntries(), entries);
     }
@@ -220,25 +240,33 @@ private slots:
         QTest::addColumn<QString>("fault"); // strace's -e option, empty for none
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<FileErrorCause>("cause");
 
-        QTest::newRow("no fault") << u"notebook"_s << QString() << 10 << QString();
-        QTest::newRow("write, large") << u"notebook"_s << u"inject=write:error=ENOSPC:when=1+"_s
-                                      << 300'000 << u"No space left on device"_s;
+        QTest::newRow("no fault") << u"notebook"_s << QString() << 10 << QString()
+                                  << FileErrorCause::Other;
+        QTest::newRow("write, large")
+            << u"notebook"_s << u"inject=write:error=ENOSPC:when=1+"_s << 300'000
+            << u"No space left on device"_s << FileErrorCause::NoSpace;
         // The whole file fits in the write buffer, so the first write happens on the way out.
-        QTest::newRow("write, buffered") << u"notebook"_s << u"inject=write:error=ENOSPC:when=1+"_s
-                                         << 10 << u"No space left on device"_s;
-        QTest::newRow("settings write") << u"settings"_s << u"inject=write:error=ENOSPC:when=1+"_s
-                                        << 0 << u"No space left on device"_s;
+        QTest::newRow("write, buffered")
+            << u"notebook"_s << u"inject=write:error=ENOSPC:when=1+"_s << 10
+            << u"No space left on device"_s << FileErrorCause::NoSpace;
+        QTest::newRow("settings write")
+            << u"settings"_s << u"inject=write:error=ENOSPC:when=1+"_s << 0
+            << u"No space left on device"_s << FileErrorCause::NoSpace;
+        QTest::newRow("write, quota")
+            << u"notebook"_s << u"inject=write:error=EDQUOT:when=1+"_s << 10
+            << u"Disk quota exceeded"_s << FileErrorCause::QuotaExceeded;
         QTest::newRow("fsync") << u"notebook"_s << u"inject=fsync:error=EIO"_s << 10
-                               << u"Input/output error"_s;
-        QTest::newRow("settings fsync")
-            << u"settings"_s << u"inject=fsync:error=EIO"_s << 0 << u"Input/output error"_s;
+                               << u"Input/output error"_s << FileErrorCause::InputOutput;
+        QTest::newRow("settings fsync") << u"settings"_s << u"inject=fsync:error=EIO"_s << 0
+                                        << u"Input/output error"_s << FileErrorCause::InputOutput;
         QTest::newRow("rename") << u"notebook"_s << u"inject=rename:error=EACCES"_s << 10
-                                << u"Permission denied"_s;
+                                << u"Permission denied"_s << FileErrorCause::NoPermission;
         // QSaveFile's own fdatasync comes after the file was synced, and it ignores the result;
         // by then the new file is safely on disk, so the save stands.
-        QTest::newRow("late fdatasync")
-            << u"notebook"_s << u"inject=fdatasync:error=EIO"_s << 10 << QString();
+        QTest::newRow("late fdatasync") << u"notebook"_s << u"inject=fdatasync:error=EIO"_s << 10
+                                        << QString() << FileErrorCause::Other;
     }
 
     void injected()
@@ -247,6 +275,7 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(int, size);
         QFETCH(QString, reason);
+        QFETCH(FileErrorCause, cause);
         const QString strace = QStandardPaths::findExecutable(u"strace"_s);
         if (strace.isEmpty())
             QSKIP("strace is not installed; scripts/install-deps test installs it");
@@ -270,6 +299,7 @@ private slots:
         }
         QVERIFY2(result.exitCode == 1, qPrintable(result.output));
         QVERIFY2(result.output.contains(reason), qPrintable(result.output));
+        QVERIFY2(result.output.contains(causeIn(cause)), qPrintable(result.output));
         QVERIFY(oldFileIntact());
     }
 
@@ -279,6 +309,7 @@ private slots:
             run(QStringLiteral(CORE_WRITER), {u"notebook"_s, path(), u"100000"_s, u"4096"_s});
         QVERIFY2(result.exitCode == 1, qPrintable(result.output));
         QVERIFY2(result.output.contains(u"File too large"_s), qPrintable(result.output));
+        QVERIFY2(result.output.contains(causeIn(FileErrorCause::Other)), qPrintable(result.output));
         QVERIFY(oldFileIntact());
     }
 
@@ -297,6 +328,8 @@ private slots:
             QSKIP(OtherUserSkipped);
         QVERIFY2(result->exitCode == 1, qPrintable(result->output));
         QVERIFY2(result->output.contains(u"Permission denied"_s), qPrintable(result->output));
+        QVERIFY2(result->output.contains(causeIn(FileErrorCause::NoPermission)),
+                 qPrintable(result->output));
         QVERIFY(oldFileIntact());
     }
 
@@ -308,6 +341,8 @@ private slots:
             QSKIP(OtherUserSkipped);
         QVERIFY2(result->exitCode == 1, qPrintable(result->output));
         QVERIFY2(result->output.contains(u"Permission denied"_s), qPrintable(result->output));
+        QVERIFY2(result->output.contains(causeIn(FileErrorCause::NoPermission)),
+                 qPrintable(result->output));
     }
 };
 
