@@ -5,7 +5,9 @@
 #include "ohjelma.h"
 
 #include "captiontable.h"
+#include "dialogs.h"
 #include "menuform.h"
+#include "platform.h"
 
 #include <QAction>
 #include <QMenu>
@@ -44,6 +46,7 @@ void Ohjelma::ApplyStartupLanguage()
         ApplyCaptions(u"fin"_s);
     if (m_languageCode == u"usa"_s)
         ApplyCaptions(u"usa"_s);
+    m_platform.dialogs.setLanguage(LanguageOf(m_languageCode));
 }
 
 void Ohjelma::mnuKieli_Click()
@@ -53,4 +56,5 @@ void Ohjelma::mnuKieli_Click()
     const QString next = m_languageCode == u"usa"_s ? u"fin"_s : u"usa"_s;
     ApplyCaptions(next);
     m_languageCode = next;
+    m_platform.dialogs.setLanguage(LanguageOf(m_languageCode));
 }

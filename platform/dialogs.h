@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts.h"
+
 #include <QColor>
 #include <QString>
 
@@ -17,6 +19,9 @@ public:
     enum class Answer { Yes, No };
 
     virtual ~Dialogs() = default;
+
+    // The language of the dialogs from now on: of the program's own texts in them and of Qt's.
+    virtual void setLanguage(Language language) = 0;
 
     // Each returns std::nullopt (or false) when the user cancels. filter is in Qt's form,
     // e.g. "Vihkurat (*.vhk)".

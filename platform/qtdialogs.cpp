@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -54,6 +56,14 @@ QMessageBox::Icon messageIcon(Dialogs::Icon icon)
 
 } // namespace
 
+QtDialogs::QtDialogs(QString translations) : m_qtTexts(std::move(translations)) {}
+
+void QtDialogs::setLanguage(Language language)
+{
+    m_language = language;
+    m_qtTexts.use(language);
+}
+
 std::optional<QString> QtDialogs::openFileName(QWidget *parent, const QString &filter)
 {
     return fileName(parent, filter, QFileDialog::AcceptOpen);
@@ -87,7 +97,7 @@ bool QtDialogs::print(QWidget *parent, QPrinter &printer, bool offerRanges)
 bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(u"Printer Setup"_s);
+    dialog.setWindowTitle(TextIn(m_language, Text::PrinterSetupCaption));
     auto *printers = new QComboBox(&dialog);
     printers->setObjectName(u"printerList"_s);
     const QStringList names = QPrinterInfo::availablePrinterNames();
@@ -98,7 +108,7 @@ bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
     printers->setCurrentIndex(onPrinter ? int(names.indexOf(printer.printerName())) : -1);
     printers->setEnabled(!names.isEmpty());
 
-    auto *pageSetup = new QPushButton(u"Page Setup..."_s, &dialog);
+    auto *pageSetup = new QPushButton(TextIn(m_language, Text::PrinterSetupPages), &dialog);
     pageSetup->setObjectName(u"pageSetupButton"_s);
     QObject::connect(pageSetup, &QPushButton::clicked, &dialog, [&printer, &dialog] {
         QPageSetupDialog pages(&printer, &dialog);
@@ -110,7 +120,7 @@ bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     auto *form = new QFormLayout;
-    form->addRow(u"&Printer:"_s, printers);
+    form->addRow(TextIn(m_language, Text::PrinterSetupPrinter), printers);
     form->addRow(QString(), pageSetup);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addLayout(form);

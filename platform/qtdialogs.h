@@ -1,12 +1,17 @@
 #pragma once
 
 #include "dialogs.h"
+#include "qttranslations.h"
 
 // The real Qt dialogs. File names and messages are shown as plain text: Qt would otherwise guess
 // rich text and show a file named like markup as markup.
 class QtDialogs : public Dialogs
 {
 public:
+    // translations is the folder of Qt's translations, by default where this Qt installed them.
+    explicit QtDialogs(QString translations = {});
+
+    void setLanguage(Language language) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &filter) override;
     std::optional<QString> saveFileName(QWidget *parent, const QString &filter) override;
     std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
@@ -14,4 +19,8 @@ public:
     bool printerSetup(QWidget *parent, QPrinter &printer) override;
     Answer question(QWidget *parent, const QString &caption, const QString &text) override;
     void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
+
+private:
+    Language m_language = Language::None;
+    QtTranslations m_qtTexts;
 };

@@ -24,6 +24,8 @@ names=$(echo "$depends" | tr ',|' '\n\n' | awk '{print $1}')
 for lib in libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 libqt6printsupport6 libc6 libstdc++6; do
     grep -qxF "$lib" <<<"$names" || fail "Depends does not name $lib"
 done
+# Qt's own dialogs speak Finnish through Qt's translations, which the program can do without.
+[ "$(field Recommends)" = qt6-translations-l10n ] || fail "Recommends is '$(field Recommends)'"
 
 dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | sort >"$work/contents"
 sort >"$work/expected" <<'LIST'

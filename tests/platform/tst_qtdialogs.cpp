@@ -239,6 +239,7 @@ private slots:
         PdfPrinters printers(folder.filePath(u"out.pdf"_s));
         QPrinter &printer = printers.defaultPrinter();
         QtDialogs dialogs;
+        dialogs.setLanguage(Language::English);
         QString title;
         bool listEnabled = true;
         int listed = -1;

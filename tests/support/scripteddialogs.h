@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 // Dialogs whose answers a test queues in advance, and which records every dialog it was asked
 // to show. A dialog with no queued answer fails the test and answers as a cancel.
@@ -36,7 +37,10 @@ public:
     void clearShown() { m_shown.clear(); }
     // Run when a print dialog is confirmed, e.g. to change the printer as the user would.
     std::function<void(QPrinter &)> onPrintConfirmed;
+    // The language the program last gave the dialogs.
+    std::optional<Language> language() const { return m_language; }
 
+    void setLanguage(Language language) override { m_language = language; }
     std::optional<QString> openFileName(QWidget *parent, const QString &filter) override;
     std::optional<QString> saveFileName(QWidget *parent, const QString &filter) override;
     std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
@@ -58,4 +62,5 @@ private:
 
     std::deque<Reply> m_replies;
     QList<Shown> m_shown;
+    std::optional<Language> m_language;
 };

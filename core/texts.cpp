@@ -1,0 +1,132 @@
+#include "texts.h"
+
+#include <iterator>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Wording
+{
+    Text text;
+    QStringView finnish;
+    QStringView english;
+};
+
+// The texts in the order of Text. Names and texts that read the same in every language stand in
+// both columns.
+constexpr Wording Wordings[] = {
+    {Text::WindowCaption, u"Norvelo Vihkura 99", u"Norvelo Vihkura 99"},
+    {Text::LanguageSwitchCaption, u"Finnish/English", u"Finnish/English"},
+    {Text::FileFilter, u"Vihkurat (*.vhk)|*.vhk", u"Vihkurat (*.vhk)|*.vhk"},
+    {Text::MenuFormCaption, u"Form1", u"Form1"},
+
+    {Text::SaveQuestion, u"Tiedostoa %1 on muutettu. Haluatko tallentaa muutokset?",
+     u"File %1 has changed. Do you want save it?"},
+    {Text::NotSaved, u"Tiedostoa %1 ei voitu tallentaa.\n\n%2",
+     u"The file %1 could not be saved.\n\n%2"},
+    {Text::NotOpened, u"Tiedostoa %1 ei voitu avata.\n\n%2",
+     u"The file %1 could not be opened.\n\n%2"},
+    {Text::EndedEarlyOnePage, u"Tiedosto %1 päättyi kesken: siitä löytyi 1 sivu 20 sivusta.",
+     u"The file %1 ended early: 1 of its 20 pages was found."},
+    {Text::EndedEarlyPages, u"Tiedosto %1 päättyi kesken: siitä löytyi %2 sivua 20 sivusta.",
+     u"The file %1 ended early: %2 of its 20 pages were found."},
+    {Text::ReplacedOne,
+     u"Tiedosto %1 tallennettiin, mutta 1 merkki ei voitu tallentaa sellaisenaan: se korvattiin "
+     u"merkillä \"?\".",
+     u"The file %1 was saved, but 1 character could not be stored as it is and became \"?\"."},
+    {Text::ReplacedMany,
+     u"Tiedosto %1 tallennettiin, mutta %2 merkkiä ei voitu tallentaa sellaisenaan: ne "
+     u"korvattiin merkillä \"?\".",
+     u"The file %1 was saved, but %2 characters could not be stored as they are and became "
+     u"\"?\"."},
+
+    {Text::NoPrinter, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä.",
+     u"The notebook was not printed: there is no printer to print on."},
+    {Text::FileNotStarted, u"Vihkoa ei tulostettu: tiedostoon \"%1\" ei voitu kirjoittaa.",
+     u"The notebook was not printed: the file \"%1\" could not be written."},
+    {Text::PrinterNotStarted,
+     u"Vihkoa ei tulostettu: tulostin \"%1\" ei voinut aloittaa tulostustyötä.",
+     u"The notebook was not printed: the printer \"%1\" could not start the job."},
+    {Text::FileFailed, u"Tulostus tiedostoon \"%1\" epäonnistui; tuloste voi olla vajaa.",
+     u"Printing to the file \"%1\" failed; the printout may be incomplete."},
+    {Text::PrinterFailed, u"Tulostus tulostimelle \"%1\" epäonnistui; tuloste voi olla vajaa.",
+     u"Printing on the printer \"%1\" failed; the printout may be incomplete."},
+
+    {Text::PrinterSetupCaption, u"Tulostimen asetukset", u"Printer Setup"},
+    {Text::PrinterSetupPrinter, u"&Tulostin:", u"&Printer:"},
+    {Text::PrinterSetupPages, u"Sivun asetukset...", u"Page Setup..."},
+
+    {Text::AboutCaption, u"Tietoja ohjelmasta %1", u"About %1"},
+    {Text::AboutVersion, u"Versio %1", u"Version %1"},
+    {Text::AboutSystem, u"Järjestelmä...", u"System..."},
+    {Text::AboutOK, u"OK", u"OK"},
+    {Text::AboutNotice, u"Kaksikymmensivuinen muistivihko.", u"Kaksikymmensivuinen muistivihko."},
+    {Text::SysInfoUnavailable, u"Järjestelmätietoja ei ole saatavilla tällähetkellä.",
+     u"Järjestelmätietoja ei ole saatavilla tällähetkellä."},
+
+    {Text::EditorName, u"Sivun %1 teksti", u"Text of page %1"},
+    {Text::PageSelectorName, u"Sivu", u"Page"},
+
+    {Text::NoSpace, u"Levyllä ei ole tilaa", u"No space left on device"},
+    {Text::NoPermission, u"Ei käyttöoikeutta", u"Permission denied"},
+    {Text::ReadOnlyFileSystem, u"Tiedostojärjestelmään ei voi kirjoittaa",
+     u"Read-only file system"},
+    {Text::NotFound, u"Tiedostoa tai kansiota ei ole", u"No such file or directory"},
+    {Text::IsFolder, u"Kohde on kansio", u"Is a directory"},
+    {Text::NotRegularFile, u"Kohde ei ole tavallinen tiedosto", u"Not a regular file"},
+    {Text::QuotaExceeded, u"Levykiintiö on täynnä", u"Disk quota exceeded"},
+    {Text::InputOutput, u"Luku- tai kirjoitusvirhe", u"Input/output error"},
+};
+
+constexpr bool inTextOrder()
+{
+    for (std::size_t i = 0; i < std::size(Wordings); ++i) {
+        if (std::size_t(Wordings[i].text) != i)
+            return false;
+    }
+    return std::size(Wordings) == std::size_t(Text::InputOutput) + 1;
+}
+static_assert(inTextOrder(), "every Text has its row, in the order of the enum");
+
+} // namespace
+
+Language LanguageOf(QStringView code)
+{
+    if (code == u"fin"_s)
+        return Language::Finnish;
+    if (code == u"usa"_s)
+        return Language::English;
+    return Language::None;
+}
+
+QString TextIn(Language language, Text text)
+{
+    const Wording &wording = Wordings[std::size_t(text)];
+    return (language == Language::English ? wording.english : wording.finnish).toString();
+}
+
+QString ReasonIn(Language language, FileErrorCause cause, const QString &systemText)
+{
+    switch (cause) {
+    case FileErrorCause::NoSpace:
+        return TextIn(language, Text::NoSpace);
+    case FileErrorCause::NoPermission:
+        return TextIn(language, Text::NoPermission);
+    case FileErrorCause::ReadOnlyFileSystem:
+        return TextIn(language, Text::ReadOnlyFileSystem);
+    case FileErrorCause::NotFound:
+        return TextIn(language, Text::NotFound);
+    case FileErrorCause::IsFolder:
+        return TextIn(language, Text::IsFolder);
+    case FileErrorCause::NotRegularFile:
+        return TextIn(language, Text::NotRegularFile);
+    case FileErrorCause::QuotaExceeded:
+        return TextIn(language, Text::QuotaExceeded);
+    case FileErrorCause::InputOutput:
+        return TextIn(language, Text::InputOutput);
+    case FileErrorCause::Other:
+        break;
+    }
+    return systemText;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "atomicfile.h"
+
+#include <QString>
+#include <QStringView>
+
+// Every text the program shows of its own lives in texts.cpp: one table of the messages, prompts,
+// dialog texts and names for screen readers, each in Finnish and in English. A text with blanks to
+// fill in marks them %1, %2, ..., filled in with one arg() call.
+
+// The language the program speaks, parsed once from the language code of asetus.ini: "fin" is
+// Finnish and "usa" English, compared exactly; any other code, the empty one too, is None. With
+// None the program speaks Finnish, as its menus do, but the menus keep their design captions.
+enum class Language { None, Finnish, English };
+
+Language LanguageOf(QStringView code);
+
+enum class Text {
+    WindowCaption,
+    LanguageSwitchCaption,
+    FileFilter,
+    MenuFormCaption,
+
+    SaveQuestion,      // %1 the notebook's path
+    NotSaved,          // %1 the path, %2 the system's reason
+    NotOpened,         // %1 the path, %2 the system's reason
+    EndedEarlyOnePage, // %1 the path
+    EndedEarlyPages,   // %1 the path, %2 the pages found
+    ReplacedOne,       // %1 the path
+    ReplacedMany,      // %1 the path, %2 the characters replaced
+
+    NoPrinter,
+    FileNotStarted,    // %1 the file printed to
+    PrinterNotStarted, // %1 the printer
+    FileFailed,        // %1 the file printed to
+    PrinterFailed,     // %1 the printer
+
+    PrinterSetupCaption,
+    PrinterSetupPrinter,
+    PrinterSetupPages,
+
+    AboutCaption, // %1 the product name
+    AboutVersion, // %1 the version, as 1.0.0
+    AboutSystem,
+    AboutOK,
+    AboutNotice,
+    SysInfoUnavailable,
+
+    EditorName, // %1 the page number
+    PageSelectorName,
+
+    NoSpace,
+    NoPermission,
+    ReadOnlyFileSystem,
+    NotFound,
+    IsFolder,
+    NotRegularFile,
+    QuotaExceeded,
+    InputOutput,
+};
+
+// The text in the language; None speaks Finnish.
+QString TextIn(Language language, Text text);
+
+// Why a file could not be read or written: a common cause in the program's words, any other in
+// the system's own.
+QString ReasonIn(Language language, FileErrorCause cause, const QString &systemText);

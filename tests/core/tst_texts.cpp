@@ -1,0 +1,93 @@
+// The language code read once into a language, and the texts looked up by it: Finnish without a
+// language, the system's reasons named in the program's words for the common causes.
+
+#include "texts.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(Language)
+Q_DECLARE_METATYPE(FileErrorCause)
+
+class TextsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void languageOfCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<Language>("language");
+        QTest::newRow("fin") << u"fin"_s << Language::Finnish;
+        QTest::newRow("usa") << u"usa"_s << Language::English;
+        QTest::newRow("empty") << QString() << Language::None;
+        QTest::newRow("FIN") << u"FIN"_s << Language::None;
+        QTest::newRow("Usa") << u"Usa"_s << Language::None;
+        QTest::newRow("fin with a blank") << u"fin "_s << Language::None;
+        QTest::newRow("another code") << u"swe"_s << Language::None;
+    }
+
+    void languageOfCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(Language, language);
+        QCOMPARE(LanguageOf(code), language);
+    }
+
+    void withoutALanguageTheProgramSpeaksFinnish()
+    {
+        QCOMPARE(TextIn(Language::None, Text::SaveQuestion),
+                 u"Tiedostoa %1 on muutettu. Haluatko tallentaa muutokset?"_s);
+        QCOMPARE(TextIn(Language::English, Text::SaveQuestion),
+                 u"File %1 has changed. Do you want save it?"_s);
+        QCOMPARE(TextIn(Language::Finnish, Text::PageSelectorName), u"Sivu"_s);
+        QCOMPARE(TextIn(Language::English, Text::PageSelectorName), u"Page"_s);
+    }
+
+    void commonReasonsInTheProgramsWords_data()
+    {
+        QTest::addColumn<FileErrorCause>("cause");
+        QTest::addColumn<QString>("finnish");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("no space") << FileErrorCause::NoSpace << u"Levyllä ei ole tilaa"_s
+                                  << u"No space left on device"_s;
+        QTest::newRow("no permission")
+            << FileErrorCause::NoPermission << u"Ei käyttöoikeutta"_s << u"Permission denied"_s;
+        QTest::newRow("read-only")
+            << FileErrorCause::ReadOnlyFileSystem << u"Tiedostojärjestelmään ei voi kirjoittaa"_s
+            << u"Read-only file system"_s;
+        QTest::newRow("not found") << FileErrorCause::NotFound << u"Tiedostoa tai kansiota ei ole"_s
+                                   << u"No such file or directory"_s;
+        QTest::newRow("folder") << FileErrorCause::IsFolder << u"Kohde on kansio"_s
+                                << u"Is a directory"_s;
+        QTest::newRow("not a file")
+            << FileErrorCause::NotRegularFile << u"Kohde ei ole tavallinen tiedosto"_s
+            << u"Not a regular file"_s;
+        QTest::newRow("quota") << FileErrorCause::QuotaExceeded << u"Levykiintiö on täynnä"_s
+                               << u"Disk quota exceeded"_s;
+        QTest::newRow("input/output") << FileErrorCause::InputOutput
+                                      << u"Luku- tai kirjoitusvirhe"_s << u"Input/output error"_s;
+    }
+
+    void commonReasonsInTheProgramsWords()
+    {
+        QFETCH(FileErrorCause, cause);
+        QFETCH(QString, finnish);
+        QFETCH(QString, english);
+        const QString system = u"the system's words"_s;
+        QCOMPARE(ReasonIn(Language::Finnish, cause, system), finnish);
+        QCOMPARE(ReasonIn(Language::None, cause, system), finnish);
+        QCOMPARE(ReasonIn(Language::English, cause, system), english);
+    }
+
+    void otherReasonsInTheSystemsWords()
+    {
+        const QString system = u"Too many links"_s;
+        QCOMPARE(ReasonIn(Language::Finnish, FileErrorCause::Other, system), system);
+        QCOMPARE(ReasonIn(Language::English, FileErrorCause::Other, system), system);
+    }
+};
+
+QTEST_GUILESS_MAIN(TextsTest)
+#include "tst_texts.moc"
