@@ -3,6 +3,7 @@
 #include "product.h"
 #include "settingsfile.h"
 #include "sysinfo.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,8 +17,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QString Notice = u"Kaksikymmensivuinen muistivihko."_s;
 
 // The layout is kept in twips, 15 to a logical pixel, as the window was drawn.
 constexpr int Twips = 15;
@@ -48,22 +47,17 @@ QString VersionText()
     return numbers.mid(0, 3).join(u'.');
 }
 
-Captions Finnish()
+Captions CaptionsIn(Language language)
 {
-    return {u"Tietoja ohjelmasta "_s + ProductName, u"Versio "_s + VersionText(),
-            u"Järjestelmä..."_s};
-}
-
-Captions English()
-{
-    return {u"About "_s + ProductName, u"Version "_s + VersionText(), u"System..."_s};
+    return {TextIn(language, Text::AboutCaption).arg(ProductName),
+            TextIn(language, Text::AboutVersion).arg(VersionText()),
+            TextIn(language, Text::AboutSystem)};
 }
 
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QRect &geometry)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setAccessibleName(name);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(geometry);
     return label;
@@ -73,7 +67,6 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QRect &geome
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setAccessibleName(name);
     button->setGeometry(geometry);
     return button;
 }
@@ -94,7 +87,6 @@ frmAbout::frmAbout(Platform &platform, QString settingsPath, QString &language)
       m_platform(platform), m_settingsPath(std::move(settingsPath)), m_language(language)
 {
     setObjectName(u"frmAbout"_s);
-    setAccessibleName(u"frmAbout"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setFixedSize(5730 / Twips, 1935 / Twips);
@@ -103,7 +95,7 @@ frmAbout::frmAbout(Platform &platform, QString settingsPath, QString &language)
     picIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
     cmdOK = MakeButton(this, u"cmdOK"_s, TwipRect(1575, 1485, 1260, 345));
-    cmdOK->setText(u"OK"_s);
+    cmdOK->setText(TextIn(Language::None, Text::AboutOK));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 
@@ -119,15 +111,15 @@ frmAbout::frmAbout(Platform &platform, QString settingsPath, QString &language)
     lblVersion = MakeLabel(this, u"lblVersion"_s, TwipRect(1050, 780, 3885, 225));
 
     // Without a language the window speaks Finnish, the program's own language.
-    ApplyCaptions(*this, Finnish());
+    ApplyCaptions(*this, CaptionsIn(Language::Finnish));
 }
 
 void frmAbout::Form_Load()
 {
     ReadSettingsLanguage(m_settingsPath, m_language);
-    if (m_language == u"usa")
-        ApplyCaptions(*this, English());
-    lblTitle->setText(ProductName + u"\r\n"_s + Notice);
+    if (LanguageOf(m_language) == Language::English)
+        ApplyCaptions(*this, CaptionsIn(Language::English));
+    lblTitle->setText(ProductName + u"\r\n"_s + TextIn(Language::None, Text::AboutNotice));
 }
 
 void frmAbout::cmdOK_Click()

@@ -5,6 +5,7 @@
 #include "getkeyvalue.h"
 #include "launcher.h"
 #include "platform.h"
+#include "texts.h"
 
 #include <QDir>
 
@@ -46,7 +47,6 @@ void StartSysInfo(Platform &platform, QWidget *parent)
     const std::optional<QString> program = ToolPath(platform);
     if (program && platform.launcher.start(*program))
         return;
-    platform.dialogs.message(parent, QString(),
-                             u"Järjestelmätietoja ei ole saatavilla tällähetkellä."_s,
+    platform.dialogs.message(parent, QString(), TextIn(Language::None, Text::SysInfoUnavailable),
                              Dialogs::Icon::None);
 }

@@ -25,12 +25,16 @@ const std::array<CaptionRow, 16> CaptionTable{{
      u"F&oreground color..."},
 }};
 
-std::optional<QStringView> CaptionRow::caption(QStringView column) const
+std::optional<QStringView> CaptionRow::caption(Language language) const
 {
-    if (column == u"fin"_s)
+    switch (language) {
+    case Language::Finnish:
         return fin;
-    if (column == u"usa"_s)
+    case Language::English:
         return usa;
+    case Language::None:
+        break;
+    }
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -21,8 +23,8 @@ struct CaptionRow
     QStringView fin;
     QStringView usa;
 
-    // The caption of the column "fin" or "usa"; std::nullopt for any other column.
-    std::optional<QStringView> caption(QStringView column) const;
+    // The caption of the language's column; std::nullopt without a language.
+    std::optional<QStringView> caption(Language language) const;
 };
 
 extern const std::array<CaptionRow, 16> CaptionTable;

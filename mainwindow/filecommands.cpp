@@ -20,52 +20,34 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// One arg() call for all the numbers: a second call would also fill in a "%2" in the file's name.
-QString replacedNotice(const QString &path, qsizetype count, bool english)
+// One arg() call for all the blanks: a second call would also fill in a "%2" in the file's name.
+QString replacedNotice(Language language, const QString &path, qsizetype count)
 {
-    const QString number = QString::number(count);
-    if (english) {
-        return count == 1 ? u"The file %1 was saved, but 1 character could not be stored as it is "
-                            u"and became \"?\"."_s.arg(path)
-                          : u"The file %1 was saved, but %2 characters could not be stored as they "
-                            u"are and became \"?\"."_s.arg(path, number);
-    }
-    return u"Tiedosto %1 tallennettiin, mutta %2 merkkiä ei voitu tallentaa sellaisenaan: %3 "
-           u"korvattiin merkillä \"?\"."_s.arg(path, number, count == 1 ? u"se"_s : u"ne"_s);
+    return count == 1 ? TextIn(language, Text::ReplacedOne).arg(path)
+                      : TextIn(language, Text::ReplacedMany).arg(path, QString::number(count));
 }
 
-QString shortFileNotice(const QString &path, int pages, bool english)
+QString shortFileNotice(Language language, const QString &path, int pages)
 {
-    const QString number = QString::number(pages);
-    if (english) {
-        return u"The file %1 ended early: %2 of its 20 pages %3 found."_s.arg(
-            path, number, pages == 1 ? u"was"_s : u"were"_s);
-    }
-    return u"Tiedosto %1 päättyi kesken: siitä löytyi %2 %3 20 sivusta."_s.arg(
-        path, number, pages == 1 ? u"sivu"_s : u"sivua"_s);
+    return pages == 1 ? TextIn(language, Text::EndedEarlyOnePage).arg(path)
+                      : TextIn(language, Text::EndedEarlyPages).arg(path, QString::number(pages));
 }
 
 } // namespace
 
-// The menus show Finnish until English is chosen, so everything but "usa" asks in Finnish.
 // Returns false when the user answered Yes and the save could not be made: the user has just
 // been told why, and the command that asked stops rather than throw the work away.
 bool Ohjelma::AskSaveChanges()
 {
-    const QString &path = m_notebook.CurrentPath();
-    const QString text =
-        m_languageCode == u"usa"_s
-            ? u"File "_s + path + u" has changed. Do you want save it?"_s
-            : u"Tiedostoa "_s + path + u" on muutettu. Haluatko tallentaa muutokset?"_s;
-    if (m_platform.dialogs.question(this, ProductName, text) != Dialogs::Answer::Yes)
+    const QString question = text(Text::SaveQuestion).arg(m_notebook.CurrentPath());
+    if (m_platform.dialogs.question(this, ProductName, question) != Dialogs::Answer::Yes)
         return true;
     return save() == SaveOutcome::Saved;
 }
 
-void Ohjelma::tell(const QString &finnish, const QString &english, Dialogs::Icon icon)
+void Ohjelma::tell(const QString &text, Dialogs::Icon icon)
 {
-    m_platform.dialogs.message(this, ProductName, m_languageCode == u"usa"_s ? english : finnish,
-                               icon);
+    m_platform.dialogs.message(this, ProductName, text, icon);
 }
 
 // Writes all pages to path and tells the user what went wrong, and how many characters became
@@ -74,14 +56,12 @@ bool Ohjelma::writeNotebook(const QString &path, ReplacedNotice notice)
 {
     const NotebookWriteResult written = WriteNotebookFile(path, CurrentNotebook());
     if (!written.ok) {
-        tell(u"Tiedostoa %1 ei voitu tallentaa.\n\n%2"_s.arg(path, written.error),
-             u"The file %1 could not be saved.\n\n%2"_s.arg(path, written.error),
+        tell(text(Text::NotSaved).arg(path, ReasonIn(m_language, written.cause, written.error)),
              Dialogs::Icon::Critical);
         return false;
     }
     if (written.replaced > 0 && notice == ReplacedNotice::Tell) {
-        tell(replacedNotice(path, written.replaced, false),
-             replacedNotice(path, written.replaced, true), Dialogs::Icon::Warning);
+        tell(replacedNotice(m_language, path, written.replaced), Dialogs::Icon::Warning);
     }
     return true;
 }
@@ -133,8 +113,7 @@ void Ohjelma::readNotebook(const QString &path)
             setEditorText(m_notebook.PageText(page).value_or(QString()));
     });
     if (read.status == NotebookReadResult::Status::Unreadable) {
-        tell(u"Tiedostoa %1 ei voitu avata.\n\n%2"_s.arg(path, read.error),
-             u"The file %1 could not be opened.\n\n%2"_s.arg(path, read.error),
+        tell(text(Text::NotOpened).arg(path, ReasonIn(m_language, read.cause, read.error)),
              Dialogs::Icon::Critical);
         return;
     }
@@ -144,8 +123,7 @@ void Ohjelma::readNotebook(const QString &path)
     m_notebook.SetCurrentPath(path);
     showPathAsToolTip();
     if (read.status == NotebookReadResult::Status::Incomplete) {
-        tell(shortFileNotice(path, read.completePages, false),
-             shortFileNotice(path, read.completePages, true), Dialogs::Icon::Warning);
+        tell(shortFileNotice(m_language, path, read.completePages), Dialogs::Icon::Warning);
     }
 }
 

@@ -1,6 +1,7 @@
-// The menus' language: the captions of the caption table applied by column, the start-up
-// language step and the Finnish/English toggle. Only captions change; shortcuts belong to the
-// actions and stay as they are.
+// The program's language: the captions of the caption table applied by language, the start-up
+// language step and the Finnish/English toggle, which also carry the language to the messages,
+// the names screen readers speak and Qt's own dialogs. Shortcuts belong to the actions and stay
+// as they are.
 
 #include "ohjelma.h"
 
@@ -27,10 +28,10 @@ QAction *captionAction(const QObject &form, QStringView item)
 
 } // namespace
 
-void Ohjelma::ApplyCaptions(const QString &column)
+void Ohjelma::ApplyCaptions(Language language)
 {
     for (const CaptionRow &row : CaptionTable) {
-        const std::optional<QStringView> caption = row.caption(column);
+        const std::optional<QStringView> caption = row.caption(language);
         if (!caption)
             continue;
         const QObject &form = row.form == CaptionForm::Menu ? static_cast<QObject &>(Menu())
@@ -40,21 +41,26 @@ void Ohjelma::ApplyCaptions(const QString &column)
     }
 }
 
+// Any code but "fin" and "usa" applies no captions, and the menus keep their design captions.
 void Ohjelma::ApplyStartupLanguage()
 {
-    if (m_languageCode == u"fin"_s)
-        ApplyCaptions(u"fin"_s);
-    if (m_languageCode == u"usa"_s)
-        ApplyCaptions(u"usa"_s);
-    m_platform.dialogs.setLanguage(LanguageOf(m_languageCode));
+    useLanguage(m_languageCode);
 }
 
 void Ohjelma::mnuKieli_Click()
 {
     // Without a language the menus show their Finnish design captions, so the toggle leads to
     // English then too.
-    const QString next = m_languageCode == u"usa"_s ? u"fin"_s : u"usa"_s;
-    ApplyCaptions(next);
-    m_languageCode = next;
-    m_platform.dialogs.setLanguage(LanguageOf(m_languageCode));
+    useLanguage(m_language == Language::English ? u"fin"_s : u"usa"_s);
+}
+
+// The captions are all set before the code changes.
+void Ohjelma::useLanguage(const QString &code)
+{
+    const Language language = LanguageOf(code);
+    ApplyCaptions(language);
+    m_languageCode = code;
+    m_language = language;
+    m_platform.dialogs.setLanguage(language);
+    nameControls();
 }

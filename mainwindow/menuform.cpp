@@ -1,6 +1,7 @@
 #include "menuform.h"
 
 #include "captiontable.h"
+#include "texts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,14 +22,12 @@ QAction *addItem(QMenu *menu, const QString &name)
 MenuForm::MenuForm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"Menu"_s);
-    setAccessibleName(u"Menu"_s);
-    setWindowTitle(u"Form1"_s);
+    setWindowTitle(TextIn(Language::None, Text::MenuFormCaption));
     // 4680 x 3195 twips at 15 twips a pixel.
     resize(312, 213);
 
     m_mnuValikko = new QMenu(this);
     m_mnuValikko->setObjectName(u"mnuValikko"_s);
-    m_mnuValikko->setAccessibleName(u"mnuValikko"_s);
     m_mnuTaustavari = addItem(m_mnuValikko, u"mnuTaustavari"_s);
     m_mnuTekstinVari = addItem(m_mnuValikko, u"mnuTekstinVari"_s);
 }

@@ -81,7 +81,6 @@ QMenu *addMenu(QMenuBar *bar, const QString &name, const QString &caption)
 {
     QMenu *menu = bar->addMenu(caption);
     menu->setObjectName(name);
-    menu->setAccessibleName(name);
     menu->menuAction()->setObjectName(name);
     return menu;
 }
@@ -94,7 +93,6 @@ void addSeparator(QMenu *menu, const QString &name)
 template<typename T> T *named(T *widget, const QString &name)
 {
     widget->setObjectName(name);
-    widget->setAccessibleName(name);
     return widget;
 }
 
@@ -109,12 +107,11 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
       m_notebook(UntitledPath(m_programFolder)),
       m_recovery(std::make_unique<RecoveryKeeper>(RecoveryStore(dataFolder, m_programFolder),
                                                   [this] { return recoverySnapshot(); })),
-      m_cmd(platform.dialogs, platform.printers, this, u"Vihkurat (*.vhk)|*.vhk"_s),
+      m_cmd(platform.dialogs, platform.printers, this, text(Text::FileFilter)),
       m_about(std::make_unique<AboutBox>(platform, SettingsPath(m_programFolder)))
 {
     setObjectName(u"Ohjelma"_s);
-    setAccessibleName(u"Ohjelma"_s);
-    setWindowTitle(u"Norvelo Vihkura 99"_s);
+    setWindowTitle(text(Text::WindowCaption));
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
@@ -186,7 +183,8 @@ void Ohjelma::createMenus()
     mnuKopioi = addItem(mnuMuokkaa, u"mnuKopioi"_s, u"&Kopioi"_s, QKeySequence(u"Ctrl+C"_s));
     mnuLiita = addItem(mnuMuokkaa, u"mnuLiita"_s, u"L&iitä"_s, QKeySequence(u"Ctrl+V"_s));
     addSeparator(mnuMuokkaa, u"mnuMuokkaaViiva"_s);
-    mnuKieli = addItem(mnuMuokkaa, u"mnuKieli"_s, u"Finnish/English"_s, QKeySequence(u"Ctrl+T"_s));
+    mnuKieli = addItem(mnuMuokkaa, u"mnuKieli"_s, text(Text::LanguageSwitchCaption),
+                       QKeySequence(u"Ctrl+T"_s));
 
     mnuOhje = addMenu(bar, u"mnuOhje"_s, u"&Ohje"_s);
     mnuTietoja = addItem(mnuOhje, u"mnuTietoja"_s, u"Tietoja..."_s);
@@ -240,6 +238,7 @@ void Ohjelma::Palkki_Change()
 {
     syncPendingPage();
     Numero->setText(QString::number(Palkki->value()));
+    nameControls();
     setEditorText(m_notebook.PageText(Palkki->value()).value_or(QString()));
 }
 
@@ -290,6 +289,12 @@ void Ohjelma::showPathAsToolTip()
                        u"</p>"_s);
     // Screen readers take the tooltip as the description unless there is one of its own.
     Teksti->setAccessibleDescription(m_notebook.CurrentPath());
+}
+
+void Ohjelma::nameControls()
+{
+    Teksti->setAccessibleName(text(Text::EditorName).arg(Palkki->value()));
+    Palkki->setAccessibleName(text(Text::PageSelectorName));
 }
 
 void Ohjelma::writeSettings()

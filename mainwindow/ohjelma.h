@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "notebook.h"
 #include "settingsfile.h"
+#include "texts.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -107,7 +108,13 @@ private:
     void readNotebook(const QString &path);
     void openWhenNoDialog(const QString &path);
     bool Teksti_KeyDown(const QKeyEvent &key);
-    void ApplyCaptions(const QString &column);
+    void ApplyCaptions(Language language);
+    // The language from now on: of the menus, the messages, the names screen readers speak and
+    // Qt's own dialogs.
+    void useLanguage(const QString &code);
+    // The names screen readers speak for the editor and the page selector, in the language and
+    // with the page number; the window, the label and the menus speak their own texts.
+    void nameControls();
     void ApplyStartupLanguage();
 
     enum class SaveOutcome { Cancelled, Saved, Failed };
@@ -115,8 +122,9 @@ private:
     SaveOutcome saveAs();
     enum class ReplacedNotice { Tell, AlreadyTold };
     bool writeNotebook(const QString &path, ReplacedNotice notice = ReplacedNotice::Tell);
-    // A message in the menus' language: English for "usa", Finnish otherwise.
-    void tell(const QString &finnish, const QString &english, Dialogs::Icon icon);
+    // A text in the menus' language, and a message that tells one.
+    QString text(Text text) const { return TextIn(m_language, text); }
+    void tell(const QString &text, Dialogs::Icon icon);
 
     void createMenus();
     void layOutControls();
@@ -135,6 +143,7 @@ private:
     QString m_programFolder;
     Notebook m_notebook;
     QString m_languageCode;
+    Language m_language = Language::None;
     Settings m_settings;
     // The page whose text is still only in the editor (0 when the page is up to date).
     int m_pendingPage = 0;

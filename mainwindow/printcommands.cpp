@@ -6,7 +6,7 @@
 void Ohjelma::mnuTulosta_Click()
 {
     printNotebook(m_cmd, m_platform.printers, m_platform.dialogs, this, CurrentNotebook(),
-                  m_languageCode);
+                  m_language);
 }
 
 void Ohjelma::mnuTulostimenAsetukset_Click()

@@ -123,34 +123,14 @@ PrintResult PrintLines(QPrinter &printer, const QStringList &lines)
     return result;
 }
 
-QString PrintFailureMessage(const PrintResult &result, const QString &languageCode)
+QString PrintFailureMessage(const PrintResult &result, Language language)
 {
-    struct Wording
-    {
-        const char16_t *english;
-        const char16_t *finnish;
-    };
-    static constexpr Wording noPrinter{
-        u"The notebook was not printed: there is no printer to print on.",
-        u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä."};
-    static constexpr Wording fileNotStarted{
-        u"The notebook was not printed: the file \"%1\" could not be written.",
-        u"Vihkoa ei tulostettu: tiedostoon \"%1\" ei voitu kirjoittaa."};
-    static constexpr Wording printerNotStarted{
-        u"The notebook was not printed: the printer \"%1\" could not start the job.",
-        u"Vihkoa ei tulostettu: tulostin \"%1\" ei voinut aloittaa tulostustyötä."};
-    static constexpr Wording fileFailed{
-        u"Printing to the file \"%1\" failed; the printout may be incomplete.",
-        u"Tulostus tiedostoon \"%1\" epäonnistui; tuloste voi olla vajaa."};
-    static constexpr Wording printerFailed{
-        u"Printing on the printer \"%1\" failed; the printout may be incomplete.",
-        u"Tulostus tulostimelle \"%1\" epäonnistui; tuloste voi olla vajaa."};
-
     const bool started = result.error == PrintResult::Error::Failed;
-    const Wording &wording = result.destination.isEmpty() ? noPrinter
-                             : result.toFile              ? (started ? fileFailed : fileNotStarted)
-                                             : (started ? printerFailed : printerNotStarted);
-    QString text = QString::fromUtf16(languageCode == u"usa"_s ? wording.english : wording.finnish);
+    const Text wording = result.destination.isEmpty() ? Text::NoPrinter
+                         : result.toFile
+                             ? (started ? Text::FileFailed : Text::FileNotStarted)
+                             : (started ? Text::PrinterFailed : Text::PrinterNotStarted);
+    QString text = TextIn(language, wording);
     if (!result.destination.isEmpty())
         text = text.arg(result.destination);
     // The print service's own words, as it gives them.
@@ -158,14 +138,14 @@ QString PrintFailureMessage(const PrintResult &result, const QString &languageCo
 }
 
 void printNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
-                   const Notebook &notebook, const QString &languageCode)
+                   const Notebook &notebook, Language language)
 {
     if (!cmd.run(CommonDialog::ShowPrinter,
                  CommonDialog::NoSelection | CommonDialog::NoPageNumbers))
         return;
     const PrintResult result = PrintLines(printers.defaultPrinter(), PrintedLines(notebook));
     if (!result.ok) {
-        dialogs.message(parent, ProductName, PrintFailureMessage(result, languageCode),
+        dialogs.message(parent, ProductName, PrintFailureMessage(result, language),
                         Dialogs::Icon::Warning);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,11 +39,11 @@ struct PrintResult
 // right margin and a full sheet continues on the next, every line exactly once.
 PrintResult PrintLines(QPrinter &printer, const QStringList &lines);
 
-// The message that tells the user a job failed, in English for "usa" and in Finnish otherwise.
-QString PrintFailureMessage(const PrintResult &result, const QString &languageCode);
+// The message that tells the user a job failed, in the language.
+QString PrintFailureMessage(const PrintResult &result, Language language);
 
 // The Print and Printer set-up commands of the main window, through its dialog control. A job
-// that cannot be started or fails is reported in the language of languageCode.
+// that cannot be started or fails is reported in the language.
 void printNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
-                   const Notebook &notebook, const QString &languageCode);
+                   const Notebook &notebook, Language language);
 void setUpPrinter(CommonDialog &cmd);

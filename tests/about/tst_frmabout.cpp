@@ -7,6 +7,7 @@
 #include "programfiles.h"
 #include "testplatform.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -111,6 +112,16 @@ void tst_frmAbout::check(const Expected &expected)
     QCOMPARE(window->cmdSysInfo->text(), expected.sysInfo);
     QCOMPARE(window->lblTitle->text(), u"Vihkura 99\r\n"_s + Notice);
     QCOMPARE(window->cmdOK->text(), u"OK"_s);
+    // A screen reader hears the caption and every text and button as they are shown.
+    const auto heard = [](QObject *part) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(part);
+        return accessible ? accessible->text(QAccessible::Name) : u"(not accessible)"_s;
+    };
+    QCOMPARE(heard(window), expected.caption);
+    QCOMPARE(heard(window->lblTitle), u"Vihkura 99\r\n"_s + Notice);
+    QCOMPARE(heard(window->lblVersion), expected.version);
+    QCOMPARE(heard(window->cmdOK), u"OK"_s);
+    QCOMPARE(heard(window->cmdSysInfo), expected.sysInfo);
 }
 
 // OK deletes the window later, as a closed Qt window is deleted.
@@ -208,7 +219,6 @@ void tst_frmAbout::layout()
     };
     for (const auto &control : controls) {
         QCOMPARE(control.control->objectName(), control.name);
-        QCOMPARE(control.control->accessibleName(), control.name);
         QCOMPARE(control.control->geometry(), control.geometry);
     }
     // The title and the notice fit the label's two lines; the version its one.

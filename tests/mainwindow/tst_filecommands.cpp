@@ -17,6 +17,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -206,19 +209,34 @@ private slots:
         QVERIFY(f.test.dialogs.allUsed());
     }
 
-    // A directory, a path below a regular file and a missing file cannot be read.
+    // A directory, a path below a regular file and a missing file cannot be read; the reason is
+    // told in the program's words where it is a common one, else in the system's.
     void openOfAnUnreadableFileTellsAndChangesNothing_data()
     {
+        QTest::addColumn<QByteArray>("language");
         QTest::addColumn<QString>("name");
-        QTest::newRow("directory") << u"folder.vhk"_s;
-        QTest::newRow("below a file") << u"plain.txt/x.vhk"_s;
-        QTest::newRow("missing") << u"missing.vhk"_s;
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("reason");
+        const QString finnish = u"Tiedostoa %1 ei voitu avata."_s;
+        const QString english = u"The file %1 could not be opened."_s;
+        QTest::newRow("directory")
+            << QByteArray() << u"folder.vhk"_s << finnish << u"Kohde on kansio"_s;
+        QTest::newRow("below a file") << QByteArray("fin") << u"plain.txt/x.vhk"_s << finnish
+                                      << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        QTest::newRow("missing") << QByteArray("fin") << u"missing.vhk"_s << finnish
+                                 << u"Tiedostoa tai kansiota ei ole"_s;
+        QTest::newRow("missing, usa")
+            << QByteArray("usa") << u"missing.vhk"_s << english << u"No such file or directory"_s;
     }
 
     void openOfAnUnreadableFileTellsAndChangesNothing()
     {
+        QFETCH(QByteArray, language);
         QFETCH(QString, name);
-        WindowFixture f;
+        QFETCH(QString, opening);
+        QFETCH(QString, reason);
+        WindowFixture f(language.isEmpty() ? std::optional<QByteArray>()
+                                           : std::optional(settingsOf(language)));
         QVERIFY(QDir(f.folder.path()).mkdir(u"folder.vhk"_s));
         QVERIFY(corefiles::putBytes(f.folder.filePath(u"plain.txt"_s), "text"));
         const QString named = f.folder.filePath(u"named.vhk"_s);
@@ -238,9 +256,7 @@ private slots:
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Open, Kind::Message}));
         const ScriptedDialogs::Shown &told = f.test.dialogs.shown()[2];
         QCOMPARE(told.caption, u"Vihkura 99"_s);
-        QVERIFY2(told.text.startsWith(u"Tiedostoa "_s + path + u" ei voitu avata."_s),
-                 qPrintable(told.text));
-        QVERIFY(told.text.size() > (u"Tiedostoa  ei voitu avata.\n\n"_s + path).size());
+        QCOMPARE(told.text, opening.arg(path) + u"\n\n"_s + reason);
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), QDir::toNativeSeparators(named));
         QCOMPARE(shownToolTip(f.editor()), QDir::toNativeSeparators(named));
         const Notebook expected = readBack(named);
@@ -538,7 +554,7 @@ private slots:
                                   << u"Tiedosto %1 tallennettiin, mutta 2 merkkiä ei voitu "
                                      u"tallentaa sellaisenaan: ne korvattiin merkillä \"?\"."_s;
         QTest::newRow("fin, one") << QByteArray("fin") << u"mnuTallennaNimella"_s << u"\u0394"_s
-                                  << u"Tiedosto %1 tallennettiin, mutta 1 merkkiä ei voitu "
+                                  << u"Tiedosto %1 tallennettiin, mutta 1 merkki ei voitu "
                                      u"tallentaa sellaisenaan: se korvattiin merkillä \"?\"."_s;
         QTest::newRow("usa, one") << QByteArray("usa") << u"mnuTallennaNimella"_s << u"\u0394"_s
                                   << u"The file %1 was saved, but 1 character could not be "

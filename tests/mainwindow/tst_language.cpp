@@ -3,7 +3,6 @@
 
 #include "windowfixture.h"
 
-#include "captiontable.h"
 #include "menuform.h"
 
 #include <QAction>
@@ -106,8 +105,6 @@ class LanguageTest : public QObject
     Q_OBJECT
 
 private slots:
-    void tableHoldsEveryRowInOrder();
-
     void startupCaptions_data();
     void startupCaptions();
     void startupLanguageCreatesTheHiddenForm_data();
@@ -119,22 +116,6 @@ private slots:
     void ctrlTTogglesAndShortcutsStay();
     void toggleReachesTheSettingsFileAtItsNextWrite();
 };
-
-void LanguageTest::tableHoldsEveryRowInOrder()
-{
-    QCOMPARE(qsizetype(CaptionTable.size()), expectedCaptions.size());
-    for (qsizetype i = 0; i < expectedCaptions.size(); ++i) {
-        const CaptionRow &row = CaptionTable[size_t(i)];
-        const Expected &expected = expectedCaptions[i];
-        QCOMPARE(row.item.toString(), expected.item);
-        QCOMPARE(row.design.toString(), expected.design);
-        QCOMPARE(row.caption(u"fin"_s).value_or(QStringView()).toString(), expected.fin);
-        QCOMPARE(row.caption(u"usa"_s).value_or(QStringView()).toString(), expected.usa);
-        QCOMPARE(row.caption(u"FIN"_s).has_value(), false);
-        const bool onMenuForm = i >= 14;
-        QCOMPARE(row.form == CaptionForm::Menu, onMenuForm);
-    }
-}
 
 void LanguageTest::startupCaptions_data()
 {

@@ -97,33 +97,59 @@ private slots:
         auto *widget = f.window->findChild<QWidget *>(control);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
-        QCOMPARE(widget->accessibleName(), control);
         QCOMPARE(f.window->centralWidget()->size(), QSize(302, 208));
         QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
         QVERIFY(!(f.window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(f.window->windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 
-    // Screen readers, and tests through the accessibility bus, find every window, menu and
-    // control by its name; the editor's description is the notebook's path as plain text.
-    void screenReadersFindEveryPartByName()
+    void screenReadersHearTheMenusLanguage_data()
     {
-        WindowFixture f;
+        QTest::addColumn<std::optional<QByteArray>>("settings");
+        QTest::addColumn<QStringList>("before"); // editor, page selector, File menu
+        QTest::addColumn<QStringList>("after");  // the same after Ctrl+T
+        const QStringList finnish{u"Sivun 7 teksti"_s, u"Sivu"_s, u"Tiedosto"_s};
+        const QStringList english{u"Text of page 7"_s, u"Page"_s, u"File"_s};
+        QTest::newRow("no language") << std::optional<QByteArray>() << finnish << english;
+        QTest::newRow("fin") << std::optional<QByteArray>("fin\r\n") << finnish << english;
+        QTest::newRow("usa") << std::optional<QByteArray>("usa\r\n") << english << finnish;
+    }
+
+    // What a screen reader hears is words for people in the menus' language: the window's
+    // caption, the page number on the label, the editor named with its page and described by the
+    // notebook's path, the page selector with its value, the menus by their captions.
+    void screenReadersHearTheMenusLanguage()
+    {
+        QFETCH(std::optional<QByteArray>, settings);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        WindowFixture f(settings);
         f.window->show();
-        QList<QObject *> parts{f.window.get(), &f.window->Menu()};
-        for (const QString &name : {u"Teksti"_s, u"Palkki"_s, u"Numero"_s, u"mnuTiedosto"_s,
-                                    u"mnuMuokkaa"_s, u"mnuOhje"_s, u"mnuValikko"_s}) {
-            QObject *part = f.window->findChild<QWidget *>(name);
-            if (!part)
-                part = f.window->Menu().findChild<QWidget *>(name);
-            QVERIFY2(part, qPrintable(name));
-            parts.append(part);
-        }
-        for (QObject *part : parts) {
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.showPage(7);
+        const auto name = [](QObject *part) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(part);
-            QVERIFY(accessible);
-            QCOMPARE(accessible->text(QAccessible::Name), part->objectName());
-        }
+            return accessible ? accessible->text(QAccessible::Name) : u"(not accessible)"_s;
+        };
+        const auto heard = [&] {
+            QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f.window->menuBar());
+            QAccessibleInterface *file = bar && bar->childCount() > 0 ? bar->child(0) : nullptr;
+            return QStringList{name(&f.editor()), name(&f.palkki()),
+                               file ? file->text(QAccessible::Name) : u"(no menu)"_s};
+        };
+        QCOMPARE(name(f.window.get()), u"Norvelo Vihkura 99"_s);
+        QCOMPARE(name(&numero(f)), u"7"_s);
+        QAccessibleInterface *selector = QAccessible::queryAccessibleInterface(&f.palkki());
+        QVERIFY(selector && selector->valueInterface());
+        QCOMPARE(selector->valueInterface()->currentValue().toInt(), 7);
+        QCOMPARE(heard(), before);
+
+        f.window->mnuKieli_Click();
+        QCOMPARE(heard(), after);
+        QCOMPARE(name(f.window.get()), u"Norvelo Vihkura 99"_s);
+        f.showPage(8);
+        QCOMPARE(name(&numero(f)), u"8"_s);
+        QCOMPARE(name(&f.editor()), after.first().replace(u'7', u'8'));
         QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(&f.editor());
         QCOMPARE(editor->text(QAccessible::Description), UntitledPath(f.folder.path()));
     }

@@ -346,7 +346,7 @@ void TestPrinting::failureMessage()
     result.error = PrintResult::Error(error);
     result.destination = destination;
     result.toFile = toFile;
-    QCOMPARE(PrintFailureMessage(result, languageCode), message);
+    QCOMPARE(PrintFailureMessage(result, LanguageOf(languageCode)), message);
 }
 
 void TestPrinting::failureMessageGivesTheReason_data()
@@ -371,7 +371,7 @@ void TestPrinting::failureMessageGivesTheReason()
     result.error = PrintResult::Error::NotStarted;
     result.destination = u"Office"_s;
     result.reason = u"Destination \"Office\" is not accepting jobs (%1)."_s;
-    QCOMPARE(PrintFailureMessage(result, languageCode), message);
+    QCOMPARE(PrintFailureMessage(result, LanguageOf(languageCode)), message);
 }
 
 void TestPrinting::printCancelled()
