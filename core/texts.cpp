@@ -40,6 +40,11 @@ constexpr Wording Wordings[] = {
      u"korvattiin merkillä \"?\".",
      u"The file %1 was saved, but %2 characters could not be stored as they are and became "
      u"\"?\"."},
+    {Text::RestoreQuestion,
+     u"Tiedostoon %1 tehtyjä muutoksia ei tallennettu, kun ohjelma viimeksi päättyi. Ne ovat "
+     u"tallessa ajalta %2. Haluatko palauttaa ne?",
+     u"The changes to the file %1 were not saved when the program last ended. They were kept at "
+     u"%2. Do you want to restore them?"},
 
     {Text::NoPrinter, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä.",
      u"The notebook was not printed: there is no printer to print on."},

@@ -29,6 +29,7 @@ enum class Text {
     EndedEarlyPages,   // %1 the path, %2 the pages found
     ReplacedOne,       // %1 the path
     ReplacedMany,      // %1 the path, %2 the characters replaced
+    RestoreQuestion,   // %1 the path, %2 the time the changes were kept
 
     NoPrinter,
     FileNotStarted,    // %1 the file printed to

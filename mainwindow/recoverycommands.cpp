@@ -14,21 +14,15 @@
 #include <QLocale>
 #include <QScrollBar>
 
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
-QString restoreQuestion(const QString &path, const QDateTime &keptAt, bool english)
+QString restoreQuestion(Language language, const QString &path, const QDateTime &keptAt)
 {
-    const QLocale locale = english ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                   : QLocale(QLocale::Finnish, QLocale::Finland);
+    const QLocale locale = language == Language::English
+                               ? QLocale(QLocale::English, QLocale::UnitedStates)
+                               : QLocale(QLocale::Finnish, QLocale::Finland);
     const QString time = locale.toString(keptAt.toLocalTime(), QLocale::ShortFormat);
-    if (english) {
-        return u"The changes to the file %1 were not saved when the program last ended. They "
-               u"were kept at %2. Do you want to restore them?"_s.arg(path, time);
-    }
-    return u"Tiedostoon %1 tehtyjä muutoksia ei tallennettu, kun ohjelma viimeksi päättyi. Ne "
-           u"ovat tallessa ajalta %2. Haluatko palauttaa ne?"_s.arg(path, time);
+    return TextIn(language, Text::RestoreQuestion).arg(path, time);
 }
 
 } // namespace
@@ -38,8 +32,7 @@ void Ohjelma::offerRecoveryCopy()
     const std::optional<RecoveryCopy> copy = m_recovery->store().read();
     if (!copy)
         return;
-    const QString text =
-        restoreQuestion(copy->notebook.CurrentPath(), copy->keptAt, m_languageCode == u"usa"_s);
+    const QString text = restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
     if (m_platform.dialogs.question(this, ProductName, text) == Dialogs::Answer::Yes)
         restore(*copy);
     else
