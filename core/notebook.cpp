@@ -1,14 +1,61 @@
 #include "notebook.h"
 
+#include "ansicodec.h"
+
 #include <utility>
 
+namespace {
+
+// The lines of a page read from a file, joined with CR LF. Only a file made elsewhere has a CR
+// without an LF after it, so the decoded text is nearly always the page's text as it is.
+QString linesText(QByteArrayView bytes)
+{
+    qsizetype loneCrs = 0;
+    for (qsizetype at = bytes.indexOf('\r'); at >= 0; at = bytes.indexOf('\r', at + 1)) {
+        if (at + 1 == bytes.size() || bytes[at + 1] != '\n')
+            ++loneCrs;
+    }
+    QString text = DecodeAnsi(bytes);
+    if (loneCrs == 0)
+        return text;
+    QString joined;
+    joined.reserve(text.size() + loneCrs);
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == u'\n')
+            continue;
+        joined += QStringView(text).sliced(from, at + 1 - from);
+        joined += u'\n';
+        from = at + 1;
+    }
+    joined += QStringView(text).sliced(from);
+    return joined;
+}
+
+} // namespace
+
 Notebook::Notebook(QString untitledPath) : m_currentPath(std::move(untitledPath)) {}
+
+QString Notebook::textOf(const Page &page)
+{
+    if (const auto *read = std::get_if<ReadBytes>(&page))
+        return linesText(read->bytes);
+    return std::get<QString>(page);
+}
+
+std::array<QString, Notebook::PageCount> Notebook::Pages() const
+{
+    std::array<QString, PageCount> texts;
+    for (int page = 0; page < PageCount; ++page)
+        texts[page] = textOf(m_pages[page]);
+    return texts;
+}
 
 std::optional<QString> Notebook::PageText(int page) const
 {
     if (!IsPageNumber(page))
         return std::nullopt;
-    return m_pages[page - 1];
+    return textOf(m_pages[page - 1]);
 }
 
 bool Notebook::SetPageText(int page, const QString &text)
@@ -24,4 +71,23 @@ bool Notebook::RecordEdit(int page, const QString &text)
     const bool stored = SetPageText(page, text);
     m_modified = true;
     return stored;
+}
+
+bool Notebook::SetPageBytes(int page, const QByteArray &file, QByteArrayView bytes)
+{
+    if (!IsPageNumber(page))
+        return false;
+    m_pages[page - 1] = ReadBytes{file, bytes};
+    return true;
+}
+
+std::optional<Notebook::EncodedPage> Notebook::PageBytes(int page, QByteArray &buffer) const
+{
+    if (!IsPageNumber(page))
+        return std::nullopt;
+    if (const auto *read = std::get_if<ReadBytes>(&m_pages[page - 1]))
+        return EncodedPage{read->bytes, 0};
+    buffer.truncate(0);
+    const qsizetype replaced = AppendAnsi(buffer, std::get<QString>(m_pages[page - 1]));
+    return EncodedPage{buffer, replaced};
 }

@@ -1,13 +1,21 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <variant>
 
 // The one document the program edits: twenty page texts, the file they belong to and whether
 // they changed since the last New or save. Page numbers run from 1 to PageCount; any other
 // number is refused and changes no page.
+//
+// A page read from a notebook file is held as the bytes it was read as, and its text is decoded
+// from them each time it is asked for; only a page that is given a text of its own holds that
+// text. So a page that is shown and never edited is saved exactly as it was read, and a notebook
+// just opened takes half the memory its texts would.
 class Notebook
 {
 public:
@@ -15,12 +23,29 @@ public:
 
     explicit Notebook(QString untitledPath);
 
-    const std::array<QString, PageCount> &Pages() const { return m_pages; }
+    // The texts of all pages, page 1 first.
+    std::array<QString, PageCount> Pages() const;
 
     std::optional<QString> PageText(int page) const;
     bool SetPageText(int page, const QString &text);
     // Stores the text like SetPageText and marks the notebook modified, even for a refused page.
     bool RecordEdit(int page, const QString &text);
+
+    // Stores a page as a notebook file holds it: bytes, the page's lines in the ANSI code page, a
+    // stretch of file that the page keeps a share of (file must own its bytes, as a QByteArray
+    // read from a file does). A line ends at CR, with or without an LF after it, and the page's
+    // text has CR LF between its lines. Leaves the modified flag alone.
+    bool SetPageBytes(int page, const QByteArray &file, QByteArrayView bytes);
+
+    struct EncodedPage
+    {
+        QByteArrayView bytes;
+        qsizetype replaced = 0; // characters written as "?"
+    };
+    // The page as a notebook file holds it: a page that holds the bytes it was read as gives
+    // them as they are, any other page its text encoded into buffer. The view lives as long as
+    // the page and the buffer are not changed.
+    std::optional<EncodedPage> PageBytes(int page, QByteArray &buffer) const;
 
     const QString &CurrentPath() const { return m_currentPath; }
     void SetCurrentPath(const QString &path) { m_currentPath = path; }
@@ -31,7 +56,16 @@ public:
     static bool IsPageNumber(int page) { return page >= 1 && page <= PageCount; }
 
 private:
-    std::array<QString, PageCount> m_pages;
+    struct ReadBytes
+    {
+        QByteArray file; // shared by the pages read from the same file, and never changed
+        QByteArrayView bytes;
+    };
+    using Page = std::variant<QString, ReadBytes>;
+
+    static QString textOf(const Page &page);
+
+    std::array<Page, PageCount> m_pages;
     QString m_currentPath;
     bool m_modified = false;
 };

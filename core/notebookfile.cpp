@@ -4,43 +4,13 @@
 #include "atomicfile.h"
 #include "notebook.h"
 
+#include <utility>
 #include <variant>
 
 namespace {
 
 constexpr QByteArrayView LineEnd = "\r\n";
 constexpr QByteArrayView Marker = PageMarker;
-constexpr qsizetype RecordLength = LineEnd.size() + Marker.size() + LineEnd.size();
-
-// The lines of one page joined with CR LF. As long as every line end between them is CR LF
-// the page is a stretch of the file itself and nothing is copied; a lone CR between two lines
-// becomes CR LF, so from there on the page is built line by line.
-class PageLines
-{
-public:
-    void add(QByteArrayView line)
-    {
-        if (m_lines++ == 0) {
-            m_stretch = line;
-        } else if (!m_copied && line.data() - m_stretch.end() == LineEnd.size()) {
-            m_stretch = QByteArrayView(m_stretch.begin(), line.end());
-        } else {
-            if (!m_copied)
-                m_copy = m_stretch.toByteArray();
-            m_copied = true;
-            m_copy += LineEnd;
-            m_copy += line;
-        }
-    }
-
-    QByteArrayView bytes() const { return m_copied ? QByteArrayView(m_copy) : m_stretch; }
-
-private:
-    qsizetype m_lines = 0;
-    bool m_copied = false;
-    QByteArrayView m_stretch;
-    QByteArray m_copy;
-};
 
 // A line ends at CR, and an LF straight after that CR belongs to the line end; a lone LF is an
 // ordinary character of its line.
@@ -50,6 +20,8 @@ public:
     explicit LineReader(QByteArrayView bytes) : m_bytes(bytes) {}
 
     bool atEnd() const { return m_position >= m_bytes.size(); }
+    // Where the next line starts.
+    const char *position() const { return m_bytes.data() + m_position; }
 
     QByteArrayView next()
     {
@@ -70,72 +42,70 @@ private:
     qsizetype m_position = 0;
 };
 
-// One page's record: its text, CR LF, the marker line, CR LF.
-qsizetype appendRecord(QByteArray &bytes, const QString &page)
-{
-    const qsizetype replaced = AppendAnsi(bytes, page);
-    bytes += LineEnd;
-    bytes += Marker;
-    bytes += LineEnd;
-    return replaced;
-}
+// What follows each page's text in its record.
+const QByteArray RecordEnd = LineEnd.toByteArray() + Marker.toByteArray() + LineEnd.toByteArray();
 
 } // namespace
 
 EncodedText NotebookFileBytes(const Notebook &notebook)
 {
-    qsizetype length = 0;
-    for (const QString &page : notebook.Pages())
-        length += page.size() + RecordLength;
-
     EncodedText file;
-    file.bytes.reserve(length);
-    for (const QString &page : notebook.Pages())
-        file.replaced += appendRecord(file.bytes, page);
+    QByteArray buffer;
+    for (int page = 1; page <= Notebook::PageCount; ++page) {
+        const Notebook::EncodedPage encoded = *notebook.PageBytes(page, buffer);
+        file.bytes += encoded.bytes;
+        file.bytes += RecordEnd;
+        file.replaced += encoded.replaced;
+    }
     return file;
 }
 
 NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook)
 {
-    // Record by record through one buffer, which stays in the processor's cache where the bytes
-    // of a whole large notebook would not.
+    // Each page goes to the file straight from the notebook; only a page that holds a text of
+    // its own is encoded first, into one buffer that every such page reuses.
     qsizetype replaced = 0;
-    QByteArray record;
+    QByteArray buffer;
     int page = 0;
+    bool recordEndNext = false;
     const FileWriteResult written =
         WriteFileAtomically(path, [&]() -> std::optional<QByteArrayView> {
+            if (std::exchange(recordEndNext, false))
+                return QByteArrayView(RecordEnd);
             if (page == Notebook::PageCount)
                 return std::nullopt;
-            record.truncate(0);
-            replaced += appendRecord(record, notebook.Pages()[page++]);
-            return QByteArrayView(record);
+            const Notebook::EncodedPage encoded = *notebook.PageBytes(++page, buffer);
+            replaced += encoded.replaced;
+            recordEndNext = true;
+            return encoded.bytes;
         });
     return {written.ok, written.error, written.cause, replaced};
 }
 
-NotebookReadResult ReadNotebookBytes(QByteArrayView bytes, Notebook &notebook,
+NotebookReadResult ReadNotebookBytes(const QByteArray &bytes, Notebook &notebook,
                                      const std::function<void(int page)> &pageRead)
 {
-    auto store = [&](int page, const QString &text) {
-        notebook.SetPageText(page, text);
+    auto store = [&](int page, QByteArrayView text) {
+        notebook.SetPageBytes(page, bytes, text);
         if (pageRead)
             pageRead(page);
     };
 
     LineReader lines(bytes);
     for (int page = 1; page <= Notebook::PageCount; ++page) {
-        PageLines text;
+        // The page is the stretch of the file from its first line to the end of its last one.
+        QByteArrayView text(lines.position(), qsizetype(0));
         bool markerFound = false;
         while (!markerFound && !lines.atEnd()) {
             const QByteArrayView line = lines.next();
             markerFound = line == Marker;
             if (!markerFound)
-                text.add(line);
+                text = QByteArrayView(text.begin(), line.end());
         }
-        store(page, DecodeAnsi(text.bytes()));
+        store(page, text);
         if (!markerFound) {
             for (int rest = page + 1; rest <= Notebook::PageCount; ++rest)
-                store(rest, QString());
+                store(rest, {});
             return {NotebookReadResult::Status::Incomplete, page - 1, {}};
         }
     }

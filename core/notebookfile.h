@@ -2,7 +2,7 @@
 
 #include "atomicfile.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -41,12 +41,13 @@ struct NotebookReadResult
 
 // Reads the 20 pages into the notebook, storing each as soon as its marker line is read and then
 // running pageRead with its number. A page is the lines before its marker line joined with CR LF,
-// so it reads back exactly as it was written; nothing after the 20th marker line is looked at.
+// so it reads back exactly as it was written; the notebook keeps each as the bytes it was read
+// as, which a save writes back unchanged. Nothing after the 20th marker line is looked at.
 // When the file ends early, the page being read receives the lines read of it and the pages after
 // it become empty (pageRead runs for each of them too). A file that cannot be opened or read
 // leaves the notebook as it was. Neither the current path nor the modified flag is touched.
 NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
                                     const std::function<void(int page)> &pageRead = {});
-// The same for a file's bytes already in memory.
-NotebookReadResult ReadNotebookBytes(QByteArrayView bytes, Notebook &notebook,
+// The same for a file's bytes already in memory, which the notebook keeps a share of.
+NotebookReadResult ReadNotebookBytes(const QByteArray &bytes, Notebook &notebook,
                                      const std::function<void(int page)> &pageRead = {});

@@ -42,7 +42,7 @@ bool wholeLines(const QString &page)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     using Status = NotebookReadResult::Status;
 
     Notebook notebook(u"untitled"_s);

@@ -75,7 +75,8 @@ bool Ohjelma::startNewNotebook()
 {
     if (m_notebook.Modified() && !AskSaveChanges())
         return false;
-    setEditorText(QString());
+    m_notebook.SetPageText(Palkki->value(), QString());
+    showPage();
     m_notebook.SetCurrentPath(UntitledPath(m_programFolder));
     showPathAsToolTip();
     m_notebook.SetModified(false);
@@ -110,7 +111,7 @@ void Ohjelma::readNotebook(const QString &path)
     // assign the same text again and again.
     const NotebookReadResult read = ReadNotebookFile(path, m_notebook, [this](int page) {
         if (page == Palkki->value())
-            setEditorText(m_notebook.PageText(page).value_or(QString()));
+            showPage();
     });
     if (read.status == NotebookReadResult::Status::Unreadable) {
         tell(text(Text::NotOpened).arg(path, ReasonIn(m_language, read.cause, read.error)),

@@ -239,17 +239,19 @@ void Ohjelma::Palkki_Change()
     syncPendingPage();
     Numero->setText(QString::number(Palkki->value()));
     nameControls();
-    setEditorText(m_notebook.PageText(Palkki->value()).value_or(QString()));
+    showPage();
 }
 
 // Copying the whole editor text on every keystroke costs milliseconds on a large page, so the
-// change is only noted here and the page is brought up to date when it is next read.
+// change is only noted here and the page is brought up to date when it is next read. A change
+// that only shows a page leaves the page as it is.
 void Ohjelma::Teksti_Change()
 {
-    m_pendingPage = Palkki->value();
     m_notebook.SetModified(true);
-    if (!m_showingPage)
-        m_recovery->noteChange();
+    if (m_showingPage)
+        return;
+    m_pendingPage = Palkki->value();
+    m_recovery->noteChange();
 }
 
 const Notebook &Ohjelma::CurrentNotebook()
@@ -268,11 +270,13 @@ void Ohjelma::syncPendingPage()
     m_pendingPage = 0;
 }
 
-void Ohjelma::setEditorText(const QString &text)
+void Ohjelma::showPage()
 {
     // textChanged runs Teksti_Change before setPlainText returns.
     const QScopedValueRollback showing(m_showingPage, true);
-    Teksti->setPlainText(text);
+    Teksti->setPlainText(m_notebook.PageText(Palkki->value()).value_or(QString()));
+    // What the editor shows is now what the page holds.
+    m_pendingPage = 0;
 }
 
 // toPlainText() would turn no-break spaces into plain ones; the raw text keeps them.

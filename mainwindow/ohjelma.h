@@ -129,7 +129,9 @@ private:
     void createMenus();
     void layOutControls();
     void applyEditorColors();
-    void setEditorText(const QString &text);
+    // Shows the selected page in the editor. The page keeps what it holds, so a page that is
+    // only looked at is saved as it was read; the change still marks the notebook modified.
+    void showPage();
     QString editorText() const;
     // Stores the editor's text into the page it was typed on, if that is not done yet.
     void syncPendingPage();

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <climits>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -77,6 +78,65 @@ private slots:
         QVERIFY(!notebook.RecordEdit(page, u"lost"_s));
         QVERIFY(notebook.Modified());
         QCOMPARE(notebook.Pages(), before);
+
+        const QByteArray file("read");
+        QVERIFY(!notebook.SetPageBytes(page, file, file));
+        QByteArray buffer;
+        QCOMPARE(notebook.PageBytes(page, buffer).has_value(), false);
+        QCOMPARE(notebook.Pages(), before);
+    }
+
+    void holdsAPageAsTheBytesItWasReadAs_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("code page letters") << QByteArray("\xe4\x80\x93") << u"ä€“"_s;
+        QTest::newRow("CR LF between lines") << QByteArray("a\r\nb") << u"a\r\nb"_s;
+        QTest::newRow("lone CR ends a line") << QByteArray("a\rb\r") << u"a\r\nb\r\n"_s;
+        QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << u"a\r\n\r\nb"_s;
+        QTest::newRow("lone LF is a character") << QByteArray("a\nb\n\r") << u"a\nb\n\r\n"_s;
+    }
+
+    // The page keeps a share of the file's bytes, so they outlive the caller's copy and the
+    // notebook they were read into.
+    void holdsAPageAsTheBytesItWasReadAs()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        std::optional<Notebook> notebook(std::in_place, u"untitled"_s);
+        {
+            const QByteArray file = "before" + bytes + "after";
+            QVERIFY(notebook->SetPageBytes(4, file, QByteArrayView(file).sliced(6, bytes.size())));
+        }
+        const Notebook copy = *notebook;
+        notebook.reset();
+
+        QCOMPARE(copy.PageText(4), text);
+        QCOMPARE(copy.Pages()[3], text);
+        QVERIFY(!copy.Modified());
+        QByteArray buffer("untouched");
+        const std::optional<Notebook::EncodedPage> encoded = copy.PageBytes(4, buffer);
+        QVERIFY(encoded);
+        QCOMPARE(encoded->bytes, bytes);
+        QCOMPARE(encoded->replaced, 0);
+        QCOMPARE(buffer, "untouched");
+    }
+
+    void aPageGivenTextIsEncodedAgain()
+    {
+        Notebook notebook(u"untitled"_s);
+        const QByteArray file("a\nb");
+        notebook.SetPageBytes(2, file, file);
+        QVERIFY(notebook.SetPageText(2, u"a\r\nb 中"_s));
+        QByteArray buffer;
+        const std::optional<Notebook::EncodedPage> encoded = notebook.PageBytes(2, buffer);
+        QVERIFY(encoded);
+        QCOMPARE(encoded->bytes, "a\r\nb ?");
+        QCOMPARE(encoded->replaced, 1);
+        QCOMPARE(notebook.PageText(2), u"a\r\nb 中"_s);
+        // An empty page is encoded too, to nothing.
+        QCOMPARE(notebook.PageBytes(3, buffer)->bytes, QByteArray());
     }
 
     void recordEditStoresAndMarksModified()

@@ -353,6 +353,57 @@ private slots:
         QCOMPARE(expected, 21);
     }
 
+    void untouchedPagesAreSavedByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("page"); // as the file holds it
+        QTest::addColumn<QString>("text");    // as the notebook reads it
+
+        // A lone LF (0x0A 0x0B) and a lone CR (0x0D 0x0E) among them.
+        QByteArray every;
+        QByteArray backwards;
+        for (int byte = 0; byte < 256; ++byte) {
+            every += char(byte);
+            backwards += char(255 - byte);
+        }
+        const auto withCrLf = [](QByteArrayView bytes) {
+            return DecodeAnsi(bytes).replace(u"\r"_s, u"\r\n"_s);
+        };
+        QTest::newRow("every byte") << every << withCrLf(every);
+        QTest::newRow("every byte backwards") << backwards << withCrLf(backwards);
+        QTest::newRow("every byte on lines of its own")
+            << every + "\r\n" + backwards + "\r\n"
+            << withCrLf(every) + u"\r\n"_s + withCrLf(backwards) + u"\r\n"_s;
+        QTest::newRow("lone LF lines") << QByteArray("a\nb\n") << u"a\nb\n"_s;
+        QTest::newRow("lone CR lines") << QByteArray("a\rb\r") << u"a\r\nb\r\n"_s;
+        QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << u"a\r\n\r\nb"_s;
+        QTest::newRow("LF CR") << QByteArray("a\n\rb") << u"a\n\r\nb"_s;
+        QTest::newRow("controls") << QByteArray("\0\x1a\x7f\x81", 4)
+                                  << (QChar(0) + u"\u001a\u007f\u0081"_s);
+    }
+
+    // A page read and saved again without being given a text of its own keeps its bytes, on
+    // every page and whatever the bytes are.
+    void untouchedPagesAreSavedByteForByte()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, text);
+        QList<QByteArray> pages(Notebook::PageCount);
+        for (const int number : {1, 10, 20})
+            pages[number - 1] = page;
+        pages[1] = "two";
+        const QByteArray file = records(pages);
+
+        Notebook notebook = filledNotebook();
+        QCOMPARE(readBytes(file, notebook).status, Status::Complete);
+        for (const int number : {1, 10, 20})
+            QCOMPARE(notebook.PageText(number), text);
+        QCOMPARE(notebook.PageText(2), u"two"_s);
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(WriteNotebookFile(path(), notebook).ok);
+        QCOMPARE(fileBytes(path()), file);
+        QCOMPARE(NotebookFileBytes(notebook).bytes, file);
+    }
+
     void readsFromBytesAlike()
     {
         const QByteArray bytes = records({"a\r\nb", "c"}, 4) + "d";

@@ -438,6 +438,46 @@ private slots:
         QVERIFY(!f.window->CurrentNotebook().Modified());
     }
 
+    // A page that is only shown goes back to the file as it was read, whatever its bytes; a page
+    // typed on is written as the editor holds it.
+    void pagesLookedAtAreSavedByteForByte()
+    {
+        WindowFixture f;
+        QByteArray every;
+        for (int byte = 0; byte < 256; ++byte)
+            every += char(byte);
+        QList<QByteArray> pages(Notebook::PageCount);
+        for (const int page : {1, 2, 20})
+            pages[page - 1] = every;
+        pages[4] = "lone\nLF";
+        pages[6] = "lone\rCR\r";
+        const QByteArray bytes = corefiles::records(pages);
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"bytes.vhk"_s));
+        QVERIFY(corefiles::putBytes(file, bytes));
+
+        f.test.dialogs.queueFileName(file);
+        trigger(f, u"mnuAvaa"_s);
+        for (int page = 1; page <= Notebook::PageCount; ++page) {
+            f.palkki().setValue(page);
+            // toPlainText() shows a no-break space as a plain one.
+            QCOMPARE(f.editor().toPlainText(),
+                     shownInEditor(*readBack(file).PageText(page)).replace(QChar::Nbsp, u' '));
+        }
+        f.palkki().setValue(1);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        trigger(f, u"mnuTallenna"_s);
+        QCOMPARE(corefiles::fileBytes(file), bytes);
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QVERIFY(f.test.dialogs.allUsed());
+
+        f.palkki().setValue(5);
+        type(f, u"a "_s);
+        f.palkki().setValue(6);
+        trigger(f, u"mnuTallenna"_s);
+        pages[4] = "a lone\r\nLF";
+        QCOMPARE(corefiles::fileBytes(file), corefiles::records(pages));
+    }
+
     // Only the exact untitled path counts as untitled; a name that differs in letter case is a
     // file of its own.
     void saveAfterOpeningTheUntitledFile_data()
