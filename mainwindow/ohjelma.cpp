@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "programfiles.h"
 #include "recoverykeeper.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,35 +26,21 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
-// The window is laid out in twips; 15 twips make one logical pixel at the font it was drawn for,
-// and Qt's device-pixel ratio scales that for high-density screens. A larger font grows the whole
-// layout in proportion, and the window keeps a fixed size. The stored rectangles overlap a little
+// The window is laid out in twips (twips.h). A larger font grows the whole layout in proportion,
+// and the window keeps a fixed size. The stored rectangles overlap a little
 // and are kept so.
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int DialogPollMilliseconds = 250;
 
 constexpr QRect ClientTwips(0, 0, 4530, 3120);
 constexpr QRect PalkkiTwips(0, 2880, 4095, 255);
 constexpr QRect TekstiTwips(0, 0, 4575, 2895);
 constexpr QRect NumeroTwips(4110, 2910, 435, 195);
-
-// Each edge on its own, rounded outwards, so that a grown rectangle is never smaller than its share
-// and neighbours keep their overlaps.
-QRect scaled(const QRect &twips, double scale)
-{
-    const auto from = [scale](int edge) { return int(std::floor(edge * scale / TwipsPerPixel)); };
-    const auto to = [scale](int edge) { return int(std::ceil(edge * scale / TwipsPerPixel)); };
-    const int left = from(twips.x());
-    const int top = from(twips.y());
-    return {left, top, to(twips.x() + twips.width()) - left, to(twips.y() + twips.height()) - top};
-}
 
 // How much the layout grows for the fonts the controls are shown in. The page label shows the
 // number from its top and digits stand on the baseline, so it holds "20" when it is as high as
@@ -62,10 +49,10 @@ QRect scaled(const QRect &twips, double scale)
 double layoutScale(const QLabel &numero, const QMenuBar &bar)
 {
     const QFontMetrics digits(numero.font());
-    const QRect label = scaled(NumeroTwips, 1);
+    const QRect label = FromTwips(NumeroTwips, 1);
     return std::max({1.0, double(digits.ascent()) / label.height(),
                      double(digits.horizontalAdvance(u"20"_s)) / label.width(),
-                     double(bar.sizeHint().width()) / scaled(ClientTwips, 1).width()});
+                     double(bar.sizeHint().width()) / FromTwips(ClientTwips, 1).width()});
 }
 
 QAction *addItem(QMenu *menu, const QString &name, const QString &caption,
@@ -156,10 +143,10 @@ Ohjelma::~Ohjelma() = default;
 void Ohjelma::layOutControls()
 {
     const double scale = layoutScale(*Numero, *menuBar());
-    centralWidget()->setFixedSize(scaled(ClientTwips, scale).size());
-    Palkki->setGeometry(scaled(PalkkiTwips, scale));
-    Teksti->setGeometry(scaled(TekstiTwips, scale));
-    Numero->setGeometry(scaled(NumeroTwips, scale));
+    centralWidget()->setFixedSize(FromTwips(ClientTwips, scale).size());
+    Palkki->setGeometry(FromTwips(PalkkiTwips, scale));
+    Teksti->setGeometry(FromTwips(TekstiTwips, scale));
+    Numero->setGeometry(FromTwips(NumeroTwips, scale));
 }
 
 void Ohjelma::createMenus()

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "contrast.h"
 #include "settingsfile.h"
 
 #include <QColor>
 #include <QPalette>
 
 #include <optional>
-
-// The contrast that keeps text readable on its background: 4.5 to 1.
-inline constexpr double ReadableContrast = 4.5;
-
-// The contrast of two colours, from 1 (the same) to 21 (black and white), from their relative
-// luminance in sRGB.
-double ContrastRatio(const QColor &first, const QColor &second);
 
 // The light desktop that the system colour values were chosen on: black text on white, silver
 // window and buttons, a navy highlight.

@@ -4,6 +4,7 @@
 
 #include "windowfixture.h"
 
+#include "desktoplook.h"
 #include "pagecolors.h"
 #include "settingsfile.h"
 
@@ -24,78 +25,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A dark desktop as a dark theme paints it: near-white text on near-black windows.
-QPalette darkPalette()
-{
-    QPalette palette(QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    palette.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
-    palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    palette.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
-
-// A light desktop whose text is a dark grey rather than black.
-QPalette lightPalette()
-{
-    QPalette palette(QColor(0xf6, 0xf5, 0xf4));
-    palette.setColor(QPalette::WindowText, QColor(0x2e, 0x34, 0x36));
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, QColor(0x2e, 0x34, 0x36));
-    palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
-    return palette;
-}
-
 // The page as painted: its colour is read from the bottom right corner, which the typed text does
-// not reach, and the text's from the painted pixel that differs most from it. The editor gives up
-// the focus first, as the caret inverts what it covers.
-struct Painted
-{
-    QColor page;
-    QColor text;
-    double contrast = 1;
-};
-
+// not reach. The editor gives up the focus first, as the caret inverts what it covers.
 Painted paintedPage(QPlainTextEdit &editor)
 {
     editor.clearFocus();
     const QImage image = editor.viewport()->grab().toImage();
-    Painted painted;
-    painted.page = image.pixelColor(image.width() - 2, image.height() - 2);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            const double contrast = ContrastRatio(painted.page, pixel);
-            if (contrast > painted.contrast) {
-                painted.contrast = contrast;
-                painted.text = pixel;
-            }
-        }
-    }
-    return painted;
+    return PaintedText(image, QPoint(image.width() - 2, image.height() - 2));
 }
 
 // Upright strokes of these letters are painted in the full text colour.
 const QString letters = u"HHH MMM III"_s;
-
-// The application palette and font a test sets, put back when the test ends.
-class DesktopLook
-{
-public:
-    DesktopLook() : m_palette(QApplication::palette()), m_font(QApplication::font()) {}
-    ~DesktopLook()
-    {
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-    }
-
-private:
-    QPalette m_palette;
-    QFont m_font;
-};
 
 // The bounding box of the pixels that differ from the top left one.
 QRect inked(const QImage &image)
@@ -125,13 +65,6 @@ QRect unclippedText(const QLabel &label)
                      int(label.alignment()) | Qt::TextDontClip, label.text());
     painter.end();
     return inked(image).translated(-size.width(), -size.height());
-}
-
-QFont pointFont(int points)
-{
-    QFont font = QApplication::font();
-    font.setPointSize(points);
-    return font;
 }
 
 // Where a part of the scroll bar lies, in the scroll bar's own coordinates.
@@ -179,8 +112,8 @@ void DesktopsTest::pageReadsOnEveryDesktop_data()
     QTest::addColumn<QPalette>("desktop");
     QTest::addColumn<QByteArray>("stored");
 
-    const std::pair<const char *, QPalette> desktops[] = {{"dark", darkPalette()},
-                                                          {"light", lightPalette()}};
+    const std::pair<const char *, QPalette> desktops[] = {{"dark", DarkPalette()},
+                                                          {"light", LightPalette()}};
     const std::pair<const char *, QByteArray> colours[] = {
         {"design colours", "fin\r\n12648447\r\n-2147483640\r\n"},
         {"no settings file", QByteArray()},
@@ -210,7 +143,7 @@ void DesktopsTest::pageReadsOnEveryDesktop()
 
     const Painted painted = paintedPage(f.editor());
     QVERIFY2(painted.contrast >= ReadableContrast,
-             qPrintable(u"%1 on %2: %3 : 1"_s.arg(painted.text.name(), painted.page.name())
+             qPrintable(u"%1 on %2: %3 : 1"_s.arg(painted.text.name(), painted.background.name())
                             .arg(painted.contrast, 0, 'f', 2)));
     QCOMPARE(f.window->EditorBackground(), expected.background);
     QCOMPARE(f.window->EditorForeground(), expected.foreground);
@@ -225,16 +158,16 @@ void DesktopsTest::pageReadsOnEveryDesktop()
 void DesktopsTest::pageStaysReadableWhenTheDesktopTurnsDark()
 {
     DesktopLook look;
-    QApplication::setPalette(lightPalette());
+    QApplication::setPalette(LightPalette());
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     f.openFirstPage(letters);
     QCOMPARE(paintedPage(f.editor()).text, QColor(0x2e, 0x34, 0x36));
 
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(DarkPalette());
     QTRY_COMPARE(paintedPage(f.editor()).text, QColor(Qt::black));
-    QCOMPARE(paintedPage(f.editor()).page, QColor(0xff, 0xff, 0xc0));
+    QCOMPARE(paintedPage(f.editor()).background, QColor(0xff, 0xff, 0xc0));
     QCOMPARE(f.window->EditorForeground(), DesignForeground);
 }
 
@@ -251,7 +184,7 @@ void DesktopsTest::largeFontShowsTheWholePageNumber()
     QFETCH(int, points);
     DesktopLook look;
     if (points > 0)
-        QApplication::setFont(pointFont(points));
+        QApplication::setFont(PointFont(points));
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -282,7 +215,7 @@ void DesktopsTest::largeFontKeepsTheThreeMenusInTheBar()
 {
     QFETCH(QByteArray, stored);
     DesktopLook look;
-    QApplication::setFont(pointFont(20));
+    QApplication::setFont(PointFont(20));
     WindowFixture f(stored);
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -301,7 +234,7 @@ void DesktopsTest::largeFontKeepsTheThreeMenusInTheBar()
 void DesktopsTest::largeFontGrowsTheFixedLayoutInProportion()
 {
     DesktopLook look;
-    QApplication::setFont(pointFont(20));
+    QApplication::setFont(PointFont(20));
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -337,7 +270,7 @@ void DesktopsTest::selectorShowsItsKeyboardFocus()
     QFETCH(int, points);
     DesktopLook look;
     if (points > 0)
-        QApplication::setFont(pointFont(points));
+        QApplication::setFont(PointFont(points));
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
