@@ -1,9 +1,11 @@
 #include "frmabout.h"
 
+#include "contrast.h"
 #include "product.h"
 #include "settingsfile.h"
 #include "sysinfo.h"
 #include "texts.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,18 +15,30 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The layout is kept in twips, 15 to a logical pixel, as the window was drawn.
-constexpr int Twips = 15;
-
-QRect TwipRect(int left, int top, int width, int height)
-{
-    return {left / Twips, top / Twips, width / Twips, height / Twips};
-}
+// The layout in twips (twips.h), as the window was drawn. A larger font grows it in proportion
+// and the window keeps a fixed size.
+constexpr QRect ClientTwips(0, 0, 5730, 1935);
+constexpr QRect IconTwips(240, 240, 480, 480);
+constexpr QRect OKTwips(1575, 1485, 1260, 345);
+constexpr QRect SysInfoTwips(2910, 1485, 1245, 345);
+constexpr QRect TitleTwips(1050, 240, 3885, 480);
+constexpr QRect VersionTwips(1050, 780, 3885, 225);
+// The etched separator at 1320 twips: a grey line from 120 to 5684 over the top row of a white
+// one, two pixels high, from 120 to 5669.
+constexpr int SeparatorTopTwips = 1320;
+constexpr int SeparatorLeftTwips = 120;
+constexpr int GreyRightTwips = 5684;
+constexpr int WhiteRightTwips = 5669;
 
 struct Captions
 {
@@ -54,20 +68,18 @@ Captions CaptionsIn(Language language)
             TextIn(language, Text::AboutSystem)};
 }
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QRect &geometry)
+QLabel *MakeLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
     return label;
 }
 
-QPushButton *MakeButton(QWidget *parent, const QString &name, const QRect &geometry)
+QPushButton *MakeButton(QWidget *parent, const QString &name)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setGeometry(geometry);
     return button;
 }
 
@@ -89,29 +101,26 @@ frmAbout::frmAbout(Platform &platform, QString settingsPath, QString &language)
     setObjectName(u"frmAbout"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setFixedSize(5730 / Twips, 1935 / Twips);
     // The window's own icon is the program's, which main.cpp sets for the whole application.
-    picIcon = MakeLabel(this, u"picIcon"_s, TwipRect(240, 240, 480, 480));
+    picIcon = MakeLabel(this, u"picIcon"_s);
     picIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
-    cmdOK = MakeButton(this, u"cmdOK"_s, TwipRect(1575, 1485, 1260, 345));
+    cmdOK = MakeButton(this, u"cmdOK"_s);
     cmdOK->setText(TextIn(Language::None, Text::AboutOK));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 
-    cmdSysInfo = MakeButton(this, u"cmdSysInfo"_s, TwipRect(2910, 1485, 1245, 345));
+    cmdSysInfo = MakeButton(this, u"cmdSysInfo"_s);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 
-    lblTitle = MakeLabel(this, u"lblTitle"_s, TwipRect(1050, 240, 3885, 480));
+    lblTitle = MakeLabel(this, u"lblTitle"_s);
     lblTitle->setText(ProductName);
-    // The title is black whatever the desktop's colours.
-    QPalette black = lblTitle->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    lblTitle->setPalette(black);
-    lblVersion = MakeLabel(this, u"lblVersion"_s, TwipRect(1050, 780, 3885, 225));
+    applyTitleColor();
+    lblVersion = MakeLabel(this, u"lblVersion"_s);
 
     // Without a language the window speaks Finnish, the program's own language.
     ApplyCaptions(*this, CaptionsIn(Language::Finnish));
+    layOut();
 }
 
 void frmAbout::Form_Load()
@@ -120,6 +129,7 @@ void frmAbout::Form_Load()
     if (LanguageOf(m_language) == Language::English)
         ApplyCaptions(*this, CaptionsIn(Language::English));
     lblTitle->setText(ProductName + u"\r\n"_s + TextIn(Language::None, Text::AboutNotice));
+    layOut();
 }
 
 void frmAbout::cmdOK_Click()
@@ -132,13 +142,66 @@ void frmAbout::cmdSysInfo_Click()
     StartSysInfo(m_platform, this);
 }
 
+// The title is black, as the window was drawn, unless black does not read on the desktop's
+// window colour: then it takes the desktop's text colour.
+void frmAbout::applyTitleColor()
+{
+    QPalette title = palette();
+    if (ContrastRatio(Qt::black, title.color(QPalette::Window)) >= ReadableContrast)
+        title.setColor(QPalette::WindowText, Qt::black);
+    lblTitle->setPalette(title);
+}
+
+// How much the layout grows for the fonts: the title's two lines and the version fit their labels
+// and each caption the inside of its button's frame.
+double frmAbout::layoutScale() const
+{
+    double scale = 1;
+    const auto fit = [&scale](const QSize &needed, const QRect &room) {
+        scale = std::max({scale, double(needed.width()) / room.width(),
+                          double(needed.height()) / room.height()});
+    };
+    fit(lblTitle->sizeHint(), FromTwips(TitleTwips));
+    fit(lblVersion->sizeHint(), FromTwips(VersionTwips));
+    for (const auto &[button, twips] : {std::pair{cmdOK, OKTwips}, {cmdSysInfo, SysInfoTwips}}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = FromTwips(twips);
+        option.text = button->text();
+        fit(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()),
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button));
+    }
+    return scale;
+}
+
+// The icon keeps the size of its picture.
+void frmAbout::layOut()
+{
+    m_scale = layoutScale();
+    setFixedSize(FromTwips(ClientTwips, m_scale).size());
+    picIcon->setGeometry(QRect(FromTwips(IconTwips, m_scale).topLeft(), QSize(32, 32)));
+    cmdOK->setGeometry(FromTwips(OKTwips, m_scale));
+    cmdSysInfo->setGeometry(FromTwips(SysInfoTwips, m_scale));
+    lblTitle->setGeometry(FromTwips(TitleTwips, m_scale));
+    lblVersion->setGeometry(FromTwips(VersionTwips, m_scale));
+}
+
+void frmAbout::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && lblTitle)
+        applyTitleColor();
+}
+
 void frmAbout::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     // The etched separator: a white line two pixels high with a grey one over its top row.
-    const int y = 1320 / Twips;
+    const auto at = [this](int twips) { return int(twips * m_scale / TwipsPerPixel); };
+    const int y = at(SeparatorTopTwips);
     QPainter painter(this);
-    painter.fillRect(QRect(QPoint(120 / Twips, y), QPoint(5669 / Twips, y + 1)), Qt::white);
-    painter.fillRect(QRect(QPoint(120 / Twips, y), QPoint(5684 / Twips, y)),
+    painter.fillRect(QRect(QPoint(at(SeparatorLeftTwips), y), QPoint(at(WhiteRightTwips), y + 1)),
+                     Qt::white);
+    painter.fillRect(QRect(QPoint(at(SeparatorLeftTwips), y), QPoint(at(GreyRightTwips), y)),
                      QColor(0x80, 0x80, 0x80));
 }

@@ -30,10 +30,17 @@ public:
     QLabel *lblVersion = nullptr;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void applyTitleColor();
+    double layoutScale() const;
+    void layOut();
+
     Platform &m_platform;
     QString m_settingsPath;
     QString &m_language;
+    // How much the layout has grown for the font.
+    double m_scale = 1;
 };

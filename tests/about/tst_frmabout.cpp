@@ -3,6 +3,8 @@
 // cycle with the language value that outlives the window.
 
 #include "aboutbox.h"
+#include "contrast.h"
+#include "desktoplook.h"
 #include "frmabout.h"
 #include "programfiles.h"
 #include "testplatform.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +57,11 @@ private slots:
     void version();
     void layout();
     void etchedSeparator();
+    void titleReadsOnEveryDesktop_data();
+    void titleReadsOnEveryDesktop();
+    void titleStaysReadableWhenTheDesktopTurnsDark();
+    void largeFontFitsEveryText_data();
+    void largeFontFitsEveryText();
     void openWindowIsBroughtForwardWithoutReload();
     void okUnloadsAndTheNextShowRereads();
     void unloadedBy_data();
@@ -244,6 +253,117 @@ void tst_frmAbout::etchedSeparator()
     QVERIFY(image.pixelColor(378, 89) != QColor(Qt::white));
     QVERIFY(image.pixelColor(200, 87) != grey);
     QVERIFY(image.pixelColor(200, 90) != QColor(Qt::white));
+}
+
+// The title as the window paints it; the top right corner of its label lies beside the short
+// first line.
+static Painted paintedTitle(frmAbout &window)
+{
+    const QImage image = window.grab(window.lblTitle->geometry()).toImage();
+    return PaintedText(image, QPoint(image.width() - 1, 0));
+}
+
+void tst_frmAbout::titleReadsOnEveryDesktop_data()
+{
+    QTest::addColumn<QPalette>("desktop");
+    QTest::addColumn<bool>("black");
+    QTest::newRow("light") << LightPalette() << true;
+    QTest::newRow("dark") << DarkPalette() << false;
+}
+
+void tst_frmAbout::titleReadsOnEveryDesktop()
+{
+    QFETCH(QPalette, desktop);
+    QFETCH(bool, black);
+    DesktopLook look;
+    QApplication::setPalette(desktop);
+    m_box->Show();
+    frmAbout &window = *m_box->Window();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const Painted painted = paintedTitle(window);
+    QVERIFY2(painted.contrast >= ReadableContrast,
+             qPrintable(u"%1 on %2: %3 : 1"_s.arg(painted.text.name(), painted.background.name())
+                            .arg(painted.contrast, 0, 'f', 2)));
+    QCOMPARE(painted.background, desktop.color(QPalette::Window));
+    QCOMPARE(painted.text == QColor(Qt::black), black);
+}
+
+void tst_frmAbout::titleStaysReadableWhenTheDesktopTurnsDark()
+{
+    DesktopLook look;
+    QApplication::setPalette(LightPalette());
+    m_box->Show();
+    frmAbout &window = *m_box->Window();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(paintedTitle(window).text, QColor(Qt::black));
+
+    QApplication::setPalette(DarkPalette());
+    // Qt hands the new palette to the windows through the event loop.
+    QTRY_COMPARE(paintedTitle(window).text, DarkPalette().color(QPalette::WindowText));
+    QVERIFY(paintedTitle(window).contrast >= ReadableContrast);
+}
+
+void tst_frmAbout::largeFontFitsEveryText_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QByteArray>("language");
+    for (const int points : {0, 12, 20}) {
+        for (const QByteArray language : {"fin", "usa", ""}) {
+            const QString size = points ? u"%1 pt"_s.arg(points) : u"design font"_s;
+            QTest::addRow("%s, \"%s\"", qPrintable(size), language.constData())
+                << points << language;
+        }
+    }
+}
+
+// Every text within its control, the controls within the fixed window, the separator between the
+// labels and the buttons.
+void tst_frmAbout::largeFontFitsEveryText()
+{
+    QFETCH(int, points);
+    QFETCH(QByteArray, language);
+    DesktopLook look;
+    if (points > 0)
+        QApplication::setFont(PointFont(points));
+    writeLanguage(language);
+    m_box->Show();
+    frmAbout &window = *m_box->Window();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.size(), window.minimumSize());
+    if (points == 20)
+        QVERIFY(window.width() > 382 && window.height() > 129);
+    for (const QLabel *label : {window.lblTitle, window.lblVersion}) {
+        QVERIFY2(label->sizeHint().width() <= label->width() &&
+                     label->sizeHint().height() <= label->height(),
+                 qPrintable(label->objectName()));
+    }
+    for (QPushButton *button : {window.cmdOK, window.cmdSysInfo}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect inside =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        QVERIFY2(text.width() <= inside.width() && text.height() <= inside.height(),
+                 qPrintable(button->objectName()));
+    }
+    for (const QWidget *control : window.findChildren<QWidget *>())
+        QVERIFY2(window.rect().contains(control->geometry()), qPrintable(control->objectName()));
+
+    const QImage image = window.grab().toImage();
+    const QColor grey(0x80, 0x80, 0x80);
+    int separator = -1;
+    for (int y = 0; y + 1 < image.height() && separator < 0; ++y) {
+        if (image.pixelColor(window.width() / 2, y) == grey &&
+            image.pixelColor(window.width() / 2, y + 1) == QColor(Qt::white))
+            separator = y;
+    }
+    QVERIFY2(separator >= 0, "no etched separator");
+    QVERIFY(window.lblVersion->geometry().bottom() < separator);
+    QVERIFY(window.picIcon->geometry().bottom() < separator);
+    QVERIFY(separator + 1 < window.cmdOK->geometry().top());
 }
 
 void tst_frmAbout::openWindowIsBroughtForwardWithoutReload()
