@@ -1,20 +1,20 @@
 #include "atomicfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <optional>
 #include <utility>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -23,84 +23,249 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-FileWriteResult failure(QString reason, int error)
+const QString NotRegular = u"Not a regular file"_s;
+
+FileWriteResult failure(QString reason, FileErrorCause cause, QString recoveryCopy = {})
 {
-    return {false, std::move(reason), CauseOfError(error)};
+    return {false, std::move(reason), cause, std::move(recoveryCopy)};
 }
 
-// Returns 0 when the data reached the disk, otherwise the errno of the failing call.
-int syncToDisk(int handle)
+FileWriteResult failure(int error, QString recoveryCopy = {})
 {
-#ifdef Q_OS_WIN
-    return ::_commit(handle) == 0 ? 0 : errno;
-#else
-    return ::fsync(handle) == 0 ? 0 : errno;
-#endif
+    return failure(systemReason(error), CauseOfError(error), std::move(recoveryCopy));
 }
 
-// The rename that replaced the file is itself only durable once the folder is on disk. The new
-// file is already in place by then, so a failure here is not reported as a failed write.
-void syncFolder([[maybe_unused]] const QString &path)
+// A write beyond the file size limit (ulimit -f) would end the program with SIGXFSZ, and with it
+// the work it holds; ignored, the write fails with EFBIG, which is reported like any other.
+void ignoreFileSizeSignal()
 {
-#ifndef Q_OS_WIN
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0)
-        return;
-    ::fsync(handle);
-    ::close(handle);
-#endif
+    [[maybe_unused]] static const auto previous = std::signal(SIGXFSZ, SIG_IGN);
 }
 
-// QSaveFile refuses an existing file it may not write to with a message of its own that names
-// no cause; asking the system again gives the cause (read-only file system, no permission).
-FileWriteResult openFailure(const QSaveFile &file, const QString &path, int openError)
+// A file handle that is closed when it goes out of use, unless close() did so and checked it.
+class Handle
 {
-#ifndef Q_OS_WIN
-    const QByteArray name = QFile::encodeName(path);
-    if (::access(name.constData(), F_OK) == 0 && ::access(name.constData(), W_OK) != 0) {
-        const int error = errno;
-        return failure(systemReason(error), error);
+public:
+    explicit Handle(int handle = -1) : m_handle(handle) {}
+    Handle(Handle &&other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
+    Handle &operator=(Handle &&other) noexcept
+    {
+        std::swap(m_handle, other.m_handle);
+        return *this;
     }
-#endif
-    return failure(file.errorString(), openError);
-}
+    ~Handle()
+    {
+        if (m_handle >= 0)
+            ::close(m_handle);
+    }
 
-// A write that stops short (a disk that fills up, a file size limit) reports no error of its
-// own; the next write of the rest fails with the system's reason.
-std::optional<FileWriteResult> writeAll(QSaveFile &file, QByteArrayView data)
+    int get() const { return m_handle; }
+    // Returns 0, or the errno of a close that failed (a file system may report a lost write
+    // only here).
+    int close() { return ::close(std::exchange(m_handle, -1)) == 0 ? 0 : errno; }
+
+private:
+    int m_handle;
+};
+
+// Each step returns 0 when it worked, otherwise the errno of the call that failed.
+int writeAll(int handle, QByteArrayView data)
 {
     while (!data.isEmpty()) {
-        errno = 0;
-        const qint64 written = file.write(data.data(), data.size());
-        if (written <= 0) {
-            const int error = errno;
-            if (file.error() != QFileDevice::NoError)
-                return failure(file.errorString(), error);
-            return failure(systemReason(error), error);
-        }
+        const ssize_t written = ::write(handle, data.data(), std::size_t(data.size()));
+        if (written < 0 && errno == EINTR)
+            continue;
+        // A write that stops short (a disk that fills up, a file size limit) reports nothing;
+        // the write of the rest fails with the reason.
+        if (written < 0)
+            return errno;
         data = data.sliced(written);
     }
-    return std::nullopt;
+    return 0;
 }
 
-FileWriteResult cancelled(QSaveFile &file, FileWriteResult result)
+int writePieces(int handle, const FilePieces &nextPiece)
 {
-    file.cancelWriting();
-    return result;
+    while (const std::optional<QByteArrayView> piece = nextPiece()) {
+        if (const int error = writeAll(handle, *piece))
+            return error;
+    }
+    return 0;
+}
+
+int syncAndClose(Handle &file)
+{
+    if (::fsync(file.get()) != 0)
+        return errno;
+    return file.close();
+}
+
+// The rename that replaced a file is itself only durable once its folder is on disk. The new
+// file is already in place by then, so a failure here is not reported as a failed write.
+void syncFolder(const QByteArray &folder)
+{
+    const Handle handle(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.get() >= 0)
+        ::fsync(handle.get());
+}
+
+// The file a path finally names: a symbolic link is followed to its target, which need not
+// exist yet, so that the link itself stays as it is.
+QString finalTarget(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+// A new file of a short name of its own beside the target, so that a target name of any length
+// leaves room for it. Its name does not end like a notebook, so that a leftover of a killed
+// write does not pose as one.
+struct Temporary
+{
+    QByteArray name;
+    Handle file;
+    int error = 0;
+};
+
+Temporary createTemporary(const QByteArray &folder, mode_t mode)
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    Temporary temporary;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = folder + "/.vihkura-";
+        for (int letter = 0; letter < 8; ++letter)
+            name += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters) - 1)];
+        name += ".tmp";
+        const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (handle >= 0) {
+            temporary.name = std::move(name);
+            temporary.file = Handle(handle);
+            return temporary;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    temporary.error = errno;
+    return temporary;
+}
+
+// The temporary file takes what the old file has; false when it cannot have all of it.
+bool takeOver(int handle, const struct stat &old)
+{
+    struct stat made = {};
+    if (::fstat(handle, &made) != 0)
+        return false;
+    // Changing the owner clears the set-user-ID and set-group-ID bits, so the mode comes after.
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+        ::fchown(handle, old.st_uid, old.st_gid) != 0)
+        return false;
+    if (::fchmod(handle, old.st_mode & 07777) != 0 || ::fstat(handle, &made) != 0)
+        return false;
+    // The system may drop the set-group-ID bit without a word for a group the writer is not in.
+    return made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+           (made.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+enum class Replaced { Done, Failed, NotKeepable };
+
+struct Replacement
+{
+    Replaced how = Replaced::Failed;
+    int error = 0;
+};
+
+// Writes a temporary file beside target and renames it over target once it is on disk. old is
+// the file that is there, if any. NotKeepable: the folder takes no new file, or the new file
+// cannot have the old one's owner, group or mode; nothing was written and nothing is left.
+Replacement replaceFile(const QString &target, const FilePieces &nextPiece, const struct stat *old,
+                        mode_t newMode)
+{
+    const QByteArray name = QFile::encodeName(target);
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    Temporary temporary = createTemporary(folder, old ? 0600 : newMode);
+    if (temporary.file.get() < 0) {
+        const bool refused = temporary.error == EACCES || temporary.error == EPERM;
+        return {old && refused ? Replaced::NotKeepable : Replaced::Failed, temporary.error};
+    }
+    auto discard = [&](Replaced how, int error) {
+        temporary.file = Handle();
+        ::unlink(temporary.name.constData());
+        return Replacement{how, error};
+    };
+    if (old && !takeOver(temporary.file.get(), *old))
+        return discard(Replaced::NotKeepable, 0);
+    if (const int error = writePieces(temporary.file.get(), nextPiece))
+        return discard(Replaced::Failed, error);
+    if (const int error = syncAndClose(temporary.file))
+        return discard(Replaced::Failed, error);
+    if (::rename(temporary.name.constData(), name.constData()) != 0)
+        return discard(Replaced::Failed, errno);
+    syncFolder(folder);
+    return {Replaced::Done, 0};
+}
+
+int copyInto(int target, const QString &source)
+{
+    const Handle from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (from.get() < 0)
+        return errno;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(from.get(), buffer.data(), std::size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (const int error = writeAll(target, QByteArrayView(buffer).first(got)))
+            return error;
+    }
+}
+
+// The road for a file that a replacement would lose something of; see atomicfile.h.
+FileWriteResult writeInPlace(const QString &target, const struct stat &old,
+                             const FilePieces &nextPiece, const QString &recoveryCopy)
+{
+    // Opened first, without cutting it, so that a file that may not be written is refused
+    // before anything else happens. Opening does not wait for a pipe's reader, and the file
+    // opened must be the one looked at before.
+    Handle file(::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return failure(errno);
+    struct stat opened = {};
+    if (::fstat(file.get(), &opened) != 0)
+        return failure(errno);
+    if (!S_ISREG(opened.st_mode))
+        return failure(NotRegular, FileErrorCause::NotRegularFile);
+    if (opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
+        return failure(u"The file was replaced while it was being saved"_s, FileErrorCause::Other);
+
+    if (QFileInfo(recoveryCopy).isRelative())
+        return failure(u"No folder for a recovery copy"_s, FileErrorCause::Other);
+    const QString copyFolder = QFileInfo(recoveryCopy).absolutePath();
+    if (!QDir().mkpath(copyFolder))
+        return failure(u"%1: %2"_s.arg(copyFolder, systemReason(EACCES)),
+                       FileErrorCause::NoPermission);
+    const Replacement copy = replaceFile(recoveryCopy, nextPiece, nullptr, 0600);
+    if (copy.how != Replaced::Done)
+        return failure(u"%1: %2"_s.arg(recoveryCopy, systemReason(copy.error)),
+                       CauseOfError(copy.error));
+
+    int error = ::ftruncate(file.get(), 0) == 0 ? 0 : errno;
+    if (error == 0)
+        error = copyInto(file.get(), recoveryCopy);
+    if (error == 0)
+        error = syncAndClose(file);
+    if (error != 0)
+        return failure(error, recoveryCopy);
+    QFile::remove(recoveryCopy);
+    return {true, {}, FileErrorCause::Other, {}};
 }
 
 } // namespace
-
-FileWriteResult WriteFileAtomically(const QString &path, QByteArrayView data)
-{
-    bool given = false;
-    return WriteFileAtomically(path, [&]() -> std::optional<QByteArrayView> {
-        if (std::exchange(given, true))
-            return std::nullopt;
-        return data;
-    });
-}
 
 FileErrorCause CauseOfError(int error)
 {
@@ -127,32 +292,46 @@ FileErrorCause CauseOfError(int error)
     }
 }
 
-// errno is cleared before each call whose failure is reported, so that a number left over from
-// an earlier call that succeeded is never taken for the cause.
-FileWriteResult WriteFileAtomically(const QString &path, const FilePieces &nextPiece)
+FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
+                                const QString &recoveryCopy)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return openFailure(file, path, errno);
+    bool given = false;
+    return WriteFileSafely(
+        path,
+        [&]() -> std::optional<QByteArrayView> {
+            if (std::exchange(given, true))
+                return std::nullopt;
+            return data;
+        },
+        recoveryCopy);
+}
 
-    // QSaveFile::commit() renames a short file over the old one when the disk fills up while it
-    // writes out its last buffer, and it ignores a failing sync. So every byte is flushed and
-    // synced here, and each step checked, before commit() is allowed to rename.
-    while (const std::optional<QByteArrayView> piece = nextPiece()) {
-        if (std::optional<FileWriteResult> failed = writeAll(file, *piece))
-            return cancelled(file, std::move(*failed));
+FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
+                                const QString &recoveryCopy)
+{
+    ignoreFileSizeSignal();
+    const QString target = finalTarget(path);
+    struct stat old = {};
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return failure(errno);
+    if (exists && S_ISDIR(old.st_mode))
+        return failure(EISDIR);
+    if (exists && !S_ISREG(old.st_mode))
+        return failure(NotRegular, FileErrorCause::NotRegularFile);
+
+    if (exists && old.st_nlink > 1)
+        return writeInPlace(target, old, nextPiece, recoveryCopy);
+    const Replacement replaced = replaceFile(target, nextPiece, exists ? &old : nullptr, 0666);
+    switch (replaced.how) {
+    case Replaced::Done:
+        return {true, {}, FileErrorCause::Other, {}};
+    case Replaced::NotKeepable:
+        return writeInPlace(target, old, nextPiece, recoveryCopy);
+    case Replaced::Failed:
+        break;
     }
-    errno = 0;
-    if (!file.flush())
-        return cancelled(file, failure(file.errorString(), errno));
-    if (const int error = syncToDisk(file.handle()); error != 0)
-        return cancelled(file, failure(systemReason(error), error));
-    errno = 0;
-    if (!file.commit())
-        return failure(file.errorString(), errno);
-    syncFolder(path);
-    return {true, {}};
+    return failure(replaced.error);
 }
 
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)

@@ -9,8 +9,16 @@
 #include <variant>
 
 // Whole-file reads and writes for the notebook and settings files. A file is read in one go so
-// that a read error is known before anything is taken from it, and written through a temporary
-// file in the same folder that replaces the old one only once it is complete and on disk.
+// that a read error is known before anything is taken from it. A file is written so that a
+// complete copy of either the old or the new content is on disk at every moment:
+// - normally through a temporary file in the same folder, which takes the old file's owner,
+//   group and mode and replaces it only once it is complete and on disk;
+// - where that would lose something the file has (the folder takes no new file, the file has
+//   more than one name, or its owner or group cannot be given to a new file), in place: the new
+//   content first goes whole to a recovery copy, which is synced; then the file is cut, written
+//   and synced; then the copy is removed.
+// Only regular files are written: a pipe, a device or a folder at the path (or at the end of a
+// symbolic link) is refused and left alone. A symbolic link stays, and its target is written.
 
 // The causes of a failed read or write that a user meets most, which the program can name in
 // its own words; for any other cause only the system's own text tells what went wrong.
@@ -34,16 +42,22 @@ struct FileWriteResult
     bool ok = false;
     QString error; // the system's reason when !ok
     FileErrorCause cause = FileErrorCause::Other;
+    // When an in-place write failed after the file was cut: the recovery copy, which holds the
+    // new content whole. Empty otherwise.
+    QString recoveryCopy;
 };
 
-// Replaces the file at path with data so that the old file stays whole until the new one is
-// complete and on disk; after any failure the old file is untouched.
-FileWriteResult WriteFileAtomically(const QString &path, QByteArrayView data);
-
-// The same for a file handed over in pieces: nextPiece is called until it gives nothing, and the
+// The new content, handed over in pieces: nextPiece is called until it gives nothing, and the
 // view it gives need only live until it is called again.
 using FilePieces = std::function<std::optional<QByteArrayView>()>;
-FileWriteResult WriteFileAtomically(const QString &path, const FilePieces &nextPiece);
+
+// Writes the file at path as described above; recoveryCopy is where an in-place write keeps its
+// copy, and without one a file that only an in-place write would keep whole is not written.
+// After a failure that names no recovery copy, the file is as it was.
+FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
+                                const QString &recoveryCopy);
+FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
+                                const QString &recoveryCopy);
 
 struct FileReadError
 {

@@ -3,6 +3,7 @@
 #include "ansicodec.h"
 #include "atomicfile.h"
 #include "notebook.h"
+#include "programfiles.h"
 
 #include <utility>
 #include <variant>
@@ -60,7 +61,8 @@ EncodedText NotebookFileBytes(const Notebook &notebook)
     return file;
 }
 
-NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook)
+NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook,
+                                      const QString &dataFolder)
 {
     // Each page goes to the file straight from the notebook; only a page that holds a text of
     // its own is encoded first, into one buffer that every such page reuses.
@@ -68,8 +70,9 @@ NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &noteb
     QByteArray buffer;
     int page = 0;
     bool recordEndNext = false;
-    const FileWriteResult written =
-        WriteFileAtomically(path, [&]() -> std::optional<QByteArrayView> {
+    const FileWriteResult written = WriteFileSafely(
+        path,
+        [&]() -> std::optional<QByteArrayView> {
             if (std::exchange(recordEndNext, false))
                 return QByteArrayView(RecordEnd);
             if (page == Notebook::PageCount)
@@ -78,8 +81,9 @@ NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &noteb
             replaced += encoded.replaced;
             recordEndNext = true;
             return encoded.bytes;
-        });
-    return {written.ok, written.error, written.cause, replaced};
+        },
+        InPlaceCopyPath(dataFolder, path));
+    return {written.ok, written.error, written.cause, replaced, written.recoveryCopy};
 }
 
 NotebookReadResult ReadNotebookBytes(const QByteArray &bytes, Notebook &notebook,

@@ -86,7 +86,7 @@ bool RecoveryStore::write(const RecoveryCopy &copy) const
         {TimeKey, copy.keptAt.toUTC().toString(Qt::ISODateWithMs)},
         {ProgramFolderKey, m_programFolder},
     };
-    if (!WriteFileAtomically(recordPath(), QJsonDocument(record).toJson()).ok)
+    if (!WriteFileSafely(recordPath(), QJsonDocument(record).toJson(), {}).ok)
         return false;
     if (previous != 0)
         QFile::remove(copyPath(previous));

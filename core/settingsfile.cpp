@@ -1,6 +1,7 @@
 #include "settingsfile.h"
 
 #include "ansicodec.h"
+#include "programfiles.h"
 
 #include <QStringList>
 
@@ -80,7 +81,8 @@ QByteArray SettingsBytes(const Settings &settings)
     return EncodeAnsi(text).bytes;
 }
 
-FileWriteResult WriteSettings(const QString &path, const Settings &settings)
+FileWriteResult WriteSettings(const QString &path, const Settings &settings,
+                              const QString &dataFolder)
 {
-    return WriteFileAtomically(path, SettingsBytes(settings));
+    return WriteFileSafely(path, SettingsBytes(settings), InPlaceCopyPath(dataFolder, path));
 }

@@ -31,8 +31,11 @@ struct Settings
 bool ReadSettings(const QString &path, Settings &settings);
 // Reads the first item alone; the value changes only when the read succeeds.
 bool ReadSettingsLanguage(const QString &path, QString &languageCode);
-// Three lines, each ended by CR LF, the colours in decimal without blanks; written atomically.
-FileWriteResult WriteSettings(const QString &path, const Settings &settings);
+// Three lines, each ended by CR LF, the colours in decimal without blanks; written safely (see
+// WriteFileSafely, with dataFolder as WriteNotebookFile takes it), and never over anything but
+// a regular file.
+FileWriteResult WriteSettings(const QString &path, const Settings &settings,
+                              const QString &dataFolder = {});
 
 // The same rules for a file's bytes already in memory.
 void ParseSettings(QByteArrayView bytes, Settings &settings);

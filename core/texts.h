@@ -24,6 +24,7 @@ enum class Text {
 
     SaveQuestion,      // %1 the notebook's path
     NotSaved,          // %1 the path, %2 the system's reason
+    NotSavedCopyKept,  // %1 the path, %2 the system's reason, %3 the recovery copy
     NotOpened,         // %1 the path, %2 the system's reason
     EndedEarlyOnePage, // %1 the path
     EndedEarlyPages,   // %1 the path, %2 the pages found

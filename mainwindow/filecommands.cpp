@@ -54,9 +54,12 @@ void Ohjelma::tell(const QString &text, Dialogs::Icon icon)
 // "?" unless they were already told; true when the file was written.
 bool Ohjelma::writeNotebook(const QString &path, ReplacedNotice notice)
 {
-    const NotebookWriteResult written = WriteNotebookFile(path, CurrentNotebook());
+    const NotebookWriteResult written = WriteNotebookFile(path, CurrentNotebook(), m_dataFolder);
     if (!written.ok) {
-        tell(text(Text::NotSaved).arg(path, ReasonIn(m_language, written.cause, written.error)),
+        const QString reason = ReasonIn(m_language, written.cause, written.error);
+        tell(written.recoveryCopy.isEmpty()
+                 ? text(Text::NotSaved).arg(path, reason)
+                 : text(Text::NotSavedCopyKept).arg(path, reason, written.recoveryCopy),
              Dialogs::Icon::Critical);
         return false;
     }

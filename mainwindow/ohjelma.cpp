@@ -90,7 +90,7 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_platform(platform), m_programFolder(std::move(programFolder)),
+      m_platform(platform), m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder),
       m_notebook(UntitledPath(m_programFolder)),
       m_recovery(std::make_unique<RecoveryKeeper>(RecoveryStore(dataFolder, m_programFolder),
                                                   [this] { return recoverySnapshot(); })),
@@ -291,7 +291,7 @@ void Ohjelma::nameControls()
 void Ohjelma::writeSettings()
 {
     m_settings.languageCode = m_languageCode;
-    WriteSettings(SettingsPath(m_programFolder), m_settings);
+    WriteSettings(SettingsPath(m_programFolder), m_settings, m_dataFolder);
 }
 
 void Ohjelma::mnuTietoja_Click()

@@ -143,6 +143,8 @@ private:
 
     Platform &m_platform;
     QString m_programFolder;
+    // Where an in-place save keeps its recovery copy.
+    QString m_dataFolder;
     Notebook m_notebook;
     QString m_languageCode;
     Language m_language = Language::None;

@@ -3,8 +3,10 @@
 // size limit or as another user and then look at the file. It reports through writev(), not
 // write(), so that a test which makes every write() fail still hears the answer.
 //
-//   core_writer notebook PATH SIZE [LIMIT]   page 1 holds SIZE letters; LIMIT caps the file size
-//   core_writer settings PATH
+//   core_writer notebook PATH SIZE [LIMIT [DATA]]   page 1 holds SIZE letters; LIMIT caps the
+//                                                  file size ("-" for no cap); an in-place write
+//                                                  keeps its recovery copy in the folder DATA
+//   core_writer settings PATH [DATA]
 //   core_writer read PATH
 //
 // A failure is reported as "failed (cause N): reason", N being the FileErrorCause's number.
@@ -17,7 +19,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/uio.h>
@@ -38,10 +39,9 @@ int report(bool ok, const QString &reason, FileErrorCause cause)
     return reason.isEmpty() ? 2 : 1;
 }
 
+// The core itself keeps SIGXFSZ from ending the program, so nothing is done about it here.
 bool limitFileSize(const char *limit)
 {
-    // Without this the kernel ends the process with SIGXFSZ instead of failing the write.
-    std::signal(SIGXFSZ, SIG_IGN);
     const rlim_t bytes = std::strtoull(limit, nullptr, 10);
     const rlimit value{bytes, bytes};
     return ::setrlimit(RLIMIT_FSIZE, &value) == 0;
@@ -61,13 +61,15 @@ int main(int argc, char **argv)
         notebook.SetPageText(1, QString(std::atoi(argv[3]), u'n'));
         for (int page = 2; page <= Notebook::PageCount; ++page)
             notebook.SetPageText(page, u"new"_s);
-        if (argc >= 5 && !limitFileSize(argv[4]))
+        if (argc >= 5 && QByteArray(argv[4]) != "-" && !limitFileSize(argv[4]))
             return 64;
-        const NotebookWriteResult result = WriteNotebookFile(path, notebook);
+        const QString data = argc >= 6 ? QString::fromLocal8Bit(argv[5]) : QString();
+        const NotebookWriteResult result = WriteNotebookFile(path, notebook, data);
         return report(result.ok, result.error, result.cause);
     }
     if (mode == "settings") {
-        const FileWriteResult result = WriteSettings(path, Settings{u"usa"_s, 1, 2});
+        const QString data = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+        const FileWriteResult result = WriteSettings(path, Settings{u"usa"_s, 1, 2}, data);
         return report(result.ok, result.error, result.cause);
     }
     if (mode == "read") {

@@ -1,6 +1,8 @@
+#include "ansicodec.h"
 #include "corefiles.h"
 #include "notebook.h"
 #include "notebookfile.h"
+#include "programfiles.h"
 #include "settingsfile.h"
 
 #include <QDir>
@@ -165,6 +167,8 @@ private slots:
         QTest::newRow("folder") << true;
     }
 
+    // An immutable file cannot be written at all. A writable file in an immutable folder is
+    // written in place, through a recovery copy that is gone again afterwards.
     void immutable()
     {
         QFETCH(bool, folder);
@@ -173,15 +177,30 @@ private slots:
             QSKIP("chattr +i failed: it needs root and a file system with the immutable flag");
         Undo undo{[target] { tool(u"chattr"_s, {u"-i"_s, target}); }};
 
-        const NotebookWriteResult notebook = WriteNotebookFile(path(), newNotebook(10));
-        QVERIFY(!notebook.ok);
-        QVERIFY(!notebook.error.isEmpty());
-        QCOMPARE(notebook.cause, FileErrorCause::NoPermission);
-        const FileWriteResult settings = WriteSettings(path(), Settings{});
-        QVERIFY(!settings.ok);
-        QVERIFY(!settings.error.isEmpty());
-        QCOMPARE(settings.cause, FileErrorCause::NoPermission);
-        QVERIFY(oldFileIntact());
+        const QString data = m_dir.filePath(u"data"_s);
+        const NotebookWriteResult notebook = WriteNotebookFile(path(), newNotebook(10), data);
+        QCOMPARE(notebook.ok, folder);
+        QCOMPARE(notebook.error.isEmpty(), folder);
+        QVERIFY(notebook.recoveryCopy.isEmpty());
+        if (!folder)
+            QCOMPARE(notebook.cause, FileErrorCause::NoPermission);
+        if (folder) {
+            QCOMPARE(fileBytes(path()), NotebookFileBytes(newNotebook(10)).bytes);
+            QCOMPARE(folderEntries(), QStringList{u"vihko.vhk"_s});
+            QVERIFY(!QFileInfo::exists(InPlaceCopyPath(data, path())));
+        }
+        const FileWriteResult settings = WriteSettings(path(), Settings{}, data);
+        QCOMPARE(settings.ok, folder);
+        QCOMPARE(settings.error.isEmpty(), folder);
+        if (!folder)
+            QCOMPARE(settings.cause, FileErrorCause::NoPermission);
+        if (folder) {
+            QCOMPARE(fileBytes(path()), SettingsBytes(Settings{}));
+            QCOMPARE(folderEntries(), QStringList{u"vihko.vhk"_s});
+            QVERIFY(!QFileInfo::exists(InPlaceCopyPath(data, path())));
+        } else {
+            QVERIFY(oldFileIntact());
+        }
     }
 
     void readOnlyMount()
@@ -263,10 +282,10 @@ private slots:
                                         << u"Input/output error"_s << FileErrorCause::InputOutput;
         QTest::newRow("rename") << u"notebook"_s << u"inject=rename:error=EACCES"_s << 10
                                 << u"Permission denied"_s << FileErrorCause::NoPermission;
-        // QSaveFile's own fdatasync comes after the file was synced, and it ignores the result;
-        // by then the new file is safely on disk, so the save stands.
-        QTest::newRow("late fdatasync") << u"notebook"_s << u"inject=fdatasync:error=EIO"_s << 10
-                                        << QString() << FileErrorCause::Other;
+        // The second fsync is the folder's, after the rename: by then the new file is safely on
+        // disk under its name, so the save stands.
+        QTest::newRow("folder fsync") << u"notebook"_s << u"inject=fsync:error=EIO:when=2"_s << 10
+                                      << QString() << FileErrorCause::Other;
     }
 
     void injected()

@@ -1,7 +1,8 @@
-// A settings file that cannot be written: the program folder or asetus.ini made immutable
-// (chattr +i, which stops root too), asetus.ini replaced by a folder, or the program folder
-// replaced by a file. The program must start, run and end normally, both by closing the window
-// and by Exit, say nothing, and start the next time with what the file held.
+// A settings file that cannot be written: asetus.ini made immutable (chattr +i, which stops root
+// too), asetus.ini replaced by a folder, by a named pipe or a device node or by a link to one,
+// or the program folder replaced by a file. The program must start, run and end normally, both by
+// closing the window and by Exit, say nothing, leave what is there as it was, and start the next
+// time with what the file held. A writable asetus.ini in an immutable program folder is written.
 
 #include "corefiles.h"
 #include "programfiles.h"
@@ -12,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,6 +58,7 @@ private slots:
     void cleanupTestCase();
     void runsAndEndsNormally_data();
     void runsAndEndsNormally();
+    void writableFileInImmutableFolder();
 
 private:
     int m_runs = 0;
@@ -68,10 +73,13 @@ void SettingsCannotBeWritten::runsAndEndsNormally_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("holdsSettings");
-    QTest::newRow("program folder immutable") << u"folderImmutable"_s << true;
     QTest::newRow("asetus.ini immutable") << u"fileImmutable"_s << true;
     QTest::newRow("asetus.ini is a folder") << u"settingsIsFolder"_s << false;
     QTest::newRow("program folder is a file") << u"folderIsFile"_s << false;
+    QTest::newRow("asetus.ini is a named pipe") << u"pipe"_s << false;
+    QTest::newRow("asetus.ini is a device node") << u"device"_s << false;
+    QTest::newRow("asetus.ini links to a named pipe") << u"linkToPipe"_s << false;
+    QTest::newRow("asetus.ini links to a device node") << u"linkToDevice"_s << false;
 }
 
 void SettingsCannotBeWritten::runsAndEndsNormally()
@@ -87,18 +95,33 @@ void SettingsCannotBeWritten::runsAndEndsNormally()
     if (holdsSettings)
         QVERIFY(corefiles::putBytes(settings, Held));
 
-    Immutable immutable(fault == u"folderImmutable"_s ? folder : settings);
-    if (fault == u"folderImmutable"_s || fault == u"fileImmutable"_s) {
+    Immutable immutable(settings);
+    // The pipe and the device node live in the test's own folder; the device is one that reads
+    // and writes nothing, so that even a program that wrote to it would harm nothing.
+    const QString node = dir.filePath(u"node"_s);
+    const QByteArray nodeName = QFile::encodeName(fault.startsWith(u"link"_s) ? node : settings);
+    const bool pipe = fault.contains(u"ipe"_s);
+    const bool makesNode = pipe || fault.contains(u"evice"_s);
+    if (fault == u"fileImmutable"_s) {
         if (!immutable.set())
             QSKIP("chattr +i is not allowed here (it needs root and a file system with the "
                   "immutable flag), so this unwritable settings file was skipped");
     } else if (fault == u"settingsIsFolder"_s) {
         QVERIFY(QDir().mkpath(settings));
+    } else if (makesNode) {
+        const int made = pipe ? ::mkfifo(nodeName.constData(), 0644)
+                              : ::mknod(nodeName.constData(), S_IFCHR | 0644, makedev(1, 3));
+        if (made != 0)
+            QSKIP("making a device node needs root (CAP_MKNOD), so this row was skipped");
+        if (fault.startsWith(u"link"_s))
+            QVERIFY(QFile::link(node, settings));
     } else {
         folder = dir.filePath(u"plain-file"_s);
         QVERIFY(corefiles::putBytes(folder, "not a folder"));
     }
-    const QByteArray before = corefiles::fileBytes(SettingsPath(folder));
+    // A pipe or a device is not read here: opening the pipe would wait for a writer.
+    const bool regular = QFileInfo(SettingsPath(folder)).isFile();
+    const QByteArray before = regular ? corefiles::fileBytes(SettingsPath(folder)) : QByteArray();
 
     // Twice, ending first by closing the window and then by Exit; each start must see what the
     // file held, although the run before it changed the language and tried to write it.
@@ -125,12 +148,49 @@ void SettingsCannotBeWritten::runsAndEndsNormally()
         ++m_runs;
         QCOMPARE(ended.count(), 1);
         QVERIFY(run.test.dialogs.shown().isEmpty());
-        QCOMPARE(corefiles::fileBytes(SettingsPath(folder)), before);
+        if (regular)
+            QCOMPARE(corefiles::fileBytes(SettingsPath(folder)), before);
     }
     if (fault == u"settingsIsFolder"_s)
         QVERIFY(QFileInfo(settings).isDir());
     if (fault == u"folderIsFile"_s)
         QCOMPARE(corefiles::fileBytes(folder), QByteArray("not a folder"));
+    if (fault.startsWith(u"link"_s))
+        QCOMPARE(QFileInfo(settings).symLinkTarget(), node);
+    if (makesNode) {
+        struct stat status = {};
+        QCOMPARE(::lstat(nodeName.constData(), &status), 0);
+        QVERIFY(pipe ? S_ISFIFO(status.st_mode) : S_ISCHR(status.st_mode));
+        if (!pipe)
+            QCOMPARE(status.st_rdev, makedev(1, 3));
+    }
+}
+
+// A writable asetus.ini in a program folder that takes no new file (chattr +i) is written in
+// place; the recovery copy the write keeps meanwhile is gone afterwards.
+void SettingsCannotBeWritten::writableFileInImmutableFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"program"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString settings = SettingsPath(folder);
+    QVERIFY(corefiles::putBytes(settings, Held));
+    Immutable immutable(folder);
+    if (!immutable.set())
+        QSKIP("chattr +i is not allowed here, so the immutable program folder was skipped");
+    {
+        WindowFixture run({.programFolder = folder});
+        QCOMPARE(run.window->LanguageCode(), u"usa"_s);
+        run.window->mnuKieli_Click();
+        QVERIFY(run.window->close());
+        QVERIFY(run.test.dialogs.shown().isEmpty());
+        QVERIFY(!QFileInfo::exists(InPlaceCopyPath(run.dataFolder(), settings)));
+    }
+    ++m_runs;
+    QCOMPARE(corefiles::fileBytes(settings), QByteArray("fin\r\n255\r\n65280\r\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"asetus.ini"_s});
 }
 
 QTEST_MAIN(SettingsCannotBeWritten)

@@ -67,9 +67,10 @@ execs=$(grep 'execve(' "$trace" | grep -vc '= -1' || true)
 # Of its own folder the start may read asetus.ini, take its lock (vihkura.lock, and
 # vihkura.lock.rmlock while it takes over one left by a killed copy) and look for its desktop
 # entry beside it (which tells an installed copy); Qt itself also looks there for plugin folders
-# and qt.conf, which are not the program's files.
+# and qt.conf, which are not the program's files. The kill that ends it writes asetus.ini through
+# a temporary file beside it (.vihkura-XXXXXXXX.tmp).
 own=$( (grep -oE "\"$folder/[^\"]*\"" "$trace" || true) | tr -d '"' | sed "s|^$folder/||" | sort -u |
-    grep -vxE 'vihkura|asetus\.ini|vihkura\.lock(\.rmlock)?|\.\./share/applications/fi\.norvelo\.Vihkura\.desktop|qt6?\.conf|platforms|platformthemes|platforminputcontexts|styles|accessible|accessiblebridge|iconengines|imageformats|xcbglintegrations|generic' || true)
+    grep -vxE 'vihkura|asetus\.ini|\.vihkura-[a-z0-9]{8}\.tmp|vihkura\.lock(\.rmlock)?|\.\./share/applications/fi\.norvelo\.Vihkura\.desktop|qt6?\.conf|platforms|platformthemes|platforminputcontexts|styles|accessible|accessiblebridge|iconengines|imageformats|xcbglintegrations|generic' || true)
 if [ -n "$own" ]; then
     fail "the start touched files in its folder beyond asetus.ini and its lock: ${own//$'\n'/ }"
 fi

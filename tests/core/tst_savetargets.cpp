@@ -1,0 +1,412 @@
+// Every kind of file a save can meet, written through the real core: pipes, device nodes and
+// links to them, which are refused and left as they are; files with more than one name, another
+// owner, a set-group-ID bit or a name of 255 bytes, which are written and keep all of it; a
+// writable file in a folder an ordinary user cannot write; and a kill at every step of the
+// in-place write. The file is checked byte for byte, with its links, owner and mode, and nothing
+// may be left beside it. The machine runs these as root; a case that needs a right or a tool the
+// machine lacks is skipped with a message.
+
+#include "ansicodec.h"
+#include "corefiles.h"
+#include "notebook.h"
+#include "notebookfile.h"
+#include "programfiles.h"
+#include "settingsfile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace corefiles;
+
+namespace {
+
+struct Status
+{
+    bool exists = false;
+    mode_t mode = 0; // type and permission bits
+    uid_t owner = 0;
+    gid_t group = 0;
+    nlink_t links = 0;
+    ino_t inode = 0;
+    dev_t device = 0; // what a device node stands for
+};
+
+Status statusOf(const QString &path, bool followLinks = true)
+{
+    struct stat status = {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
+        return {};
+    return {true,          status.st_mode, status.st_uid, status.st_gid, status.st_nlink,
+            status.st_ino, status.st_rdev};
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Run run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+} // namespace
+
+class SaveTargets : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_folder; // where the file is saved
+    QString m_data;   // where an in-place write keeps its recovery copy
+    const QByteArray m_old = records({"the old notebook\r\nwith two lines", "page two"});
+    int m_checked = 0;
+
+    QString path() const { return m_folder + u"/vihko.vhk"_s; }
+
+    static Notebook newNotebook(qsizetype size)
+    {
+        Notebook notebook(u"untitled"_s);
+        notebook.SetPageText(1, QString(size, u'n'));
+        return notebook;
+    }
+
+    // What core_writer writes for "notebook PATH SIZE".
+    static QByteArray writerBytes(int size)
+    {
+        QList<QByteArray> pages(20, "new");
+        pages[0] = QByteArray(size, 'n');
+        return records(pages);
+    }
+
+    static QStringList entries(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                      QDir::System);
+    }
+
+    // Runs core_writer as the ordinary user 65534, whose own data folder is dataFolder; nothing
+    // when that cannot be done here.
+    static std::optional<Run> runAsOrdinaryUser(const QStringList &arguments)
+    {
+        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+        if (setpriv.isEmpty())
+            return std::nullopt;
+        Run result = run(setpriv, QStringList{u"--reuid=65534"_s, u"--regid=65534"_s,
+                                              u"--clear-groups"_s, QStringLiteral(CORE_WRITER)} +
+                                      arguments);
+        if (result.exitCode != 0 && result.exitCode != 1)
+            return std::nullopt;
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Open to the ordinary user of the cases that run as one.
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ExeOwner | QFile::ReadOther |
+                                                        QFile::ExeOther));
+    }
+
+    void init()
+    {
+        const QString name = QString::fromLatin1(QTest::currentTestFunction()) + u'-' +
+                             QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        m_folder = m_dir.filePath(name);
+        m_data = m_dir.filePath(name + u"-data"_s);
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(QDir().mkpath(m_data));
+    }
+
+    void cleanupTestCase() { qInfo("save targets: %d files checked on disk", m_checked); }
+
+    void notRegularTargets_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("named pipe") << true << false;
+        QTest::newRow("device node") << false << false;
+        QTest::newRow("link to a named pipe") << true << true;
+        QTest::newRow("link to a device node") << false << true;
+    }
+
+    // Neither the notebook nor the settings writer replaces a pipe or a device with a file. The
+    // device is one that reads and writes nothing, in the test's own folder, so that even a
+    // writer that opened it would harm nothing.
+    void notRegularTargets()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(bool, throughLink);
+        const QString node = m_folder + u"/node"_s;
+        const QByteArray nodeName = QFile::encodeName(node);
+        const int made = pipe ? ::mkfifo(nodeName.constData(), 0666)
+                              : ::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3));
+        if (made != 0)
+            QSKIP("making a device node needs root (CAP_MKNOD)");
+        const QString target = throughLink ? path() : node;
+        if (throughLink)
+            QVERIFY(QFile::link(node, target));
+        const QStringList before = entries(m_folder);
+
+        const NotebookWriteResult notebook = WriteNotebookFile(target, newNotebook(10), m_data);
+        QVERIFY(!notebook.ok);
+        QCOMPARE(notebook.error, u"Not a regular file"_s);
+        QVERIFY(notebook.recoveryCopy.isEmpty());
+        const FileWriteResult settings = WriteSettings(target, Settings{}, m_data);
+        QVERIFY(!settings.ok);
+        QCOMPARE(settings.error, u"Not a regular file"_s);
+
+        const Status status = statusOf(node, false);
+        QVERIFY(pipe ? S_ISFIFO(status.mode) : S_ISCHR(status.mode));
+        if (!pipe)
+            QCOMPARE(status.device, makedev(1, 3));
+        if (throughLink)
+            QCOMPARE(QFileInfo(target).symLinkTarget(), node);
+        QCOMPARE(entries(m_folder), before);
+        QCOMPARE(entries(m_data), QStringList());
+        ++m_checked;
+    }
+
+    void hardLinks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("notebook") << u"notebook"_s;
+        QTest::newRow("settings") << u"settings"_s;
+    }
+
+    // Every name of the file sees the new content: the file is written in place.
+    void hardLinks()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(putBytes(path(), m_old));
+        const QString other = m_folder + u"/other-name.vhk"_s;
+        QCOMPARE(
+            ::link(QFile::encodeName(path()).constData(), QFile::encodeName(other).constData()), 0);
+        const Status before = statusOf(path());
+
+        QByteArray expected;
+        if (kind == u"notebook") {
+            const NotebookWriteResult written =
+                WriteNotebookFile(path(), newNotebook(5000), m_data);
+            QVERIFY2(written.ok, qPrintable(written.error));
+            expected = NotebookFileBytes(newNotebook(5000)).bytes;
+        } else {
+            const FileWriteResult written = WriteSettings(path(), Settings{}, m_data);
+            QVERIFY2(written.ok, qPrintable(written.error));
+            expected = SettingsBytes(Settings{});
+        }
+        QCOMPARE(fileBytes(path()), expected);
+        QCOMPARE(fileBytes(other), expected);
+        const Status after = statusOf(path());
+        QCOMPARE(after.inode, before.inode);
+        QCOMPARE(after.links, nlink_t(2));
+        QCOMPARE(after.mode, before.mode);
+        QCOMPARE(entries(m_folder), (QStringList{u"other-name.vhk"_s, u"vihko.vhk"_s}));
+        QCOMPARE(entries(m_data), QStringList());
+        ++m_checked;
+    }
+
+    // A link to a notebook stays a link, and the notebook it names is written.
+    void symbolicLinkStays()
+    {
+        const QString real = m_folder + u"/real.vhk"_s;
+        QVERIFY(putBytes(real, m_old));
+        QVERIFY(QFile::link(u"real.vhk"_s, path()));
+        const NotebookWriteResult written = WriteNotebookFile(path(), newNotebook(10), m_data);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        QCOMPARE(QFileInfo(path()).symLinkTarget(), real);
+        QCOMPARE(fileBytes(real), NotebookFileBytes(newNotebook(10)).bytes);
+        QCOMPARE(entries(m_folder), (QStringList{u"real.vhk"_s, u"vihko.vhk"_s}));
+        ++m_checked;
+    }
+
+    void ownerAndMode_data()
+    {
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("mode");
+        // For the ordinary user 65534: whether the folder is the user's own.
+        QTest::addColumn<bool>("folderWritable");
+        QTest::newRow("root, another user's file") << true << 1000u << 1000u << 0644u << true;
+        QTest::newRow("root, another user's private file")
+            << true << 1000u << 1000u << 0600u << true;
+        QTest::newRow("root, set-group-ID bit") << true << 0u << 1000u << 02664u << true;
+        QTest::newRow("root, another user's, set-group-ID")
+            << true << 1000u << 1000u << 02664u << true;
+        QTest::newRow("root, read-only for everyone") << true << 0u << 0u << 0444u << true;
+        // The folder takes no new file from the user, but the file may be written.
+        QTest::newRow("user, own file, folder not writable")
+            << false << 65534u << 65534u << 0644u << false;
+        QTest::newRow("user, root's file open to all, folder not writable")
+            << false << 0u << 0u << 0666u << false;
+        // A new file cannot be given root's ownership, so the user's own folder does not help.
+        QTest::newRow("user, root's file open to all, own folder")
+            << false << 0u << 0u << 0666u << true;
+        // The new file must be given the group and the bit again. (Of a group the user is not
+        // in, the system itself drops the bit at any write.)
+        QTest::newRow("user, set-group-ID, own folder")
+            << false << 65534u << 65534u << 02664u << true;
+        QTest::newRow("user, set-group-ID, folder not writable")
+            << false << 65534u << 65534u << 02664u << false;
+    }
+
+    // A save by root, or by an ordinary user who may write the file, keeps its owner, its group
+    // and its whole mode.
+    void ownerAndMode()
+    {
+        QFETCH(bool, asRoot);
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        QFETCH(uint, mode);
+        QFETCH(bool, folderWritable);
+        if (::geteuid() != 0)
+            QSKIP("giving files to other users and running as one needs root");
+        QVERIFY(putBytes(path(), m_old));
+        const QByteArray name = QFile::encodeName(path());
+        QCOMPARE(::chown(name.constData(), owner, group), 0);
+        QCOMPARE(::chmod(name.constData(), mode), 0);
+        const QByteArray folder = QFile::encodeName(m_folder);
+        QCOMPARE(::chmod(folder.constData(), 0755), 0);
+        if (!asRoot && folderWritable)
+            QCOMPARE(::chown(folder.constData(), 65534, 65534), 0);
+        // The writer's data folder is the writer's own.
+        if (!asRoot)
+            QCOMPARE(::chown(QFile::encodeName(m_data).constData(), 65534, 65534), 0);
+
+        const QStringList arguments{u"notebook"_s, path(), u"300"_s, u"-"_s, m_data};
+        const std::optional<Run> result =
+            asRoot ? std::optional<Run>(run(QStringLiteral(CORE_WRITER), arguments))
+                   : runAsOrdinaryUser(arguments);
+        if (!result)
+            QSKIP("could not run core_writer as user 65534 through setpriv");
+        QVERIFY2(result->exitCode == 0, qPrintable(result->output));
+        QCOMPARE(fileBytes(path()), writerBytes(300));
+        const Status after = statusOf(path());
+        QCOMPARE(uint(after.owner), owner);
+        QCOMPARE(uint(after.group), group);
+        QCOMPARE(uint(after.mode & 07777), mode);
+        QCOMPARE(entries(m_folder), QStringList{u"vihko.vhk"_s});
+        QCOMPARE(entries(m_data), QStringList());
+        ++m_checked;
+    }
+
+    void longNames_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("250 bytes") << 250;
+        QTest::newRow("255 bytes") << 255;
+        // Two bytes a letter: 125 letters and the suffix make 254 bytes.
+        QTest::newRow("254 bytes of letters beyond ASCII") << -254;
+    }
+
+    // Every save works, not only the first that creates the file.
+    void longNames()
+    {
+        QFETCH(int, bytes);
+        const QString suffix = u".vhk"_s;
+        const QString stem = bytes > 0 ? QString(bytes - suffix.size(), u'x')
+                                       : QString((-bytes - suffix.size()) / 2, u'ä');
+        const QString target = m_folder + u'/' + stem + suffix;
+        QCOMPARE(QFile::encodeName(QFileInfo(target).fileName()).size(), qAbs(bytes));
+        for (const int size : {10, 2000, 30}) {
+            const NotebookWriteResult written =
+                WriteNotebookFile(target, newNotebook(size), m_data);
+            QVERIFY2(written.ok, qPrintable(written.error));
+            QCOMPARE(fileBytes(target), NotebookFileBytes(newNotebook(size)).bytes);
+            QCOMPARE(entries(m_folder), QStringList{stem + suffix});
+        }
+        ++m_checked;
+    }
+
+    void killDuringInPlaceWrite_data()
+    {
+        QTest::addColumn<QString>("step"); // strace's -e inject for a SIGKILL at that step
+        QTest::newRow("opening the file") << u"inject=openat:signal=KILL:when=%1"_s;
+        QTest::newRow("each write") << u"inject=write:signal=KILL:when=%1"_s;
+        QTest::newRow("each sync") << u"inject=fsync:signal=KILL:when=%1"_s;
+        QTest::newRow("renaming the copy into place") << u"inject=rename:signal=KILL:when=%1"_s;
+        QTest::newRow("cutting the file") << u"inject=ftruncate:signal=KILL:when=%1"_s;
+        QTest::newRow("removing the copy") << u"inject=unlink:signal=KILL:when=%1"_s;
+    }
+
+    // A kill at any system call of a given kind, the first, the second and so on until one the
+    // write never reaches: the file is the old notebook or the new one whole, or the recovery
+    // copy is the new one whole.
+    void killDuringInPlaceWrite()
+    {
+        QFETCH(QString, step);
+        const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+        if (strace.isEmpty())
+            QSKIP("strace is not installed; scripts/install-deps test installs it");
+        const QString other = m_folder + u"/other-name.vhk"_s;
+        const QString copy = InPlaceCopyPath(m_data, path());
+        // Large enough for many writes, so that kills fall between them too.
+        constexpr int Size = 600'000;
+        const QByteArray newBytes = writerBytes(Size);
+
+        int kills = 0;
+        for (int when = 1; when < 400; ++when) {
+            QFile::remove(path());
+            QFile::remove(other);
+            QFile::remove(copy);
+            QVERIFY(putBytes(path(), m_old));
+            QCOMPARE(
+                ::link(QFile::encodeName(path()).constData(), QFile::encodeName(other).constData()),
+                0);
+            QProcess writer;
+            writer.setProcessChannelMode(QProcess::MergedChannels);
+            writer.start(strace, {u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, step.arg(when),
+                                  QStringLiteral(CORE_WRITER), u"notebook"_s, path(),
+                                  QString::number(Size), u"-"_s, m_data});
+            QVERIFY2(writer.waitForFinished(60'000), "core_writer under strace did not end");
+            const QString output = QString::fromUtf8(writer.readAll());
+            if (output.contains(u"ptrace"_s))
+                QSKIP("strace cannot trace here (ptrace is not permitted)");
+
+            const QByteArray found = fileBytes(path());
+            const bool fileWhole = found == m_old || found == newBytes;
+            const bool copyWhole = fileBytes(copy) == newBytes;
+            QVERIFY2(fileWhole || copyWhole,
+                     qPrintable(u"kill at %1: the file holds %2 bytes of neither notebook and the "
+                                u"recovery copy is not whole"_s.arg(step.arg(when))
+                                    .arg(found.size())));
+            QCOMPARE(fileBytes(other), found);
+            ++m_checked;
+            // strace ends with the signal that ended its program; a write that was never killed
+            // ends as a complete save.
+            if (writer.exitStatus() == QProcess::NormalExit) {
+                QVERIFY2(writer.exitCode() == 0, qPrintable(output));
+                QCOMPARE(found, newBytes);
+                QVERIFY(!QFileInfo::exists(copy));
+                break;
+            }
+            ++kills;
+        }
+        qInfo("%d kills at %s, each left a whole notebook", kills,
+              qPrintable(step.arg(u"1.."_s + QString::number(kills))));
+        QVERIFY(kills > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(SaveTargets)
+#include "tst_savetargets.moc"
