@@ -1,6 +1,7 @@
 #include "ohjelma.h"
 
 #include "aboutbox.h"
+#include "captiontable.h"
 #include "editortext.h"
 #include "menuform.h"
 #include "pageselector.h"
@@ -55,26 +56,12 @@ double layoutScale(const QLabel &numero, const QMenuBar &bar)
                      double(bar.sizeHint().width()) / FromTwips(ClientTwips, 1).width()});
 }
 
-QAction *addItem(QMenu *menu, const QString &name, const QString &caption,
-                 const QKeySequence &shortcut = {})
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    return action;
-}
-
 QMenu *addMenu(QMenuBar *bar, const QString &name, const QString &caption)
 {
     QMenu *menu = bar->addMenu(caption);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
     return menu;
-}
-
-void addSeparator(QMenu *menu, const QString &name)
-{
-    menu->addSeparator()->setObjectName(name);
 }
 
 template<typename T> T *named(T *widget, const QString &name)
@@ -149,60 +136,50 @@ void Ohjelma::layOutControls()
     Numero->setGeometry(FromTwips(NumeroTwips, scale));
 }
 
+// The menus from the caption table, in their design captions; the language switch, whose
+// caption is the same in every language, ends the Edit menu below a line of its own.
 void Ohjelma::createMenus()
 {
-    QMenuBar *bar = menuBar();
-
-    mnuTiedosto = addMenu(bar, u"mnuTiedosto"_s, u"&Tiedosto"_s);
-    mnuUusi = addItem(mnuTiedosto, u"mnuUusi"_s, u"&Uusi"_s, QKeySequence(u"Ctrl+N"_s));
-    mnuAvaa = addItem(mnuTiedosto, u"mnuAvaa"_s, u"&Avaa..."_s, QKeySequence(u"Ctrl+O"_s));
-    mnuTallenna = addItem(mnuTiedosto, u"mnuTallenna"_s, u"&Tallenna"_s, QKeySequence(u"Ctrl+S"_s));
-    mnuTallennaNimella = addItem(mnuTiedosto, u"mnuTallennaNimella"_s, u"Tallenna &nimellä..."_s);
-    addSeparator(mnuTiedosto, u"mnuTiedostoViiva1"_s);
-    mnuTulosta = addItem(mnuTiedosto, u"mnuTulosta"_s, u"T&ulosta..."_s, QKeySequence(u"Ctrl+P"_s));
-    mnuTulostimenAsetukset =
-        addItem(mnuTiedosto, u"mnuTulostimenAsetukset"_s, u"Tulo&stimen asetukset..."_s);
-    addSeparator(mnuTiedosto, u"mnuTiedostoViiva2"_s);
-    mnuLopeta = addItem(mnuTiedosto, u"mnuLopeta"_s, u"&Lopeta"_s);
-
-    mnuMuokkaa = addMenu(bar, u"mnuMuokkaa"_s, u"&Muokkaa"_s);
-    mnuLeikkaa = addItem(mnuMuokkaa, u"mnuLeikkaa"_s, u"&Leikkaa"_s, QKeySequence(u"Ctrl+X"_s));
-    mnuKopioi = addItem(mnuMuokkaa, u"mnuKopioi"_s, u"&Kopioi"_s, QKeySequence(u"Ctrl+C"_s));
-    mnuLiita = addItem(mnuMuokkaa, u"mnuLiita"_s, u"L&iitä"_s, QKeySequence(u"Ctrl+V"_s));
-    addSeparator(mnuMuokkaa, u"mnuMuokkaaViiva"_s);
-    mnuKieli = addItem(mnuMuokkaa, u"mnuKieli"_s, text(Text::LanguageSwitchCaption),
-                       QKeySequence(u"Ctrl+T"_s));
-
-    mnuOhje = addMenu(bar, u"mnuOhje"_s, u"&Ohje"_s);
-    mnuTietoja = addItem(mnuOhje, u"mnuTietoja"_s, u"Tietoja..."_s);
-
-    const std::pair<QAction *, void (Ohjelma::*)()> handlers[] = {
-        {mnuUusi, &Ohjelma::mnuUusi_Click},
-        {mnuAvaa, &Ohjelma::mnuAvaa_Click},
-        {mnuTallenna, &Ohjelma::mnuTallenna_Click},
-        {mnuTallennaNimella, &Ohjelma::mnuTallennaNimella_Click},
-        {mnuTulosta, &Ohjelma::mnuTulosta_Click},
-        {mnuTulostimenAsetukset, &Ohjelma::mnuTulostimenAsetukset_Click},
-        {mnuLopeta, &Ohjelma::mnuLopeta_Click},
-        {mnuLeikkaa, &Ohjelma::mnuLeikkaa_Click},
-        {mnuKopioi, &Ohjelma::mnuKopioi_Click},
-        {mnuLiita, &Ohjelma::mnuLiita_Click},
-        {mnuKieli, &Ohjelma::mnuKieli_Click},
-        {mnuTietoja, &Ohjelma::mnuTietoja_Click},
-    };
-    for (const auto &[action, handler] : handlers) {
-        connect(action, &QAction::triggered, this, handler);
-        m_commands.append(action);
+    QMenu *menu = nullptr;
+    for (const CaptionRow &row : CaptionTable) {
+        if (row.form != CaptionForm::Ohjelma)
+            continue;
+        if (row.command.handler)
+            addCommand(*menu, row.item.toString(), row.design.toString(), row.command);
+        else
+            menu = addMenu(menuBar(), row.item.toString(), row.design.toString());
     }
+    addCommand(*menuBar()->findChild<QMenu *>(u"mnuMuokkaa"_s), u"mnuKieli"_s,
+               text(Text::LanguageSwitchCaption),
+               {&Ohjelma::mnuKieli_Click, u"Ctrl+T", u"mnuMuokkaaViiva"});
+}
+
+void Ohjelma::addCommand(QMenu &menu, const QString &name, const QString &caption,
+                         const MenuCommand &command)
+{
+    auto *action = new QAction(caption, &menu);
+    action->setObjectName(name);
+    action->setShortcut(QKeySequence(command.shortcut.toString()));
+    QAction *above = command.shownAbove.isEmpty()
+                         ? nullptr
+                         : menu.findChild<QAction *>(command.shownAbove.toString());
+    if (!command.separatorAbove.isEmpty())
+        menu.insertSeparator(above)->setObjectName(command.separatorAbove.toString());
+    menu.insertAction(above, action);
+    connect(action, &QAction::triggered, this, command.handler);
+    m_commands.append(action);
 }
 
 MenuForm &Ohjelma::Menu()
 {
     if (!m_menu) {
         m_menu = std::make_unique<MenuForm>();
-        connect(m_menu->mnuTaustavari(), &QAction::triggered, this, &Ohjelma::mnuTaustavari_Click);
-        connect(m_menu->mnuTekstinVari(), &QAction::triggered, this,
-                &Ohjelma::mnuTekstinVari_Click);
+        for (const CaptionRow &row : CaptionTable) {
+            if (row.form != CaptionForm::Menu)
+                continue;
+            if (auto *action = m_menu->findChild<QAction *>(row.item.toString()))
+                connect(action, &QAction::triggered, this, row.command.handler);
+        }
     }
     return *m_menu;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class AboutBox;
+struct MenuCommand;
 class MenuForm;
 class RecoveryKeeper;
 struct RecoveryCopy;
@@ -127,6 +128,8 @@ private:
     void tell(const QString &text, Dialogs::Icon icon);
 
     void createMenus();
+    void addCommand(QMenu &menu, const QString &name, const QString &caption,
+                    const MenuCommand &command);
     void layOutControls();
     void applyEditorColors();
     // Shows the selected page in the editor. The page keeps what it holds, so a page that is
@@ -163,21 +166,6 @@ private:
     std::unique_ptr<MenuForm> m_menu;
     std::unique_ptr<AboutBox> m_about;
 
-    QMenu *mnuTiedosto = nullptr;
-    QAction *mnuUusi = nullptr;
-    QAction *mnuAvaa = nullptr;
-    QAction *mnuTallenna = nullptr;
-    QAction *mnuTallennaNimella = nullptr;
-    QAction *mnuTulosta = nullptr;
-    QAction *mnuTulostimenAsetukset = nullptr;
-    QAction *mnuLopeta = nullptr;
-    QMenu *mnuMuokkaa = nullptr;
-    QAction *mnuLeikkaa = nullptr;
-    QAction *mnuKopioi = nullptr;
-    QAction *mnuLiita = nullptr;
-    QAction *mnuKieli = nullptr;
-    QMenu *mnuOhje = nullptr;
-    QAction *mnuTietoja = nullptr;
     // The menu items that run a command, for the editor's shortcut filter.
     QList<QAction *> m_commands;
 };
