@@ -1,10 +1,11 @@
 // The main window on other desktops than the light one it was drawn on: the page as it is
-// painted on a dark and on a light palette, the layout at a large font, and keyboard and pointer
-// use of the page selector.
+// painted on a dark and on a light palette, the layout at a large font, keyboard and pointer use
+// of the page selector, and every menu command by keyboard.
 
 #include "windowfixture.h"
 
 #include "desktoplook.h"
+#include "menuform.h"
 #include "pagecolors.h"
 #include "settingsfile.h"
 
@@ -12,11 +13,13 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -105,6 +108,8 @@ private slots:
     void clickOnTheSelectorLeavesTheFocusWhereItWas();
     void selectorTurnsPagesByKeyWhileItHasTheFocus_data();
     void selectorTurnsPagesByKeyWhileItHasTheFocus();
+    void everyCommandIsReachableByKeyboard_data();
+    void everyCommandIsReachableByKeyboard();
 };
 
 void DesktopsTest::pageReadsOnEveryDesktop_data()
@@ -363,6 +368,47 @@ void DesktopsTest::selectorTurnsPagesByKeyWhileItHasTheFocus()
     QCOMPARE(f.palkki().value(), page);
     QCOMPARE(f.window->findChild<QLabel *>(u"Numero"_s)->text(), QString::number(page));
     QCOMPARE(QApplication::focusWidget(), &f.palkki());
+}
+
+void DesktopsTest::everyCommandIsReachableByKeyboard_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::newRow("no language") << QByteArray();
+    QTest::newRow("fin") << QByteArray("fin");
+    QTest::newRow("usa") << QByteArray("usa");
+}
+
+// Without a mouse every command of the bar is a few keys away: Alt and the menu's own letter open
+// the menu at its first item, and Down leads through the others, as Enter would run them. The
+// colour menu opens by key too (EditCommandsTest), and its items have access keys.
+void DesktopsTest::everyCommandIsReachableByKeyboard()
+{
+    QFETCH(QByteArray, language);
+    WindowFixture f(language + "\r\n12648447\r\n-2147483640\r\n");
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QSet<Qt::Key> letters;
+    for (QAction *entry : f.window->menuBar()->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(entry->text());
+        QVERIFY2(!key.isEmpty(), qPrintable(entry->text()));
+        letters.insert(key[0].key());
+        QMenu *menu = entry->menu();
+        QTest::keyClick(f.window.get(), key[0].key(), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            QVERIFY2(menu->activeAction() == item, qPrintable(item->text()));
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::keyClick(f.window->menuBar(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+    QCOMPARE(letters.size(), 3);
+    for (const QAction *item : f.window->Menu().mnuValikko()->actions())
+        QVERIFY2(!QKeySequence::mnemonic(item->text()).isEmpty(), qPrintable(item->text()));
+    QCOMPARE(QApplication::focusWidget(), &f.editor());
 }
 
 QTEST_MAIN(DesktopsTest)

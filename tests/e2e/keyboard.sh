@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, driven with xdotool: a mouse click on the page selector turns the
+# page and leaves the keyboard in the editor, so that what is typed next lands in the new page;
+# the Menu key and Shift+F10 open the colour menu, whose access key opens the colour dialog.
+# Usage: tests/support/xsession --require xdotool --require xclip -- keyboard.sh PATH-TO-VIHKURA
+set -euo pipefail
+
+binary=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/program.log" ] && sed 's/^/    /' "$work/program.log"
+    exit 1
+}
+
+. "$(dirname "$0")/../support/waits.sh"
+
+key() {
+    xdotool key --clearmodifiers "$@"
+}
+
+hex() {
+    od -An -tx1 | tr -d ' \n'
+}
+
+# Whether the editor shows exactly $1, as the Copy command puts it on the clipboard; asked again
+# until it does or 10 s have passed, as the copy follows the keys.
+check_editor() {
+    local expected shown started=$SECONDS
+    expected=$(printf '%s' "$1" | hex)
+    until key ctrl+a ctrl+c && shown=$({ xclip -o -selection clipboard 2>/dev/null || true; } | hex) &&
+        [ "$shown" = "$expected" ]; do
+        [ $((SECONDS - started)) -lt 10 ] ||
+            fail "$2: the editor shows the bytes '$shown' in place of '$1' after 10 s"
+        sleep 0.2
+    done
+    key ctrl+End
+}
+
+# The program's windows other than the main window: the colour dialog once it is open.
+other_window() {
+    xdotool search --onlyvisible --pid "$program" 2>/dev/null | grep -vx "$window" | head -n1
+}
+
+dialog_open() {
+    dialog=$(other_window) && [ -n "$dialog" ] && has_focus "$dialog"
+}
+
+dialog_closed() {
+    [ -z "$(other_window)" ] && has_focus "$window"
+}
+
+mkdir "$work/program"
+cp "$binary" "$work/program/vihkura"
+(cd "$work/program" && exec env QT_QPA_PLATFORM=xcb ./vihkura >"$work/program.log" 2>&1) &
+program=$!
+pids+=("$program")
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
+[ -n "$window" ] || fail "the main window did not appear within 20 s"
+xdotool windowactivate "$window" 2>/dev/null || true
+wait_until 10 has_focus "$window" || fail "the main window did not get the keyboard focus within 10 s"
+
+xdotool type --delay 20 "page one"
+check_editor "page one" "typed on page 1"
+
+# The right arrow of the page selector: the selector's right end lies at 4095 of the client
+# area's 4530 twips, the window's bottom edge cuts through it, and a larger font grows it all in
+# proportion; the window's width is the client area's.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+scale=$((WIDTH * 1000 / 302))
+xdotool mousemove --window "$window" $((WIDTH * 4095 / 4530 - 6 * scale / 1000)) \
+    $((HEIGHT - 8 * scale / 1000)) click 1
+# The page turned: the editor shows the empty page 2, and what is typed now goes into it.
+check_editor "" "after a click on the selector's right arrow"
+xdotool type --delay 20 "page two"
+check_editor "page two" "typed after the click"
+
+for opener in Menu shift+F10; do
+    key "$opener"
+    # T&ekstin väri...: the text colour command.
+    key e
+    wait_until 20 dialog_open || fail "$opener and E opened no colour dialog within 20 s"
+    key Escape
+    wait_until 10 dialog_closed || fail "the colour dialog did not close on Escape within 10 s"
+    check_editor "page two" "after the colour dialog opened by $opener"
+done
+echo "keyboard: a click on the selector left the focus in the editor; Menu and Shift+F10 opened the colour menu"
