@@ -8,26 +8,8 @@
 set -euo pipefail
 
 binary=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
 # The program is ready for keys once its window has the focus.
-. "$(dirname "$0")/../support/waits.sh"
+. "$(dirname "$0")/../support/e2e.sh"
 
 # Activates window $1, named $2 in the failure.
 focus() {
@@ -71,12 +53,6 @@ wait_for_dialog_closed() {
         fail "the main window did not get the focus back from the dialog within 10 s"
 }
 
-# The X server hands the keys to the program in order, so no pause is needed between them; what
-# they lead to is waited for where it matters.
-key() {
-    xdotool key --clearmodifiers "$@"
-}
-
 type_text() {
     xdotool type --delay 20 "$1"
 }
@@ -84,30 +60,6 @@ type_text() {
 # Tab leads from the editor to the page selector, an arrow key turns the page, Tab leads back.
 next_page() {
     key Tab Right Tab
-}
-
-hex() {
-    od -An -tx1 | tr -d ' \n'
-}
-
-# What the editor shows, as the Copy command puts it on the clipboard, in hexadecimal; nothing
-# while the clipboard has no owner.
-editor_text() {
-    key ctrl+a ctrl+c
-    { xclip -o -selection clipboard 2>/dev/null || true; } | hex
-}
-
-# Whether the editor shows exactly $1: a page reads back as it was written, not a line end more.
-# The copy reaches the clipboard once the program has handled the keys, so it is asked again
-# until it holds the page or 10 s have passed.
-check_editor() {
-    local expected shown started=$SECONDS
-    expected=$(printf '%s' "$1" | hex)
-    until shown=$(editor_text) && [ "$shown" = "$expected" ]; do
-        [ $((SECONDS - started)) -lt 10 ] ||
-            fail "the editor shows the bytes '$shown' in place of '$1' after 10 s"
-        sleep 0.2
-    done
 }
 
 notebook="$work/muistio.vhk"

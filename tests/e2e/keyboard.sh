@@ -6,48 +6,7 @@
 set -euo pipefail
 
 binary=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -s "$work/program.log" ] && sed 's/^/    /' "$work/program.log"
-    exit 1
-}
-
-. "$(dirname "$0")/../support/waits.sh"
-
-key() {
-    xdotool key --clearmodifiers "$@"
-}
-
-hex() {
-    od -An -tx1 | tr -d ' \n'
-}
-
-# Whether the editor shows exactly $1, as the Copy command puts it on the clipboard; asked again
-# until it does or 10 s have passed, as the copy follows the keys.
-check_editor() {
-    local expected shown started=$SECONDS
-    expected=$(printf '%s' "$1" | hex)
-    until key ctrl+a ctrl+c && shown=$({ xclip -o -selection clipboard 2>/dev/null || true; } | hex) &&
-        [ "$shown" = "$expected" ]; do
-        [ $((SECONDS - started)) -lt 10 ] ||
-            fail "$2: the editor shows the bytes '$shown' in place of '$1' after 10 s"
-        sleep 0.2
-    done
-    key ctrl+End
-}
+. "$(dirname "$0")/../support/e2e.sh"
 
 # The program's windows other than the main window: the colour dialog once it is open.
 other_window() {

@@ -1,0 +1,57 @@
+# What the end-to-end scripts that drive the real program share, sourced with `.`: a work folder
+# and the processes started into `pids`, both gone when the script ends; a failure that shows the
+# program's log; keys through xdotool; and what the editor shows, read through the clipboard.
+# Needs xdotool and xclip; sources waits.sh.
+
+. "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program writes its output to $work/program.log.
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/program.log" ] && sed 's/^/    program: /' "$work/program.log"
+    exit 1
+}
+
+# The X server hands the keys to the program in order, so no pause is needed between them; what
+# they lead to is waited for where it matters.
+key() {
+    xdotool key --clearmodifiers "$@"
+}
+
+hex() {
+    od -An -tx1 | tr -d ' \n'
+}
+
+# What the editor shows, as the Copy command puts it on the clipboard, in hexadecimal; nothing
+# while the clipboard has no owner.
+editor_text() {
+    key ctrl+a ctrl+c
+    { xclip -o -selection clipboard 2>/dev/null || true; } | hex
+}
+
+# check_editor TEXT [WHEN]: whether the editor shows exactly TEXT: a page reads back as it was
+# written, not a line end more. The copy reaches the clipboard once the program has handled the
+# keys, so it is asked again until it holds the page or 10 s have passed; WHEN says at which step
+# in the failure.
+check_editor() {
+    local expected shown started=$SECONDS
+    expected=$(printf '%s' "$1" | hex)
+    until shown=$(editor_text) && [ "$shown" = "$expected" ]; do
+        [ $((SECONDS - started)) -lt 10 ] ||
+            fail "${2:+$2: }the editor shows the bytes '$shown' in place of '$1' after 10 s"
+        sleep 0.2
+    done
+}
