@@ -11,12 +11,6 @@ binary=$1
 # The program is ready for keys once its window has the focus.
 . "$(dirname "$0")/../support/e2e.sh"
 
-# Activates window $1, named $2 in the failure.
-focus() {
-    xdotool windowactivate "$1" 2>/dev/null || true
-    wait_until 10 has_focus "$1" || fail "$2 did not get the keyboard focus within 10 s"
-}
-
 # The program keeps its files beside itself when its folder is writable.
 mkdir "$work/program"
 cp "$binary" "$work/program/vihkura"
@@ -37,14 +31,6 @@ program_ended() {
 
 wait_for_end() {
     wait_until 10 program_ended || fail "the program did not end within 10 s"
-}
-
-# Waits for a modal dialog titled $1 and gives it the focus.
-wait_for_dialog() {
-    local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1)
-    [ -n "$dialog" ] || fail "no dialog '$1' appeared within 20 s"
-    focus "$dialog" "the dialog '$1'"
 }
 
 # Once a dialog has closed, the focus is back on the main window.

@@ -1,6 +1,7 @@
 # What the end-to-end scripts that drive the real program share, sourced with `.`: a work folder
 # and the processes started into `pids`, both gone when the script ends; a failure that shows the
-# program's log; keys through xdotool; and what the editor shows, read through the clipboard.
+# program's log; keys, the focus and dialogs through xdotool; and what the editor shows, read
+# through the clipboard.
 # Needs xdotool and xclip; sources waits.sh.
 
 . "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
@@ -29,6 +30,20 @@ fail() {
 # they lead to is waited for where it matters.
 key() {
     xdotool key --clearmodifiers "$@"
+}
+
+# Activates window $1, named $2 in the failure.
+focus() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    wait_until 10 has_focus "$1" || fail "$2 did not get the keyboard focus within 10 s"
+}
+
+# Waits for a dialog or window titled $1 (a pattern) and gives it the focus.
+wait_for_dialog() {
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1)
+    [ -n "$dialog" ] || fail "no dialog '$1' appeared within 20 s"
+    focus "$dialog" "the dialog '$1'"
 }
 
 hex() {
