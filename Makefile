@@ -27,9 +27,10 @@ build: configure
 run: build
 	$(RUN_BUILD)/vihkura
 
+# The benchmarks are built here too, though not run, so that a change that breaks one shows.
 test: test-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_FLAGS)
+		-DVIHKURA_BENCH=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

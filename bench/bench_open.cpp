@@ -69,6 +69,7 @@ class OpenDialogs : public Dialogs
 public:
     explicit OpenDialogs(QString path) : m_path(std::move(path)) {}
 
+    void setLanguage(Language) override {}
     std::optional<QString> openFileName(QWidget *, const QString &) override { return m_path; }
     std::optional<QString> saveFileName(QWidget *, const QString &) override { return {}; }
     std::optional<QColor> color(QWidget *, const QColor &) override { return {}; }
