@@ -117,18 +117,18 @@ constexpr qsizetype Block = 32;
 
 bool blockHasHighControl(const uchar *bytes)
 {
-    unsigned found = 0;
+    uchar found = 0;
     for (qsizetype i = 0; i < Block; ++i)
-        found |= unsigned(isHighControlByte(bytes[i]));
+        found |= uchar(isHighControlByte(bytes[i]));
     return found != 0;
 }
 
 template<qsizetype Length> bool allOwnBytes(const char16_t *text)
 {
     // Above 0xFF, or from 0x80 to 0x9F.
-    unsigned other = 0;
+    char16_t other = 0;
     for (qsizetype i = 0; i < Length; ++i)
-        other |= unsigned(text[i] >> 8) | unsigned(isHighControlByte(uchar(text[i])));
+        other |= char16_t(text[i] >> 8) | char16_t(isHighControlByte(uchar(text[i])));
     return other == 0;
 }
 

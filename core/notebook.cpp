@@ -6,20 +6,38 @@
 
 namespace {
 
+// Whether a CR in bytes has no LF after it. Blocks of a fixed length are looked at without a
+// branch, which the compiler turns into vector instructions.
+bool hasLoneCr(QByteArrayView bytes)
+{
+    constexpr qsizetype Block = 32;
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    // Each block looks at the byte after its last one too.
+    for (; size - at > Block; at += Block) {
+        uchar lone = 0;
+        for (qsizetype i = 0; i < Block; ++i)
+            lone |= uchar(data[at + i] == '\r') & uchar(data[at + i + 1] != '\n');
+        if (lone != 0)
+            return true;
+    }
+    for (; at < size; ++at) {
+        if (data[at] == '\r' && (at + 1 == size || data[at + 1] != '\n'))
+            return true;
+    }
+    return false;
+}
+
 // The lines of a page read from a file, joined with CR LF. Only a file made elsewhere has a CR
 // without an LF after it, so the decoded text is nearly always the page's text as it is.
 QString linesText(QByteArrayView bytes)
 {
-    qsizetype loneCrs = 0;
-    for (qsizetype at = bytes.indexOf('\r'); at >= 0; at = bytes.indexOf('\r', at + 1)) {
-        if (at + 1 == bytes.size() || bytes[at + 1] != '\n')
-            ++loneCrs;
-    }
     QString text = DecodeAnsi(bytes);
-    if (loneCrs == 0)
+    if (!hasLoneCr(bytes))
         return text;
     QString joined;
-    joined.reserve(text.size() + loneCrs);
+    joined.reserve(text.size() + text.count(u'\r'));
     qsizetype from = 0;
     for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 1)) {
         if (at + 1 < text.size() && text[at + 1] == u'\n')

@@ -1,7 +1,7 @@
 // libFuzzer target for the notebook reader. Besides not crashing, every page the reader makes
-// must be made of whole lines joined with CR LF, none of them a marker line, and must survive a
-// save and a load unchanged: the pages written back read back the same, and writing them again
-// gives the same bytes.
+// must be made of whole lines joined with CR LF, none of them a marker line, must be what reading
+// the file line by line makes of it, and must survive a save and a load unchanged: the pages
+// written back read back the same, and writing them again gives the same bytes.
 
 #include "ansicodec.h"
 #include "notebook.h"
@@ -9,6 +9,7 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,41 @@ bool wholeLines(const QString &page)
     return true;
 }
 
+QString joinedLines(const QList<QByteArrayView> &lines)
+{
+    QStringList texts;
+    for (const QByteArrayView line : lines)
+        texts += DecodeAnsi(line);
+    return texts.join(u"\r\n"_s);
+}
+
+// The pages as reading the file one line at a time makes them: the lines before each marker
+// line joined with CR LF, what was read of the page the file ends in, and empty pages after it.
+QList<QString> pagesLineByLine(QByteArrayView bytes)
+{
+    QList<QString> pages;
+    QList<QByteArrayView> lines;
+    qsizetype at = 0;
+    while (at < bytes.size() && pages.size() < Notebook::PageCount) {
+        const qsizetype end = bytes.indexOf('\r', at);
+        const QByteArrayView line = bytes.sliced(at, (end < 0 ? bytes.size() : end) - at);
+        at = end < 0 ? bytes.size() : end + 1;
+        if (end >= 0 && at < bytes.size() && bytes[at] == '\n')
+            ++at;
+        if (line == QByteArrayView(PageMarker)) {
+            pages += joinedLines(lines);
+            lines.clear();
+        } else {
+            lines += line;
+        }
+    }
+    if (pages.size() < Notebook::PageCount)
+        pages += joinedLines(lines);
+    while (pages.size() < Notebook::PageCount)
+        pages += QString();
+    return pages;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -56,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(!notebook.Modified());
     for (const QString &page : notebook.Pages())
         check(wholeLines(page));
+    const auto pages = notebook.Pages();
+    check(QList<QString>(pages.begin(), pages.end()) == pagesLineByLine(bytes));
 
     const EncodedText written = NotebookFileBytes(notebook);
     check(written.replaced == 0);

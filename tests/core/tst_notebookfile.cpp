@@ -169,6 +169,7 @@ private slots:
         QTest::newRow("two lone CRs") << QByteArray("a\r\rb\r") << u"a\r\n\r\nb"_s;
         QTest::newRow("CR then CR LF") << QByteArray("a\r\r\nb\r\n") << u"a\r\n\r\nb"_s;
         QTest::newRow("LF CR is not a line end pair") << QByteArray("a\n\rb\r\n") << u"a\n\r\nb"_s;
+        QTest::newRow("lone CR before the marker") << QByteArray("a\rb\r") << u"a\r\nb"_s;
     }
 
     // Lines end at CR; only an LF straight after it belongs to the line end.
@@ -182,6 +183,35 @@ private slots:
         QCOMPARE(read.status, Status::Complete);
         QCOMPARE(notebook.PageText(1), text);
         QCOMPARE(notebook.PageText(2), QString());
+    }
+
+    void markerLinesEndAtAnyLineEnd_data()
+    {
+        QTest::addColumn<QByteArray>("twoRecords"); // the records of pages 1 and 2
+        QTest::addColumn<QString>("second");
+        const QByteArray marker = PageMarker;
+        QTest::newRow("lone CRs") << "one\r" + marker + "\rtwo\r" + marker + "\r" << u"two"_s;
+        QTest::newRow("an empty line after the marker")
+            << "one\r\n" + marker + "\r\r\ntwo\r\n" + marker + "\r\n"
+            << u"\r\ntwo"_s;
+        QTest::newRow("a marker line straight after a marker line")
+            << "one\r\n" + marker + "\r" + marker + "\r\n"
+            << QString();
+        QTest::newRow("a marker after a lone LF, then one on a line of its own")
+            << "one\r\n" + marker + "\r\nx\n" + marker + "\r" + marker + "\r\n"
+            << u"x\n"_s + QLatin1StringView(PageMarker);
+    }
+
+    void markerLinesEndAtAnyLineEnd()
+    {
+        QFETCH(QByteArray, twoRecords);
+        QFETCH(QString, second);
+        Notebook notebook = filledNotebook();
+        const NotebookReadResult read = readBytes(twoRecords + records({}, 18), notebook);
+        QCOMPARE(read.status, Status::Complete);
+        QCOMPARE(notebook.PageText(1), u"one"_s);
+        QCOMPARE(notebook.PageText(2), second);
+        QCOMPARE(notebook.PageText(3), QString());
     }
 
     void markerLookAlikesAreText_data()
