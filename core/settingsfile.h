@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-// Colours are the toolkit's 32-bit colour values held as signed integers: red in the low byte,
-// then green and blue; a value with the top bit set names a system colour.
+// Colours are 32-bit values in the Windows layout the program has always stored, not Qt's QRgb,
+// held as signed integers: red in the low byte, then green and blue; a value with the top bit set
+// names a system colour.
 using ColorValue = std::int32_t;
 
 inline constexpr ColorValue DesignBackground = 12648447;    // light yellow, 0x00C0FFFF

@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// The editor keeps its colours as the toolkit's 32-bit colour values (ColorValue) so that a system
-// colour read from asetus.ini is written back as it was read. These two functions turn such a
-// value into a colour to paint with and a colour the user picked back into a value.
+// The editor keeps its colours as the Windows-layout colour values of asetus.ini (ColorValue), so
+// that a system colour read from the file is written back as it was read. These two functions
+// turn such a value into a colour to paint with and a colour the user picked back into a value.
 
 // The colour a value stands for: an ordinary colour (high byte 0x00, red in the low byte, then
 // green and blue) or a system colour (high byte 0x80, the index of the system colour in the low

@@ -42,7 +42,7 @@ void replaceSelection(QPlainTextEdit &editor, const QString &text)
     editor.setTextCursor(cursor);
 }
 
-// A value the toolkit refuses can only come from the settings file at start-up, before any
+// A value that stands for no colour can only come from the settings file at start-up, before any
 // other colour was applied, so the editor keeps the colour it was created with.
 void keepKnownColor(ColorValue &value, ColorValue designValue)
 {

@@ -1,5 +1,5 @@
 // Colour values and the colours they stand for: ordinary colours byte by byte, system colours
-// from the application palette, and the values the toolkit refuses.
+// from the application palette, and the values that stand for no colour.
 
 #include "colorvalue.h"
 
