@@ -48,7 +48,7 @@ struct Captions
 };
 
 // "1.0.0": the application's version numbers as plain decimals joined by full stops.
-QString VersionText()
+QString versionText()
 {
     QStringList numbers;
     for (const QString &part : QCoreApplication::applicationVersion().split(u'.')) {
@@ -61,14 +61,14 @@ QString VersionText()
     return numbers.mid(0, 3).join(u'.');
 }
 
-Captions CaptionsIn(Language language)
+Captions captionsIn(Language language)
 {
     return {TextIn(language, Text::AboutCaption).arg(ProductName),
-            TextIn(language, Text::AboutVersion).arg(VersionText()),
+            TextIn(language, Text::AboutVersion).arg(versionText()),
             TextIn(language, Text::AboutSystem)};
 }
 
-QLabel *MakeLabel(QWidget *parent, const QString &name)
+QLabel *makeLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
@@ -76,14 +76,14 @@ QLabel *MakeLabel(QWidget *parent, const QString &name)
     return label;
 }
 
-QPushButton *MakeButton(QWidget *parent, const QString &name)
+QPushButton *makeButton(QWidget *parent, const QString &name)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
     return button;
 }
 
-void ApplyCaptions(frmAbout &window, const Captions &captions)
+void applyCaptions(frmAbout &window, const Captions &captions)
 {
     window.setWindowTitle(captions.window);
     window.lblVersion->setText(captions.version);
@@ -102,24 +102,24 @@ frmAbout::frmAbout(Platform &platform, QString settingsPath, QString &language)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     // The window's own icon is the program's, which main.cpp sets for the whole application.
-    picIcon = MakeLabel(this, u"picIcon"_s);
+    picIcon = makeLabel(this, u"picIcon"_s);
     picIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
-    cmdOK = MakeButton(this, u"cmdOK"_s);
+    cmdOK = makeButton(this, u"cmdOK"_s);
     cmdOK->setText(TextIn(Language::None, Text::AboutOK));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 
-    cmdSysInfo = MakeButton(this, u"cmdSysInfo"_s);
+    cmdSysInfo = makeButton(this, u"cmdSysInfo"_s);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 
-    lblTitle = MakeLabel(this, u"lblTitle"_s);
+    lblTitle = makeLabel(this, u"lblTitle"_s);
     lblTitle->setText(ProductName);
     applyTitleColor();
-    lblVersion = MakeLabel(this, u"lblVersion"_s);
+    lblVersion = makeLabel(this, u"lblVersion"_s);
 
     // Without a language the window speaks Finnish, the program's own language.
-    ApplyCaptions(*this, CaptionsIn(Language::Finnish));
+    applyCaptions(*this, captionsIn(Language::Finnish));
     layOut();
 }
 
@@ -127,7 +127,7 @@ void frmAbout::Form_Load()
 {
     ReadSettingsLanguage(m_settingsPath, m_language);
     if (LanguageOf(m_language) == Language::English)
-        ApplyCaptions(*this, CaptionsIn(Language::English));
+        applyCaptions(*this, captionsIn(Language::English));
     lblTitle->setText(ProductName + u"\r\n"_s + TextIn(Language::None, Text::AboutNotice));
     layOut();
 }

@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint32_t BufferSize = 1024;
 
 // The bytes of a number, last byte first, two hexadecimal digits each.
-std::string HexDigits(const std::string &bytes)
+std::string hexDigits(const std::string &bytes)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string hex;
@@ -25,7 +25,7 @@ std::string HexDigits(const std::string &bytes)
 // The text read as one hexadecimal number, as an unsigned decimal text. A 32-bit value with its
 // top bit set therefore reads as the large positive number (0x80000000 is 2147483648): the
 // registry defines the type as an unsigned double word, and its own tools show it that way.
-std::optional<std::string> HexToDecimal(const std::string &hex)
+std::optional<std::string> hexToDecimal(const std::string &hex)
 {
     std::uint64_t number = 0;
     if (!hex.empty()) {
@@ -36,7 +36,8 @@ std::optional<std::string> HexToDecimal(const std::string &hex)
     return std::to_string(number);
 }
 
-KeyRead Finish(registry::Registry &registry, registry::Key key, KeyRead result, std::string &KeyVal)
+KeyRead closeKeyWith(registry::Registry &registry, registry::Key key, KeyRead result,
+                     std::string &KeyVal)
 {
     if (result != KeyRead::Read)
         KeyVal.clear();
@@ -52,15 +53,15 @@ KeyRead GetKeyValue(registry::Registry &registry, registry::Key KeyRoot, const s
 {
     registry::Key key = 0;
     if (registry.openKey(KeyRoot, KeyName, key) != registry::Success)
-        return Finish(registry, key, KeyRead::Missing, KeyVal);
+        return closeKeyWith(registry, key, KeyRead::Missing, KeyVal);
 
     std::array<unsigned char, BufferSize> buffer{};
     std::uint32_t size = BufferSize;
     std::uint32_t type = 0;
     if (registry.queryValue(key, SubKeyRef, type, buffer.data(), size) != registry::Success)
-        return Finish(registry, key, KeyRead::Missing, KeyVal);
+        return closeKeyWith(registry, key, KeyRead::Missing, KeyVal);
     if (size == 0 || size > BufferSize)
-        return Finish(registry, key, KeyRead::Failed, KeyVal);
+        return closeKeyWith(registry, key, KeyRead::Failed, KeyVal);
 
     // A value stored with its terminating zero loses it; one stored without keeps every byte.
     const std::uint32_t kept = buffer[size - 1] == 0 ? size - 1 : size;
@@ -69,10 +70,10 @@ KeyRead GetKeyValue(registry::Registry &registry, registry::Key KeyRoot, const s
     if (type == registry::TypeString) {
         KeyVal = value;
     } else if (type == registry::TypeDword) {
-        const std::optional<std::string> number = HexToDecimal(KeyVal + HexDigits(value));
+        const std::optional<std::string> number = hexToDecimal(KeyVal + hexDigits(value));
         if (!number)
-            return Finish(registry, key, KeyRead::Failed, KeyVal);
+            return closeKeyWith(registry, key, KeyRead::Failed, KeyVal);
         KeyVal = *number;
     }
-    return Finish(registry, key, KeyRead::Read, KeyVal);
+    return closeKeyWith(registry, key, KeyRead::Read, KeyVal);
 }

@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The program's full path, or nothing when the registry does not name one.
-std::optional<QString> ToolPath(Platform &platform)
+std::optional<QString> toolPath(Platform &platform)
 {
     std::string keyVal;
     switch (GetKeyValue(platform.registry, registry::LocalMachine,
@@ -44,7 +44,7 @@ std::optional<QString> ToolPath(Platform &platform)
 
 void StartSysInfo(Platform &platform, QWidget *parent)
 {
-    const std::optional<QString> program = ToolPath(platform);
+    const std::optional<QString> program = toolPath(platform);
     if (program && platform.launcher.start(*program))
         return;
     platform.dialogs.message(parent, QString(), TextIn(Language::None, Text::SysInfoUnavailable),

@@ -29,7 +29,7 @@ const QString PageSeparator = u"-----"_s;
 constexpr int TabWidthInSpaces = 8;
 
 // Where the job goes, for the message when it fails.
-PrintResult Destination(const QPrinter &printer)
+PrintResult destinationOf(const QPrinter &printer)
 {
     PrintResult result;
     result.toFile = !printer.outputFileName().isEmpty();
@@ -39,7 +39,7 @@ PrintResult Destination(const QPrinter &printer)
 
 // Lays out one printed line at the page width and draws its wrapped parts from y down, starting
 // a new sheet whenever the next part does not fit below. Answers the y below the last part.
-qreal DrawLine(QPainter &painter, QPrinter &printer, const QString &text, qreal width, qreal height,
+qreal drawLine(QPainter &painter, QPrinter &printer, const QString &text, qreal width, qreal height,
                qreal y)
 {
     QTextLayout layout(text, painter.font(), painter.device());
@@ -92,7 +92,7 @@ QStringList PrintedLines(const Notebook &notebook)
 
 PrintResult PrintLines(QPrinter &printer, const QStringList &lines)
 {
-    PrintResult result = Destination(printer);
+    PrintResult result = destinationOf(printer);
     // A print queue gets the job whole, so that a queue that refuses it can say so.
     const std::unique_ptr<QueueJob> queued = QueueJob::For(printer);
     QPrinter &pages = queued ? queued->printer() : printer;
@@ -106,7 +106,7 @@ PrintResult PrintLines(QPrinter &printer, const QStringList &lines)
     const QRectF area = pages.pageRect(QPrinter::DevicePixel);
     qreal y = 0;
     for (const QString &line : lines)
-        y = DrawLine(painter, pages, line, area.width(), area.height(), y);
+        y = drawLine(painter, pages, line, area.width(), area.height(), y);
 
     const bool ended = painter.end();
     result.ok = ended && pages.printerState() != QPrinter::Error;

@@ -30,7 +30,7 @@ constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 using Options = QList<std::pair<QByteArray, QByteArray>>;
 
-Options OptionsOf(QPrinter &printer)
+Options jobOptions(QPrinter &printer)
 {
     Options options;
     options.emplaceBack("media", printer.pageLayout().pageSize().key().toUtf8());
@@ -66,7 +66,7 @@ class CupsJob : public QueueJob
 {
 public:
     explicit CupsJob(QPrinter &queuePrinter)
-        : m_queue(queuePrinter.printerName().toUtf8()), m_options(OptionsOf(queuePrinter))
+        : m_queue(queuePrinter.printerName().toUtf8()), m_options(jobOptions(queuePrinter))
     {
         m_title = queuePrinter.docName().isEmpty() ? ProductName : queuePrinter.docName();
         // An instance ("queue/instance") keeps the options saved for it; the job goes to its queue.

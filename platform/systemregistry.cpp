@@ -16,7 +16,7 @@ const std::string ToolKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 const std::string ToolValue = "PATH";
 
 // Registry names compare without regard to the case of ASCII letters, as on Windows.
-bool SameName(const std::string &a, const std::string &b)
+bool sameName(const std::string &a, const std::string &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -66,7 +66,7 @@ const std::optional<QByteArray> &SystemRegistry::toolPath()
 registry::Status SystemRegistry::openKey(registry::Key root, const std::string &path,
                                          registry::Key &key)
 {
-    if (root != registry::LocalMachine || !SameName(path, ToolKey) || !toolPath())
+    if (root != registry::LocalMachine || !sameName(path, ToolKey) || !toolPath())
         return registry::FileNotFound;
     key = m_nextKey++;
     m_open.insert(key);
@@ -80,7 +80,7 @@ registry::Status SystemRegistry::queryValue(registry::Key key, const std::string
     constexpr registry::Status InvalidHandle = 6;
     if (!m_open.count(key))
         return InvalidHandle;
-    if (!SameName(name, ToolValue))
+    if (!sameName(name, ToolValue))
         return registry::FileNotFound;
     const QByteArray &value = *m_toolPath;
     type = registry::TypeString;

@@ -9,7 +9,7 @@ namespace {
 
 // The predefined root handles are sign-extended on 64-bit Windows, so the 32-bit constant of
 // registry.h is mapped to the system's own handle rather than widened.
-HKEY RootHandle(registry::Key root)
+HKEY rootHandle(registry::Key root)
 {
     if (root == registry::LocalMachine)
         return HKEY_LOCAL_MACHINE;
@@ -22,7 +22,7 @@ registry::Status SystemRegistry::openKey(registry::Key root, const std::string &
                                          registry::Key &key)
 {
     HKEY handle = nullptr;
-    const LONG status = RegOpenKeyExA(RootHandle(root), path.c_str(), 0, KEY_READ, &handle);
+    const LONG status = RegOpenKeyExA(rootHandle(root), path.c_str(), 0, KEY_READ, &handle);
     if (status == ERROR_SUCCESS)
         key = reinterpret_cast<registry::Key>(handle);
     return status;
