@@ -15,7 +15,7 @@ namespace {
 
 const std::string Key = "SOFTWARE\\Vihkura\\Test";
 
-std::string Bytes(const QByteArray &bytes)
+std::string bytesOf(const QByteArray &bytes)
 {
     return bytes.toStdString();
 }
@@ -119,11 +119,11 @@ void tst_GetKeyValue::read()
 
     ScriptedRegistry registry;
     if (keyExists)
-        registry.setValue(Key, valueExists ? "Value" : "Other", {type, Bytes(data)});
+        registry.setValue(Key, valueExists ? "Value" : "Other", {type, bytesOf(data)});
     if (refused)
         registry.refuse(Key);
 
-    std::string keyVal = Bytes(keyValBefore);
+    std::string keyVal = bytesOf(keyValBefore);
     QCOMPARE(GetKeyValue(registry, registry::LocalMachine, Key, "Value", keyVal), result);
     QCOMPARE(QByteArray::fromStdString(keyVal), keyValAfter);
 

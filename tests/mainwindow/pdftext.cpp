@@ -20,13 +20,13 @@ struct Word
     QString text;
 };
 
-double Attribute(const QXmlStreamReader &xml, const QString &name)
+double attribute(const QXmlStreamReader &xml, const QString &name)
 {
     return xml.attributes().value(name).toDouble();
 }
 
 // Words that share a top edge stand on one printed line, however pdftotext grouped them.
-QList<PdfLine> LinesOf(QList<Word> words)
+QList<PdfLine> linesOf(QList<Word> words)
 {
     std::sort(words.begin(), words.end(), [](const Word &a, const Word &b) {
         return std::lround(a.yMin * 10) != std::lround(b.yMin * 10) ? a.yMin < b.yMin
@@ -48,12 +48,12 @@ QList<PdfLine> LinesOf(QList<Word> words)
 
 } // namespace
 
-bool HavePdfToText()
+bool havePdfToText()
 {
     return !QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty();
 }
 
-std::optional<PdfDocument> ReadPdf(const QString &path)
+std::optional<PdfDocument> readPdf(const QString &path)
 {
     QProcess process;
     process.start(u"pdftotext"_s, {u"-bbox"_s, path, u"-"_s});
@@ -67,19 +67,19 @@ std::optional<PdfDocument> ReadPdf(const QString &path)
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"page"_s) {
-            document.sheets.append({Attribute(xml, u"width"_s), Attribute(xml, u"height"_s), {}});
+            document.sheets.append({attribute(xml, u"width"_s), attribute(xml, u"height"_s), {}});
             words.clear();
         } else if (xml.isStartElement() && xml.name() == u"word"_s) {
-            Word word{Attribute(xml, u"xMin"_s),
-                      Attribute(xml, u"yMin"_s),
-                      Attribute(xml, u"xMax"_s),
-                      Attribute(xml, u"yMax"_s),
+            Word word{attribute(xml, u"xMin"_s),
+                      attribute(xml, u"yMin"_s),
+                      attribute(xml, u"xMax"_s),
+                      attribute(xml, u"yMax"_s),
                       {}};
             // The font's ligatures come back as one character each ("ﬁ").
             word.text = xml.readElementText().normalized(QString::NormalizationForm_KC);
             words.append(word);
         } else if (xml.isEndElement() && xml.name() == u"page"_s) {
-            document.sheets.last().lines = LinesOf(words);
+            document.sheets.last().lines = linesOf(words);
         }
     }
     if (xml.hasError())
@@ -125,7 +125,7 @@ QStringList PdfDocument::words() const
     return result;
 }
 
-QStringList VisibleLines(const QStringList &lines)
+QStringList visibleLines(const QStringList &lines)
 {
     QStringList visible;
     for (const QString &line : lines)

@@ -40,9 +40,9 @@ struct PdfDocument
 };
 
 // Runs pdftotext on the file; std::nullopt when the tool is missing or cannot read the file.
-std::optional<PdfDocument> ReadPdf(const QString &path);
-bool HavePdfToText();
+std::optional<PdfDocument> readPdf(const QString &path);
+bool havePdfToText();
 
 // The lines as pdftotext shows them: blanks at the ends dropped, runs of blanks joined into one
 // space, and no trailing empty lines, which leave nothing on paper to see.
-QStringList VisibleLines(const QStringList &lines);
+QStringList visibleLines(const QStringList &lines);

@@ -48,7 +48,7 @@ const QStringList AdminPaths{u"/usr/sbin"_s, u"/sbin"_s, u"/usr/bin"_s, u"/bin"_
 
 // Runs a CUPS command line tool against the test's scheduler, in the C locale so that its words
 // can be read; the standard error on failure.
-std::optional<QString> RunTool(const QString &program, const QStringList &arguments,
+std::optional<QString> runTool(const QString &program, const QStringList &arguments,
                                QString *output = nullptr)
 {
     QProcess process;
@@ -70,7 +70,7 @@ std::optional<QString> RunTool(const QString &program, const QStringList &argume
 
 // Where cups-pdf puts a job of this user: the Out setting of its configuration, with the user's
 // name and home folder filled in from the password file, as the backend does.
-QString CupsPdfOutputFolder()
+QString cupsPdfOutputFolder()
 {
     QString out = u"/var/spool/cups-pdf/${USER}"_s;
     QFile conf(CupsPdfConf);
@@ -89,7 +89,7 @@ QString CupsPdfOutputFolder()
 }
 
 // cups-pdf starts the file's name with the job's title and adds to it as it sees fit.
-QSet<QString> PdfFilesIn(const QString &folder, const QString &title)
+QSet<QString> pdfFilesIn(const QString &folder, const QString &title)
 {
     const QStringList names = QDir(folder).entryList({title + u"*.pdf"_s}, QDir::Files);
     return QSet<QString>(names.cbegin(), names.cend());
@@ -97,7 +97,7 @@ QSet<QString> PdfFilesIn(const QString &folder, const QString &title)
 
 // The job's title names cups-pdf's file; another run of this test at the same moment (from
 // another build folder) writes to the same folder under a title of its own.
-QString JobTitle(const QString &name)
+QString jobTitle(const QString &name)
 {
     return u"vihkura-%1-test-%2"_s.arg(name).arg(QCoreApplication::applicationPid());
 }
@@ -158,7 +158,7 @@ void TestPrintCups::initTestCase()
     m_lpstat = QStandardPaths::findExecutable(u"lpstat"_s, AdminPaths);
     m_cupsreject = QStandardPaths::findExecutable(u"cupsreject"_s, AdminPaths);
     m_cupsaccept = QStandardPaths::findExecutable(u"cupsaccept"_s, AdminPaths);
-    m_outFolder = CupsPdfOutputFolder();
+    m_outFolder = cupsPdfOutputFolder();
     m_outFolderExisted = QDir(m_outFolder).exists();
 }
 
@@ -192,7 +192,7 @@ std::optional<QString> TestPrintCups::missingForScheduler() const
         return u"the cups-pdf backend is not installed (package printer-driver-cups-pdf)"_s;
     if (geteuid() != 0)
         return u"the scheduler must run as root to start the cups-pdf backend"_s;
-    if (!HavePdfToText())
+    if (!havePdfToText())
         return u"pdftotext (poppler-utils) is not installed"_s;
     return std::nullopt;
 }
@@ -236,7 +236,7 @@ bool TestPrintCups::startScheduler(QString &why)
     const QDeadlineTimer deadline(20000);
     for (;;) {
         QString state;
-        const std::optional<QString> failed = RunTool(m_lpstat, {u"-r"_s}, &state);
+        const std::optional<QString> failed = runTool(m_lpstat, {u"-r"_s}, &state);
         if (!failed && state.trimmed() == u"scheduler is running"_s)
             return true;
         if (m_scheduler.state() != QProcess::Running) {
@@ -263,11 +263,11 @@ void TestPrintCups::printsThroughCups()
 
     // Without the cairo renderer the queue's PDF carries glyphs that pdftotext cannot read.
     const std::optional<QString> added =
-        RunTool(m_lpadmin, {u"-p"_s, QueueName, u"-E"_s, u"-v"_s, u"cups-pdf:/"_s, u"-P"_s,
+        runTool(m_lpadmin, {u"-p"_s, QueueName, u"-E"_s, u"-v"_s, u"cups-pdf:/"_s, u"-P"_s,
                             CupsPdfPpd, u"-o"_s, u"pdftops-renderer-default=pdftocairo"_s});
     QVERIFY2(!added, qPrintable(added.value_or(QString())));
     m_queueAdded = true;
-    const std::optional<QString> madeDefault = RunTool(m_lpadmin, {u"-d"_s, QueueName});
+    const std::optional<QString> madeDefault = runTool(m_lpadmin, {u"-d"_s, QueueName});
     QVERIFY2(!madeDefault, qPrintable(madeDefault.value_or(QString())));
 
     WindowFixture fixture(SystemPrinter);
@@ -291,8 +291,8 @@ void TestPrintCups::collectPdf(const QString &title, const QSet<QString> &before
     const QDeadlineTimer deadline(60000);
     for (;;) {
         QString pending;
-        const bool asked = !RunTool(m_lpstat, {u"-o"_s, QueueName}, &pending);
-        newFiles = PdfFilesIn(m_outFolder, title) - before;
+        const bool asked = !runTool(m_lpstat, {u"-o"_s, QueueName}, &pending);
+        newFiles = pdfFilesIn(m_outFolder, title) - before;
         if (asked && pending.trimmed().isEmpty() && !newFiles.isEmpty())
             break;
         QVERIFY2(!deadline.hasExpired(), "cups-pdf wrote no PDF within a minute");
@@ -300,7 +300,7 @@ void TestPrintCups::collectPdf(const QString &title, const QSet<QString> &before
     }
     QCOMPARE(newFiles.size(), 1);
     const QString pdfPath = QDir(m_outFolder).filePath(*newFiles.cbegin());
-    pdf = ReadPdf(pdfPath);
+    pdf = readPdf(pdfPath);
     QFile::remove(pdfPath);
     QVERIFY(pdf);
 }
@@ -308,8 +308,8 @@ void TestPrintCups::collectPdf(const QString &title, const QSet<QString> &before
 void TestPrintCups::printThroughWindow(WindowFixture &fixture, const QString &name,
                                        std::optional<PdfDocument> &pdf)
 {
-    const QString title = JobTitle(name);
-    const QSet<QString> before = PdfFilesIn(m_outFolder, title);
+    const QString title = jobTitle(name);
+    const QSet<QString> before = pdfFilesIn(m_outFolder, title);
     fixture.test.dialogs.clearShown();
     fixture.test.dialogs.onPrintConfirmed = [title](QPrinter &printer) {
         printer.setDocName(title);
@@ -326,7 +326,7 @@ void TestPrintCups::refusedJobIsReported()
 {
     if (!m_queueAdded)
         QSKIP("no queue to refuse the job: the print system did not come up");
-    const std::optional<QString> rejected = RunTool(m_cupsreject, {QueueName});
+    const std::optional<QString> rejected = runTool(m_cupsreject, {QueueName});
     QVERIFY2(!rejected, qPrintable(rejected.value_or(QString())));
 
     WindowFixture fixture(SystemPrinter);
@@ -345,10 +345,10 @@ void TestPrintCups::refusedJobIsReported()
     QVERIFY2(shown.at(1).text.startsWith(told), qPrintable(shown.at(1).text));
     QVERIFY2(shown.at(1).text.size() > told.size(), "the print system's reason is missing");
     QString pending;
-    QVERIFY(!RunTool(m_lpstat, {u"-o"_s, QueueName}, &pending));
+    QVERIFY(!runTool(m_lpstat, {u"-o"_s, QueueName}, &pending));
     QCOMPARE(pending.trimmed(), QString());
 
-    const std::optional<QString> accepted = RunTool(m_cupsaccept, {QueueName});
+    const std::optional<QString> accepted = runTool(m_cupsaccept, {QueueName});
     QVERIFY2(!accepted, qPrintable(accepted.value_or(QString())));
     std::optional<PdfDocument> pdf;
     printThroughWindow(fixture, u"accepted"_s, pdf);
@@ -383,9 +383,9 @@ void TestPrintCups::queuedJobComesOutAsQtPrintsIt()
         QCOMPARE(printer.printerName(), QueueName);
         printer.setPageOrientation(QPageLayout::Orientation(orientation));
         printer.setCopyCount(copies);
-        const QString title = JobTitle(ours ? u"ours"_s : u"qts"_s);
+        const QString title = jobTitle(ours ? u"ours"_s : u"qts"_s);
         printer.setDocName(title);
-        const QSet<QString> before = PdfFilesIn(m_outFolder, title);
+        const QSet<QString> before = pdfFilesIn(m_outFolder, title);
         if (ours) {
             QVERIFY(PrintLines(printer, {text}).ok);
         } else {
@@ -432,11 +432,11 @@ void TestPrintCups::setUpChoosesTheQueue()
     for (const QStringList &arguments : {QStringList{u"-p"_s, OtherQueueName, u"-E"_s, u"-v"_s,
                                                      u"cups-pdf:/"_s, u"-P"_s, CupsPdfPpd},
                                          QStringList{u"-d"_s, OtherQueueName}}) {
-        const std::optional<QString> failed = RunTool(m_lpadmin, arguments);
+        const std::optional<QString> failed = runTool(m_lpadmin, arguments);
         QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
         m_otherQueueAdded = true;
     }
-    const std::optional<QString> rejected = RunTool(m_cupsreject, {OtherQueueName});
+    const std::optional<QString> rejected = runTool(m_cupsreject, {OtherQueueName});
     QVERIFY2(!rejected, qPrintable(rejected.value_or(QString())));
 
     // Picks the queue in the set-up dialog and confirms it; the list shows where jobs went.
@@ -498,9 +498,9 @@ void TestPrintCups::cleanupTestCase()
     if (!m_outFolderExisted && !m_outFolder.isEmpty())
         QDir().rmdir(m_outFolder);
     if (m_queueAdded)
-        RunTool(m_lpadmin, {u"-x"_s, QueueName});
+        runTool(m_lpadmin, {u"-x"_s, QueueName});
     if (m_otherQueueAdded)
-        RunTool(m_lpadmin, {u"-x"_s, OtherQueueName});
+        runTool(m_lpadmin, {u"-x"_s, OtherQueueName});
     if (m_scheduler.state() != QProcess::NotRunning) {
         m_scheduler.terminate();
         if (!m_scheduler.waitForFinished(10000)) {

@@ -22,7 +22,7 @@ const QString Title = u"Vihkura 99"_s;
 const QString Separator = u"-----"_s;
 
 // Pages 1, 2, ... in order; the rest stay empty.
-Notebook NotebookOf(const QStringList &pages)
+Notebook notebookOf(const QStringList &pages)
 {
     Notebook notebook(u"untitled.vhk"_s);
     for (qsizetype i = 0; i < pages.size(); ++i)
@@ -30,14 +30,14 @@ Notebook NotebookOf(const QStringList &pages)
     return notebook;
 }
 
-QPrinter &PdfPrinter(QPrinter &printer, const QString &path)
+QPrinter &pdfPrinter(QPrinter &printer, const QString &path)
 {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     return printer;
 }
 
-QByteArray SettingsWithLanguage(const QString &languageCode)
+QByteArray settingsWithLanguage(const QString &languageCode)
 {
     Settings settings;
     settings.languageCode = languageCode;
@@ -89,7 +89,7 @@ private:
 void TestPrinting::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (!HavePdfToText())
+    if (!havePdfToText())
         QSKIP("pdftotext (poppler-utils) is not installed; the printout cannot be read back");
 }
 
@@ -154,7 +154,7 @@ void TestPrinting::printedLines()
 {
     QFETCH(QStringList, pages);
     QFETCH(QStringList, lines);
-    QCOMPARE(PrintedLines(NotebookOf(pages)), lines);
+    QCOMPARE(PrintedLines(notebookOf(pages)), lines);
 }
 
 void TestPrinting::printedLinesEveryPage()
@@ -165,7 +165,7 @@ void TestPrinting::printedLinesEveryPage()
         pages.append(u"page %1"_s.arg(page));
         expected << Separator << pages.last();
     }
-    QCOMPARE(PrintedLines(NotebookOf(pages)), expected);
+    QCOMPARE(PrintedLines(notebookOf(pages)), expected);
 }
 
 void TestPrinting::printedSheet_data()
@@ -201,11 +201,11 @@ void TestPrinting::printedSheet()
     const QString path = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()) + u".pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
     const PrintResult result =
-        PrintLines(PdfPrinter(printer, path), PrintedLines(NotebookOf(pages)));
+        PrintLines(pdfPrinter(printer, path), PrintedLines(notebookOf(pages)));
     QVERIFY(result.ok);
     QCOMPARE(result.error, PrintResult::Error::None);
 
-    const std::optional<PdfDocument> pdf = ReadPdf(path);
+    const std::optional<PdfDocument> pdf = readPdf(path);
     QVERIFY(pdf);
     double slotError = 1;
     QCOMPARE(pdf->sheetLines(&slotError), QList<QStringList>{sheet});
@@ -217,8 +217,8 @@ void TestPrinting::keepsLeadingSpaces()
     const QString path = m_dir.filePath(u"indent.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
     QVERIFY(
-        PrintLines(PdfPrinter(printer, path), PrintedLines(NotebookOf({u"      indented"_s}))).ok);
-    const std::optional<PdfDocument> pdf = ReadPdf(path);
+        PrintLines(pdfPrinter(printer, path), PrintedLines(notebookOf({u"      indented"_s}))).ok);
+    const std::optional<PdfDocument> pdf = readPdf(path);
     QVERIFY(pdf);
     const QList<PdfLine> lines = pdf->sheets.value(0).lines;
     QCOMPARE(lines.size(), 3);
@@ -245,10 +245,10 @@ void TestPrinting::longPageSpansSheets()
     QPrinter printer(QPrinter::HighResolution);
     const QMarginsF margins(72, 36, 54, 90);
     QVERIFY(printer.setPageMargins(margins, QPageLayout::Point));
-    const Notebook notebook = NotebookOf({numbered.join(u"\r\n"_s), longLine.join(u' '), token});
-    QVERIFY(PrintLines(PdfPrinter(printer, path), PrintedLines(notebook)).ok);
+    const Notebook notebook = notebookOf({numbered.join(u"\r\n"_s), longLine.join(u' '), token});
+    QVERIFY(PrintLines(pdfPrinter(printer, path), PrintedLines(notebook)).ok);
 
-    const std::optional<PdfDocument> pdf = ReadPdf(path);
+    const std::optional<PdfDocument> pdf = readPdf(path);
     QVERIFY(pdf);
     QVERIFY2(pdf->sheets.size() >= 5, qPrintable(u"%1 sheets"_s.arg(pdf->sheets.size())));
 
@@ -284,7 +284,7 @@ void TestPrinting::cannotStart()
     const QString path = m_dir.filePath(u"no such folder/printed.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    const PrintResult result = PrintLines(PdfPrinter(printer, path), {Title});
+    const PrintResult result = PrintLines(pdfPrinter(printer, path), {Title});
     QVERIFY(!result.ok);
     QCOMPARE(result.error, PrintResult::Error::NotStarted);
     QVERIFY(result.toFile);
@@ -402,7 +402,7 @@ void TestPrinting::printConfirmed_data()
 void TestPrinting::printConfirmed()
 {
     QFETCH(QString, languageCode);
-    WindowFixture fixture(SettingsWithLanguage(languageCode));
+    WindowFixture fixture(settingsWithLanguage(languageCode));
     fixture.showPage(3, u"page three\nsecond line"_s);
     fixture.showPage(7, u"page seven"_s);
     fixture.showPage(9, u"   "_s);
@@ -413,7 +413,7 @@ void TestPrinting::printConfirmed()
     QCOMPARE(fixture.test.dialogs.shown().size(), 1);
     QVERIFY(!fixture.test.dialogs.shown().first().offerRanges);
     QCOMPARE(fixture.window->Cmd().Flags, 12);
-    const std::optional<PdfDocument> pdf = ReadPdf(fixture.test.printers.pdfPath());
+    const std::optional<PdfDocument> pdf = readPdf(fixture.test.printers.pdfPath());
     QVERIFY(pdf);
     const QStringList sheet{Title,     u""_s,          Separator, u"page three"_s, u"second line"_s,
                             Separator, u"page seven"_s};
@@ -468,7 +468,7 @@ void TestPrinting::chosenPrinterStays()
         QFile::remove(chosen);
         fixture.test.dialogs.queueConfirm();
         fixture.window->mnuTulosta_Click();
-        const std::optional<PdfDocument> pdf = ReadPdf(chosen);
+        const std::optional<PdfDocument> pdf = readPdf(chosen);
         QVERIFY(pdf);
         const QStringList sheet{Title, u""_s, Separator, u"chosen"_s};
         QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
@@ -491,7 +491,7 @@ void TestPrinting::printFailureReported()
 {
     QFETCH(QString, languageCode);
     QFETCH(QString, message);
-    WindowFixture fixture(SettingsWithLanguage(languageCode));
+    WindowFixture fixture(settingsWithLanguage(languageCode));
     fixture.showPage(1, u"text"_s);
     const QString missing = fixture.folder.filePath(u"missing/printed.pdf"_s);
     fixture.test.dialogs.onPrintConfirmed = [&missing](QPrinter &printer) {

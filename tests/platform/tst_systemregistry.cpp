@@ -15,7 +15,7 @@ namespace {
 
 const std::string ToolKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 
-QString MakeProgram(const QString &folder, const QString &name,
+QString makeProgram(const QString &folder, const QString &name,
                     QFile::Permissions permissions = QFile::ReadOwner | QFile::ExeOwner)
 {
     QDir().mkpath(folder);
@@ -37,7 +37,7 @@ struct Answer
 };
 
 // Queries PATH of an open key into a buffer of bufferSize bytes.
-Answer QueryPath(SystemRegistry &registry, registry::Key key, std::uint32_t bufferSize)
+Answer queryPath(SystemRegistry &registry, registry::Key key, std::uint32_t bufferSize)
 {
     Answer answer;
     QByteArray buffer(bufferSize, '\0');
@@ -50,7 +50,7 @@ Answer QueryPath(SystemRegistry &registry, registry::Key key, std::uint32_t buff
 }
 
 // The PATH value as GetKeyValue reads it, or nothing when it is missing.
-std::optional<QString> ToolPath(SystemRegistry &registry)
+std::optional<QString> toolPath(SystemRegistry &registry)
 {
     std::string keyVal;
     if (GetKeyValue(registry, registry::LocalMachine, ToolKey, "PATH", keyVal) != KeyRead::Read)
@@ -96,12 +96,12 @@ void tst_SystemRegistry::init()
 
 void tst_SystemRegistry::answersThePathWithItsTerminatingZero()
 {
-    const QString program = MakeProgram(m_second, u"hardinfo"_s);
+    const QString program = makeProgram(m_second, u"hardinfo"_s);
     SystemRegistry registry({m_first, m_second});
 
     registry::Key key = 0;
     QCOMPARE(registry.openKey(registry::LocalMachine, ToolKey, key), registry::Success);
-    const Answer answer = QueryPath(registry, key, 1024);
+    const Answer answer = queryPath(registry, key, 1024);
     registry.closeKey(key);
 
     QCOMPARE(answer.status, registry::Success);
@@ -109,23 +109,23 @@ void tst_SystemRegistry::answersThePathWithItsTerminatingZero()
     const QByteArray expected = program.toUtf8() + '\0';
     QCOMPARE(answer.size, std::uint32_t(expected.size()));
     QCOMPARE(answer.data, expected);
-    QCOMPARE(ToolPath(registry), program);
+    QCOMPARE(toolPath(registry), program);
 }
 
 void tst_SystemRegistry::prefersTheBetterProgram()
 {
-    MakeProgram(m_first, u"lxtask"_s);
-    const QString better = MakeProgram(m_second, u"kinfocenter"_s);
+    makeProgram(m_first, u"lxtask"_s);
+    const QString better = makeProgram(m_second, u"kinfocenter"_s);
     SystemRegistry registry({m_first, m_second});
-    QCOMPARE(ToolPath(registry), better);
+    QCOMPARE(toolPath(registry), better);
 }
 
 void tst_SystemRegistry::searchesTheFoldersInOrder()
 {
-    const QString first = MakeProgram(m_first, u"cpu-x"_s);
-    MakeProgram(m_second, u"cpu-x"_s);
+    const QString first = makeProgram(m_first, u"cpu-x"_s);
+    makeProgram(m_second, u"cpu-x"_s);
     SystemRegistry registry({m_first, m_second});
-    QCOMPARE(ToolPath(registry), first);
+    QCOMPARE(toolPath(registry), first);
 }
 
 void tst_SystemRegistry::skipsWhatIsNoProgram_data()
@@ -141,19 +141,19 @@ void tst_SystemRegistry::skipsWhatIsNoProgram()
     if (folder)
         QVERIFY(QDir().mkpath(QDir(m_first).filePath(u"kinfocenter"_s)));
     else
-        MakeProgram(m_first, u"kinfocenter"_s, QFile::ReadOwner | QFile::WriteOwner);
-    const QString fallback = MakeProgram(m_second, u"gnome-system-monitor"_s);
+        makeProgram(m_first, u"kinfocenter"_s, QFile::ReadOwner | QFile::WriteOwner);
+    const QString fallback = makeProgram(m_second, u"gnome-system-monitor"_s);
     SystemRegistry registry({m_first, m_second});
-    QCOMPARE(ToolPath(registry), fallback);
+    QCOMPARE(toolPath(registry), fallback);
 }
 
 void tst_SystemRegistry::noProgramNoKey()
 {
-    MakeProgram(m_first, u"notepad"_s);
+    makeProgram(m_first, u"notepad"_s);
     SystemRegistry registry({m_first, m_second});
     registry::Key key = 0;
     QCOMPARE(registry.openKey(registry::LocalMachine, ToolKey, key), registry::FileNotFound);
-    QCOMPARE(ToolPath(registry), std::nullopt);
+    QCOMPARE(toolPath(registry), std::nullopt);
 }
 
 void tst_SystemRegistry::onlyTheOneValue_data()
@@ -178,7 +178,7 @@ void tst_SystemRegistry::onlyTheOneValue()
     QFETCH(qulonglong, root);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    MakeProgram(m_first, u"hardinfo2"_s);
+    makeProgram(m_first, u"hardinfo2"_s);
     SystemRegistry registry({m_first});
 
     std::string keyVal = "old";
@@ -190,7 +190,7 @@ void tst_SystemRegistry::onlyTheOneValue()
 
 void tst_SystemRegistry::namesIgnoreCase()
 {
-    const QString program = MakeProgram(m_first, u"hardinfo2"_s);
+    const QString program = makeProgram(m_first, u"hardinfo2"_s);
     SystemRegistry registry({m_first});
     std::string keyVal;
     QCOMPARE(GetKeyValue(registry, registry::LocalMachine,
@@ -201,11 +201,11 @@ void tst_SystemRegistry::namesIgnoreCase()
 
 void tst_SystemRegistry::tooSmallABuffer()
 {
-    const QString program = MakeProgram(m_first, u"ksysguard"_s);
+    const QString program = makeProgram(m_first, u"ksysguard"_s);
     SystemRegistry registry({m_first});
     registry::Key key = 0;
     QCOMPARE(registry.openKey(registry::LocalMachine, ToolKey, key), registry::Success);
-    const Answer answer = QueryPath(registry, key, 4);
+    const Answer answer = queryPath(registry, key, 4);
     registry.closeKey(key);
     QCOMPARE(answer.status, registry::MoreData);
     QCOMPARE(answer.size, std::uint32_t(program.toUtf8().size() + 1));
@@ -214,22 +214,22 @@ void tst_SystemRegistry::tooSmallABuffer()
 void tst_SystemRegistry::searchesOnFirstUseOnly()
 {
     SystemRegistry registry({m_first});
-    const QString program = MakeProgram(m_first, u"hardinfo"_s);
-    QCOMPARE(ToolPath(registry), program);
+    const QString program = makeProgram(m_first, u"hardinfo"_s);
+    QCOMPARE(toolPath(registry), program);
 
-    MakeProgram(m_first, u"kinfocenter"_s);
+    makeProgram(m_first, u"kinfocenter"_s);
     QVERIFY(QFile::remove(program));
-    QCOMPARE(ToolPath(registry), program);
+    QCOMPARE(toolPath(registry), program);
 }
 
 void tst_SystemRegistry::closedKeyAnswersNothing()
 {
-    MakeProgram(m_first, u"xfce4-taskmanager"_s);
+    makeProgram(m_first, u"xfce4-taskmanager"_s);
     SystemRegistry registry({m_first});
     registry::Key key = 0;
     QCOMPARE(registry.openKey(registry::LocalMachine, ToolKey, key), registry::Success);
     registry.closeKey(key);
-    QVERIFY(QueryPath(registry, key, 1024).status != registry::Success);
+    QVERIFY(queryPath(registry, key, 1024).status != registry::Success);
 }
 
 void tst_SystemRegistry::systemFolders()
