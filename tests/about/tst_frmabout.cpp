@@ -42,7 +42,7 @@ const Expected English{u"About Vihkura 99"_s, u"Version 1.0.0"_s, u"System..."_s
 
 Q_DECLARE_METATYPE(Expected)
 
-class tst_frmAbout : public QObject
+class FrmAboutTest : public QObject
 {
     Q_OBJECT
 
@@ -81,7 +81,7 @@ private:
     std::unique_ptr<AboutBox> m_box;
 };
 
-void tst_frmAbout::initTestCase()
+void FrmAboutTest::initTestCase()
 {
     QCoreApplication::setApplicationVersion(u"1.0.0"_s);
     QPixmap icon(32, 32);
@@ -89,7 +89,7 @@ void tst_frmAbout::initTestCase()
     QApplication::setWindowIcon(QIcon(icon));
 }
 
-void tst_frmAbout::init()
+void FrmAboutTest::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
@@ -97,7 +97,7 @@ void tst_frmAbout::init()
     m_box = std::make_unique<AboutBox>(m_test->platform, SettingsPath(m_folder->path()));
 }
 
-void tst_frmAbout::cleanup()
+void FrmAboutTest::cleanup()
 {
     m_box.reset();
     m_test.reset();
@@ -105,14 +105,14 @@ void tst_frmAbout::cleanup()
     QCoreApplication::setApplicationVersion(u"1.0.0"_s);
 }
 
-void tst_frmAbout::writeLanguage(const QByteArray &firstLine)
+void FrmAboutTest::writeLanguage(const QByteArray &firstLine)
 {
     QFile file(SettingsPath(m_folder->path()));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.write(firstLine + "\r\n12648447\r\n-2147483640\r\n") > 0);
 }
 
-void tst_frmAbout::check(const Expected &expected)
+void FrmAboutTest::check(const Expected &expected)
 {
     frmAbout *window = m_box->Window();
     QVERIFY(window);
@@ -134,7 +134,7 @@ void tst_frmAbout::check(const Expected &expected)
 }
 
 // OK deletes the window later, as a closed Qt window is deleted.
-void tst_frmAbout::unload()
+void FrmAboutTest::unload()
 {
     QVERIFY(m_box->Window());
     m_box->Window()->cmdOK->click();
@@ -142,7 +142,7 @@ void tst_frmAbout::unload()
     QVERIFY(!m_box->Window());
 }
 
-void tst_frmAbout::captions_data()
+void FrmAboutTest::captions_data()
 {
     QTest::addColumn<std::optional<QByteArray>>("firstLine");
     QTest::addColumn<Expected>("expected");
@@ -157,7 +157,7 @@ void tst_frmAbout::captions_data()
     QTest::newRow("another language") << std::optional("swe"_ba) << Finnish;
 }
 
-void tst_frmAbout::captions()
+void FrmAboutTest::captions()
 {
     QFETCH(std::optional<QByteArray>, firstLine);
     QFETCH(Expected, expected);
@@ -170,7 +170,7 @@ void tst_frmAbout::captions()
     QVERIFY(m_box->Window()->isVisible());
 }
 
-void tst_frmAbout::version_data()
+void FrmAboutTest::version_data()
 {
     QTest::addColumn<QString>("applicationVersion");
     QTest::addColumn<QString>("shown");
@@ -181,7 +181,7 @@ void tst_frmAbout::version_data()
     QTest::newRow("missing revision") << u"1.4"_s << u"1.4.0"_s;
 }
 
-void tst_frmAbout::version()
+void FrmAboutTest::version()
 {
     QFETCH(QString, applicationVersion);
     QFETCH(QString, shown);
@@ -192,7 +192,7 @@ void tst_frmAbout::version()
     QCOMPARE(m_box->Window()->lblVersion->text(), u"Version "_s + shown);
 }
 
-void tst_frmAbout::layout()
+void FrmAboutTest::layout()
 {
     m_box->Show();
     frmAbout *window = m_box->Window();
@@ -240,7 +240,7 @@ void tst_frmAbout::layout()
     QCOMPARE(window->picIcon->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
 }
 
-void tst_frmAbout::etchedSeparator()
+void FrmAboutTest::etchedSeparator()
 {
     m_box->Show();
     const QImage image = m_box->Window()->grab().toImage();
@@ -263,7 +263,7 @@ static Painted paintedTitle(frmAbout &window)
     return PaintedText(image, QPoint(image.width() - 1, 0));
 }
 
-void tst_frmAbout::titleReadsOnEveryDesktop_data()
+void FrmAboutTest::titleReadsOnEveryDesktop_data()
 {
     QTest::addColumn<QPalette>("desktop");
     QTest::addColumn<bool>("black");
@@ -271,7 +271,7 @@ void tst_frmAbout::titleReadsOnEveryDesktop_data()
     QTest::newRow("dark") << DarkPalette() << false;
 }
 
-void tst_frmAbout::titleReadsOnEveryDesktop()
+void FrmAboutTest::titleReadsOnEveryDesktop()
 {
     QFETCH(QPalette, desktop);
     QFETCH(bool, black);
@@ -289,7 +289,7 @@ void tst_frmAbout::titleReadsOnEveryDesktop()
     QCOMPARE(painted.text == QColor(Qt::black), black);
 }
 
-void tst_frmAbout::titleStaysReadableWhenTheDesktopTurnsDark()
+void FrmAboutTest::titleStaysReadableWhenTheDesktopTurnsDark()
 {
     DesktopLook look;
     QApplication::setPalette(LightPalette());
@@ -304,7 +304,7 @@ void tst_frmAbout::titleStaysReadableWhenTheDesktopTurnsDark()
     QVERIFY(paintedTitle(window).contrast >= ReadableContrast);
 }
 
-void tst_frmAbout::largeFontFitsEveryText_data()
+void FrmAboutTest::largeFontFitsEveryText_data()
 {
     QTest::addColumn<int>("points");
     QTest::addColumn<QByteArray>("language");
@@ -319,7 +319,7 @@ void tst_frmAbout::largeFontFitsEveryText_data()
 
 // Every text within its control, the controls within the fixed window, the separator between the
 // labels and the buttons.
-void tst_frmAbout::largeFontFitsEveryText()
+void FrmAboutTest::largeFontFitsEveryText()
 {
     QFETCH(int, points);
     QFETCH(QByteArray, language);
@@ -366,7 +366,7 @@ void tst_frmAbout::largeFontFitsEveryText()
     QVERIFY(separator + 1 < window.cmdOK->geometry().top());
 }
 
-void tst_frmAbout::openWindowIsBroughtForwardWithoutReload()
+void FrmAboutTest::openWindowIsBroughtForwardWithoutReload()
 {
     writeLanguage("fin");
     m_box->Show();
@@ -382,7 +382,7 @@ void tst_frmAbout::openWindowIsBroughtForwardWithoutReload()
     check(Finnish);
 }
 
-void tst_frmAbout::okUnloadsAndTheNextShowRereads()
+void FrmAboutTest::okUnloadsAndTheNextShowRereads()
 {
     writeLanguage("fin");
     m_box->Show();
@@ -395,7 +395,7 @@ void tst_frmAbout::okUnloadsAndTheNextShowRereads()
     check(English);
 }
 
-void tst_frmAbout::unloadedBy_data()
+void FrmAboutTest::unloadedBy_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Esc") << int(Qt::Key_Escape);
@@ -403,7 +403,7 @@ void tst_frmAbout::unloadedBy_data()
     QTest::newRow("the frame's close button") << 0;
 }
 
-void tst_frmAbout::unloadedBy()
+void FrmAboutTest::unloadedBy()
 {
     QFETCH(int, key);
     m_box->Show();
@@ -416,7 +416,7 @@ void tst_frmAbout::unloadedBy()
     QVERIFY(!m_box->Window());
 }
 
-void tst_frmAbout::unreadableFileKeepsTheLastLanguage()
+void FrmAboutTest::unreadableFileKeepsTheLastLanguage()
 {
     writeLanguage("usa");
     m_box->Show();
@@ -428,7 +428,7 @@ void tst_frmAbout::unreadableFileKeepsTheLastLanguage()
     check(English);
 }
 
-void tst_frmAbout::systemButtonStartsTheTool()
+void FrmAboutTest::systemButtonStartsTheTool()
 {
     const QString tool = m_folder->filePath(u"info"_s);
     m_test->registry.setValue("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
@@ -442,7 +442,7 @@ void tst_frmAbout::systemButtonStartsTheTool()
     QVERIFY(m_box->Window());
 }
 
-void tst_frmAbout::systemButtonShowsTheMessage()
+void FrmAboutTest::systemButtonShowsTheMessage()
 {
     writeLanguage("usa");
     m_box->Show();
@@ -455,7 +455,7 @@ void tst_frmAbout::systemButtonShowsTheMessage()
     QVERIFY(m_box->Window());
 }
 
-void tst_frmAbout::endsWithItsBox()
+void FrmAboutTest::endsWithItsBox()
 {
     m_box->Show();
     const QPointer<frmAbout> window = m_box->Window();
@@ -463,5 +463,5 @@ void tst_frmAbout::endsWithItsBox()
     QVERIFY(!window);
 }
 
-QTEST_MAIN(tst_frmAbout)
+QTEST_MAIN(FrmAboutTest)
 #include "tst_frmabout.moc"

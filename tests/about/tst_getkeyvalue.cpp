@@ -22,7 +22,7 @@ std::string bytesOf(const QByteArray &bytes)
 
 } // namespace
 
-class tst_GetKeyValue : public QObject
+class GetKeyValueTest : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ private slots:
     void rootOtherThanLocalMachine();
 };
 
-void tst_GetKeyValue::read_data()
+void GetKeyValueTest::read_data()
 {
     QTest::addColumn<bool>("keyExists");
     QTest::addColumn<bool>("refused");
@@ -106,7 +106,7 @@ void tst_GetKeyValue::read_data()
                                    << KeyRead::Missing << QByteArray();
 }
 
-void tst_GetKeyValue::read()
+void GetKeyValueTest::read()
 {
     QFETCH(bool, keyExists);
     QFETCH(bool, refused);
@@ -133,7 +133,7 @@ void tst_GetKeyValue::read()
     QCOMPARE(registry.calls().contains(u"query Value"_s), keyExists && !refused);
 }
 
-void tst_GetKeyValue::rootOtherThanLocalMachine()
+void GetKeyValueTest::rootOtherThanLocalMachine()
 {
     ScriptedRegistry registry;
     registry.setValue(Key, "Value", {registry::TypeString, "text"});
@@ -143,5 +143,5 @@ void tst_GetKeyValue::rootOtherThanLocalMachine()
     QCOMPARE(registry.openKeys(), 0);
 }
 
-QTEST_APPLESS_MAIN(tst_GetKeyValue)
+QTEST_APPLESS_MAIN(GetKeyValueTest)
 #include "tst_getkeyvalue.moc"

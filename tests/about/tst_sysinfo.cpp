@@ -40,7 +40,7 @@ struct Stored
 
 Q_DECLARE_METATYPE(Stored)
 
-class tst_SysInfo : public QObject
+class SysInfoTest : public QObject
 {
     Q_OBJECT
 
@@ -51,7 +51,7 @@ private slots:
     void messageWhenTheSystemHasNone();
 };
 
-void tst_SysInfo::start_data()
+void SysInfoTest::start_data()
 {
     QTest::addColumn<Stored>("stored");
     QTest::addColumn<QStringList>("existing");
@@ -96,7 +96,7 @@ void tst_SysInfo::start_data()
         << Stored{path, 1, folder, true, true} << both << true << QStringList() << true << true;
 }
 
-void tst_SysInfo::start()
+void SysInfoTest::start()
 {
     QFETCH(Stored, stored);
     QFETCH(QStringList, existing);
@@ -139,7 +139,7 @@ void tst_SysInfo::start()
 
 // The real launcher and the registry of our own, over a folder holding a fake tool that leaves a
 // marker file when it runs.
-void tst_SysInfo::startsTheProgramTheSystemHas()
+void SysInfoTest::startsTheProgramTheSystemHas()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -160,7 +160,7 @@ void tst_SysInfo::startsTheProgramTheSystemHas()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(u"marker"_s)), 20000);
 }
 
-void tst_SysInfo::messageWhenTheSystemHasNone()
+void SysInfoTest::messageWhenTheSystemHasNone()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -174,5 +174,5 @@ void tst_SysInfo::messageWhenTheSystemHasNone()
     QCOMPARE(test.dialogs.shown().first().text, Unavailable);
 }
 
-QTEST_MAIN(tst_SysInfo)
+QTEST_MAIN(SysInfoTest)
 #include "tst_sysinfo.moc"

@@ -8,7 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // The 8-bit text of the notebook and settings files: Windows-1252 here, with every byte kept in
 // a round trip and "?" for what the code page cannot hold.
-class TestAnsiCodec : public QObject
+class AnsiCodecTest : public QObject
 {
     Q_OBJECT
 
@@ -165,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAnsiCodec)
+QTEST_GUILESS_MAIN(AnsiCodecTest)
 #include "tst_ansicodec.moc"

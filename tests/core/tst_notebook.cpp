@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // The notebook model on its own: what a new notebook holds, which page numbers it takes and how
 // storing a page and recording an edit differ.
-class TestNotebook : public QObject
+class NotebookTest : public QObject
 {
     Q_OBJECT
 
@@ -173,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotebook)
+QTEST_GUILESS_MAIN(NotebookTest)
 #include "tst_notebook.moc"

@@ -17,7 +17,7 @@ using Status = NotebookReadResult::Status;
 
 // The notebook file with real files in a temporary folder: its byte layout, lossless round trips,
 // the marker rule, and what a short or unreadable file leaves in the notebook.
-class TestNotebookFile : public QObject
+class NotebookFileTest : public QObject
 {
     Q_OBJECT
 
@@ -448,5 +448,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotebookFile)
+QTEST_GUILESS_MAIN(NotebookFileTest)
 #include "tst_notebookfile.moc"

@@ -13,7 +13,7 @@ using namespace corefiles;
 
 // asetus.ini with real files: the layout the program writes, what the reader accepts, and which
 // values a missing or broken item leaves alone.
-class TestSettingsFile : public QObject
+class SettingsFileTest : public QObject
 {
     Q_OBJECT
 
@@ -206,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsFile)
+QTEST_GUILESS_MAIN(SettingsFileTest)
 #include "tst_settingsfile.moc"

@@ -28,7 +28,7 @@ Q_DECLARE_METATYPE(FileErrorCause)
 // file beside it and report a reason. The machine runs these as root, so permission bits alone
 // would not stop a write; where a technique needs a right or tool the machine lacks, the case
 // is skipped with a message.
-class TestWriteFailures : public QObject
+class WriteFailuresTest : public QObject
 {
     Q_OBJECT
 
@@ -365,5 +365,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWriteFailures)
+QTEST_GUILESS_MAIN(WriteFailuresTest)
 #include "tst_writefailures.moc"

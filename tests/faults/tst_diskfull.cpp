@@ -23,7 +23,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class DiskFull : public QObject
+class DiskFullTest : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private:
     int m_saves = 0;
 };
 
-void DiskFull::initTestCase()
+void DiskFullTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_full = m_dir.filePath(u"full"_s);
@@ -65,26 +65,26 @@ void DiskFull::initTestCase()
     m_mounted = true;
 }
 
-void DiskFull::cleanupTestCase()
+void DiskFullTest::cleanupTestCase()
 {
     if (m_mounted)
         ::umount2(QFile::encodeName(m_full).constData(), MNT_DETACH);
     qInfo("full disk: %d failed writes checked", m_saves);
 }
 
-void DiskFull::init()
+void DiskFullTest::init()
 {
     const QDir full(m_full);
     for (const QString &name : full.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
         QVERIFY(QFile::remove(full.filePath(name)));
 }
 
-void DiskFull::cleanup()
+void DiskFullTest::cleanup()
 {
     init();
 }
 
-qint64 DiskFull::freeBytes() const
+qint64 DiskFullTest::freeBytes() const
 {
     struct statvfs disk = {};
     if (::statvfs(QFile::encodeName(m_full).constData(), &disk) != 0)
@@ -92,7 +92,7 @@ qint64 DiskFull::freeBytes() const
     return qint64(disk.f_bavail) * qint64(disk.f_bsize);
 }
 
-bool DiskFull::fillLeaving(qint64 room)
+bool DiskFullTest::fillLeaving(qint64 room)
 {
     const qint64 filler = freeBytes() - room;
     return filler > 0 &&
@@ -100,7 +100,7 @@ bool DiskFull::fillLeaving(qint64 room)
            freeBytes() <= room;
 }
 
-void DiskFull::failedSaveKeepsTheOldFile_data()
+void DiskFullTest::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("Save over an opened notebook") << u"save"_s;
@@ -108,7 +108,7 @@ void DiskFull::failedSaveKeepsTheOldFile_data()
     QTest::newRow("Save of the untitled notebook") << u"untitled"_s;
 }
 
-void DiskFull::failedSaveKeepsTheOldFile()
+void DiskFullTest::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, how);
     const bool untitled = how == u"untitled"_s;
@@ -194,7 +194,7 @@ void DiskFull::failedSaveKeepsTheOldFile()
 
 // The settings file is written when the window closes; on a full disk that write fails, the file
 // keeps what it held, and the next start reads it.
-void DiskFull::settingsSurviveAFullDisk()
+void DiskFullTest::settingsSurviveAFullDisk()
 {
     const QString settings = SettingsPath(m_full);
     const QByteArray held = "usa\r\n255\r\n65280\r\n";
@@ -214,5 +214,5 @@ void DiskFull::settingsSurviveAFullDisk()
     QCOMPARE(next.window->EditorBackground(), 255);
 }
 
-QTEST_MAIN(DiskFull)
+QTEST_MAIN(DiskFullTest)
 #include "tst_diskfull.moc"

@@ -21,7 +21,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class KillDuringSave : public QObject
+class KillSaveTest : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private:
     qint64 m_saveMicroseconds = 0;
 };
 
-QByteArray KillDuringSave::prepareNotebook(const QString &path, quint32 seed, qsizetype pageSize)
+QByteArray KillSaveTest::prepareNotebook(const QString &path, quint32 seed, qsizetype pageSize)
 {
     QRandomGenerator random(seed);
     Notebook notebook(path);
@@ -58,7 +58,7 @@ QByteArray KillDuringSave::prepareNotebook(const QString &path, quint32 seed, qs
     return corefiles::fileBytes(expected);
 }
 
-void KillDuringSave::initTestCase()
+void KillSaveTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_notebookA = m_dir.filePath(u"a.vhk"_s);
@@ -83,7 +83,7 @@ void KillDuringSave::initTestCase()
           qlonglong(m_savedA.size()), qlonglong(m_savedB.size()), qlonglong(m_saveMicroseconds));
 }
 
-void KillDuringSave::killedSavesLeaveAWholeNotebook()
+void KillSaveTest::killedSavesLeaveAWholeNotebook()
 {
     constexpr int Runs = 200;
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -167,5 +167,5 @@ void KillDuringSave::killedSavesLeaveAWholeNotebook()
     QCOMPARE(kills, Runs);
 }
 
-QTEST_GUILESS_MAIN(KillDuringSave)
+QTEST_GUILESS_MAIN(KillSaveTest)
 #include "tst_killsave.moc"

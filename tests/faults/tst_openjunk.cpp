@@ -38,7 +38,7 @@ QByteArray markerLine()
 
 } // namespace
 
-class OpenNonNotebooks : public QObject
+class OpenJunkTest : public QObject
 {
     Q_OBJECT
 
@@ -54,8 +54,8 @@ private:
     qint64 m_bytes = 0;
 };
 
-void OpenNonNotebooks::add(const QString &name, const QByteArray &bytes, Status status,
-                           int completePages)
+void OpenJunkTest::add(const QString &name, const QByteArray &bytes, Status status,
+                       int completePages)
 {
     const QString path = m_dir.filePath(name);
     QVERIFY(corefiles::putBytes(path, bytes));
@@ -63,7 +63,7 @@ void OpenNonNotebooks::add(const QString &name, const QByteArray &bytes, Status 
     m_bytes += bytes.size();
 }
 
-void OpenNonNotebooks::initTestCase()
+void OpenJunkTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QRandomGenerator random(20261222);
@@ -99,7 +99,7 @@ void OpenNonNotebooks::initTestCase()
           fromCorpus);
 }
 
-void OpenNonNotebooks::everyFileOpensAndIsReported()
+void OpenJunkTest::everyFileOpensAndIsReported()
 {
     // Far beyond what any of these takes; only a hang gets near it.
     constexpr int LimitPerFile = 120'000;
@@ -177,5 +177,5 @@ void OpenNonNotebooks::everyFileOpensAndIsReported()
     QCOMPARE(failures, 0);
 }
 
-QTEST_GUILESS_MAIN(OpenNonNotebooks)
+QTEST_GUILESS_MAIN(OpenJunkTest)
 #include "tst_openjunk.moc"

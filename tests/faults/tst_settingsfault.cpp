@@ -50,7 +50,7 @@ private:
 
 } // namespace
 
-class SettingsCannotBeWritten : public QObject
+class SettingsFaultTest : public QObject
 {
     Q_OBJECT
 
@@ -64,12 +64,12 @@ private:
     int m_runs = 0;
 };
 
-void SettingsCannotBeWritten::cleanupTestCase()
+void SettingsFaultTest::cleanupTestCase()
 {
     qInfo("settings faults: %d runs on an unwritable settings file ended normally", m_runs);
 }
 
-void SettingsCannotBeWritten::runsAndEndsNormally_data()
+void SettingsFaultTest::runsAndEndsNormally_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("holdsSettings");
@@ -82,7 +82,7 @@ void SettingsCannotBeWritten::runsAndEndsNormally_data()
     QTest::newRow("asetus.ini links to a device node") << u"linkToDevice"_s << false;
 }
 
-void SettingsCannotBeWritten::runsAndEndsNormally()
+void SettingsFaultTest::runsAndEndsNormally()
 {
     QFETCH(QString, fault);
     QFETCH(bool, holdsSettings);
@@ -193,5 +193,5 @@ void SettingsCannotBeWritten::writableFileInImmutableFolder()
              QStringList{u"asetus.ini"_s});
 }
 
-QTEST_MAIN(SettingsCannotBeWritten)
+QTEST_MAIN(SettingsFaultTest)
 #include "tst_settingsfault.moc"

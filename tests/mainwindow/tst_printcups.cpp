@@ -107,7 +107,7 @@ const WindowFixture::Setup SystemPrinter{.printers = TestPlatform::PrinterKind::
 
 } // namespace
 
-class TestPrintCups : public QObject
+class PrintCupsTest : public QObject
 {
     Q_OBJECT
 
@@ -147,7 +147,7 @@ private:
     bool m_otherQueueAdded = false;
 };
 
-void TestPrintCups::initTestCase()
+void PrintCupsTest::initTestCase()
 {
     QVERIFY(m_cups.isValid());
     // libcups reads the server once, at its first call, so this must come before any printer
@@ -163,7 +163,7 @@ void TestPrintCups::initTestCase()
 }
 
 // With no scheduler to ask there is no printer: the job cannot start and the user is told.
-void TestPrintCups::noSchedulerNoPrinter()
+void PrintCupsTest::noSchedulerNoPrinter()
 {
     WindowFixture fixture(SystemPrinter);
     QVERIFY(fixture.folder.isValid());
@@ -181,7 +181,7 @@ void TestPrintCups::noSchedulerNoPrinter()
     QCOMPARE(shown.at(1).text, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä."_s);
 }
 
-std::optional<QString> TestPrintCups::missingForScheduler() const
+std::optional<QString> PrintCupsTest::missingForScheduler() const
 {
     if (m_cupsd.isEmpty() || m_lpadmin.isEmpty() || m_lpstat.isEmpty() || m_cupsreject.isEmpty() ||
         m_cupsaccept.isEmpty())
@@ -199,7 +199,7 @@ std::optional<QString> TestPrintCups::missingForScheduler() const
 
 // A scheduler that listens on the test's socket alone and keeps its configuration, spool and
 // logs in the test's folder. Filters run as the user lp and need to reach the folder.
-bool TestPrintCups::startScheduler(QString &why)
+bool PrintCupsTest::startScheduler(QString &why)
 {
     const QString root = m_cups.path();
     for (const QString &sub : {u"conf"_s, u"spool"_s, u"cache"_s, u"state"_s, u"log"_s, u"tmp"_s})
@@ -253,7 +253,7 @@ bool TestPrintCups::startScheduler(QString &why)
     }
 }
 
-void TestPrintCups::printsThroughCups()
+void PrintCupsTest::printsThroughCups()
 {
     if (const std::optional<QString> missing = missingForScheduler())
         QSKIP(qPrintable(u"no print system to print through: "_s + *missing));
@@ -284,7 +284,7 @@ void TestPrintCups::printsThroughCups()
     QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
 }
 
-void TestPrintCups::collectPdf(const QString &title, const QSet<QString> &before,
+void PrintCupsTest::collectPdf(const QString &title, const QSet<QString> &before,
                                std::optional<PdfDocument> &pdf)
 {
     QSet<QString> newFiles;
@@ -305,7 +305,7 @@ void TestPrintCups::collectPdf(const QString &title, const QSet<QString> &before
     QVERIFY(pdf);
 }
 
-void TestPrintCups::printThroughWindow(WindowFixture &fixture, const QString &name,
+void PrintCupsTest::printThroughWindow(WindowFixture &fixture, const QString &name,
                                        std::optional<PdfDocument> &pdf)
 {
     const QString title = jobTitle(name);
@@ -322,7 +322,7 @@ void TestPrintCups::printThroughWindow(WindowFixture &fixture, const QString &na
 
 // A queue that does not accept jobs refuses this one at once: the user is told, in the prompt's
 // language, with the print system's reason. Accepting again, the next job prints.
-void TestPrintCups::refusedJobIsReported()
+void PrintCupsTest::refusedJobIsReported()
 {
     if (!m_queueAdded)
         QSKIP("no queue to refuse the job: the print system did not come up");
@@ -358,7 +358,7 @@ void TestPrintCups::refusedJobIsReported()
     QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
 }
 
-void TestPrintCups::queuedJobComesOutAsQtPrintsIt_data()
+void PrintCupsTest::queuedJobComesOutAsQtPrintsIt_data()
 {
     QTest::addColumn<int>("orientation");
     QTest::addColumn<int>("copies");
@@ -369,7 +369,7 @@ void TestPrintCups::queuedJobComesOutAsQtPrintsIt_data()
 
 // The program hands a queue the job itself; the sheets come out as those of a job that Qt's own
 // print engine sends the queue: the same paper, way up, number of sheets and text position.
-void TestPrintCups::queuedJobComesOutAsQtPrintsIt()
+void PrintCupsTest::queuedJobComesOutAsQtPrintsIt()
 {
     QFETCH(int, orientation);
     QFETCH(int, copies);
@@ -425,7 +425,7 @@ void TestPrintCups::queuedJobComesOutAsQtPrintsIt()
 // Printer set-up on the real dialog picks the test's queue over the default one, which refuses
 // every job; the Print command then prints there. A printer that wrote a file is turned to the
 // queue as well.
-void TestPrintCups::setUpChoosesTheQueue()
+void PrintCupsTest::setUpChoosesTheQueue()
 {
     if (!m_queueAdded)
         QSKIP("no queue to choose: the print system did not come up");
@@ -493,7 +493,7 @@ void TestPrintCups::setUpChoosesTheQueue()
     QCOMPARE(toFile.defaultPrinter().printerName(), QueueName);
 }
 
-void TestPrintCups::cleanupTestCase()
+void PrintCupsTest::cleanupTestCase()
 {
     if (!m_outFolderExisted && !m_outFolder.isEmpty())
         QDir().rmdir(m_outFolder);
@@ -510,5 +510,5 @@ void TestPrintCups::cleanupTestCase()
     }
 }
 
-QTEST_MAIN(TestPrintCups)
+QTEST_MAIN(PrintCupsTest)
 #include "tst_printcups.moc"

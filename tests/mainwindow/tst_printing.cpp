@@ -50,7 +50,7 @@ const QString NotWrittenFinnish = u"Vihkoa ei tulostettu: tiedostoon \"%1\" ei v
 
 } // namespace
 
-class TestPrinting : public QObject
+class PrintingTest : public QObject
 {
     Q_OBJECT
 
@@ -86,14 +86,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestPrinting::initTestCase()
+void PrintingTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     if (!havePdfToText())
         QSKIP("pdftotext (poppler-utils) is not installed; the printout cannot be read back");
 }
 
-void TestPrinting::isBlankPage_data()
+void PrintingTest::isBlankPage_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("blank");
@@ -109,14 +109,14 @@ void TestPrinting::isBlankPage_data()
     QTest::newRow("spaces around a break") << u" \r\n "_s << false;
 }
 
-void TestPrinting::isBlankPage()
+void PrintingTest::isBlankPage()
 {
     QFETCH(QString, text);
     QFETCH(bool, blank);
     QCOMPARE(IsBlankPage(text), blank);
 }
 
-void TestPrinting::printedLines_data()
+void PrintingTest::printedLines_data()
 {
     QTest::addColumn<QStringList>("pages");
     QTest::addColumn<QStringList>("lines");
@@ -150,14 +150,14 @@ void TestPrinting::printedLines_data()
         << QStringList{Title, u""_s, Separator, u"20"_s};
 }
 
-void TestPrinting::printedLines()
+void PrintingTest::printedLines()
 {
     QFETCH(QStringList, pages);
     QFETCH(QStringList, lines);
     QCOMPARE(PrintedLines(notebookOf(pages)), lines);
 }
 
-void TestPrinting::printedLinesEveryPage()
+void PrintingTest::printedLinesEveryPage()
 {
     QStringList pages;
     QStringList expected{Title, u""_s};
@@ -168,7 +168,7 @@ void TestPrinting::printedLinesEveryPage()
     QCOMPARE(PrintedLines(notebookOf(pages)), expected);
 }
 
-void TestPrinting::printedSheet_data()
+void PrintingTest::printedSheet_data()
 {
     QTest::addColumn<QStringList>("pages");
     QTest::addColumn<QStringList>("sheet");
@@ -194,7 +194,7 @@ void TestPrinting::printedSheet_data()
 
 // The printout read back has exactly these lines on one sheet, empty ones included, each a
 // whole number of line heights below the title.
-void TestPrinting::printedSheet()
+void PrintingTest::printedSheet()
 {
     QFETCH(QStringList, pages);
     QFETCH(QStringList, sheet);
@@ -212,7 +212,7 @@ void TestPrinting::printedSheet()
     QVERIFY2(slotError < 0.05, qPrintable(u"lines off the line grid by %1"_s.arg(slotError)));
 }
 
-void TestPrinting::keepsLeadingSpaces()
+void PrintingTest::keepsLeadingSpaces()
 {
     const QString path = m_dir.filePath(u"indent.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
@@ -229,7 +229,7 @@ void TestPrinting::keepsLeadingSpaces()
 // Four hundred numbered lines, one line of two thousand numbered words and one word of four
 // thousand characters: every line, word and character once, in order, inside the margins, each
 // sheet but the last filled to its foot and the next one started at the top.
-void TestPrinting::longPageSpansSheets()
+void PrintingTest::longPageSpansSheets()
 {
     QStringList numbered;
     for (int i = 1; i <= 400; ++i)
@@ -279,7 +279,7 @@ void TestPrinting::longPageSpansSheets()
     }
 }
 
-void TestPrinting::cannotStart()
+void PrintingTest::cannotStart()
 {
     const QString path = m_dir.filePath(u"no such folder/printed.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
@@ -292,7 +292,7 @@ void TestPrinting::cannotStart()
     QVERIFY(!QFile::exists(path));
 }
 
-void TestPrinting::failureMessage_data()
+void PrintingTest::failureMessage_data()
 {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("destination");
@@ -335,7 +335,7 @@ void TestPrinting::failureMessage_data()
         << u"Tulostus tiedostoon \"/tmp/x.pdf\" epäonnistui; tuloste voi olla vajaa."_s;
 }
 
-void TestPrinting::failureMessage()
+void PrintingTest::failureMessage()
 {
     QFETCH(int, error);
     QFETCH(QString, destination);
@@ -349,7 +349,7 @@ void TestPrinting::failureMessage()
     QCOMPARE(PrintFailureMessage(result, LanguageOf(languageCode)), message);
 }
 
-void TestPrinting::failureMessageGivesTheReason_data()
+void PrintingTest::failureMessageGivesTheReason_data()
 {
     QTest::addColumn<QString>("languageCode");
     QTest::addColumn<QString>("message");
@@ -363,7 +363,7 @@ void TestPrinting::failureMessageGivesTheReason_data()
 }
 
 // The print system's reason follows the message on a paragraph of its own, as it was given.
-void TestPrinting::failureMessageGivesTheReason()
+void PrintingTest::failureMessageGivesTheReason()
 {
     QFETCH(QString, languageCode);
     QFETCH(QString, message);
@@ -374,7 +374,7 @@ void TestPrinting::failureMessageGivesTheReason()
     QCOMPARE(PrintFailureMessage(result, LanguageOf(languageCode)), message);
 }
 
-void TestPrinting::printCancelled()
+void PrintingTest::printCancelled()
 {
     WindowFixture fixture;
     fixture.showPage(1, u"not to be printed"_s);
@@ -390,7 +390,7 @@ void TestPrinting::printCancelled()
     QVERIFY(!QFile::exists(fixture.test.printers.pdfPath()));
 }
 
-void TestPrinting::printConfirmed_data()
+void PrintingTest::printConfirmed_data()
 {
     QTest::addColumn<QString>("languageCode");
     QTest::newRow("fin") << u"fin"_s;
@@ -399,7 +399,7 @@ void TestPrinting::printConfirmed_data()
 }
 
 // The same printout whatever the language; the editor's line breaks reach paper as lines.
-void TestPrinting::printConfirmed()
+void PrintingTest::printConfirmed()
 {
     QFETCH(QString, languageCode);
     WindowFixture fixture(settingsWithLanguage(languageCode));
@@ -420,7 +420,7 @@ void TestPrinting::printConfirmed()
     QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
 }
 
-void TestPrinting::printerSetup_data()
+void PrintingTest::printerSetup_data()
 {
     QTest::addColumn<bool>("confirm");
     QTest::newRow("confirmed") << true;
@@ -428,7 +428,7 @@ void TestPrinting::printerSetup_data()
 }
 
 // Set-up prints nothing either way, and Print afterwards sets its own flags again.
-void TestPrinting::printerSetup()
+void PrintingTest::printerSetup()
 {
     QFETCH(bool, confirm);
     WindowFixture fixture;
@@ -452,7 +452,7 @@ void TestPrinting::printerSetup()
 }
 
 // What the user chose in the set-up dialog is where this job and the next one go.
-void TestPrinting::chosenPrinterStays()
+void PrintingTest::chosenPrinterStays()
 {
     WindowFixture fixture;
     fixture.showPage(2, u"chosen"_s);
@@ -476,7 +476,7 @@ void TestPrinting::chosenPrinterStays()
     QVERIFY(!QFile::exists(fixture.test.printers.pdfPath()));
 }
 
-void TestPrinting::printFailureReported_data()
+void PrintingTest::printFailureReported_data()
 {
     QTest::addColumn<QString>("languageCode");
     QTest::addColumn<QString>("message");
@@ -487,7 +487,7 @@ void TestPrinting::printFailureReported_data()
 
 // A job that cannot start, here a file in a folder that does not exist, is reported once and
 // leaves the notebook as it was.
-void TestPrinting::printFailureReported()
+void PrintingTest::printFailureReported()
 {
     QFETCH(QString, languageCode);
     QFETCH(QString, message);
@@ -511,5 +511,5 @@ void TestPrinting::printFailureReported()
     QCOMPARE(fixture.page(1), u"text"_s);
 }
 
-QTEST_MAIN(TestPrinting)
+QTEST_MAIN(PrintingTest)
 #include "tst_printing.moc"

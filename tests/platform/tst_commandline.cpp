@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 
 using Request = CommandLine::Request;
 
-class TestCommandLine : public QObject
+class CommandLineTest : public QObject
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ private slots:
     void answers();
 };
 
-void TestCommandLine::informationRequest_data()
+void CommandLineTest::informationRequest_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Request>("request");
@@ -46,14 +46,14 @@ void TestCommandLine::informationRequest_data()
         << QStringList{u"vihkura"_s, u"--"_s, u"--help"_s} << Request::Run;
 }
 
-void TestCommandLine::informationRequest()
+void CommandLineTest::informationRequest()
 {
     QFETCH(QStringList, arguments);
     QFETCH(Request, request);
     QCOMPARE(InformationRequest(arguments), request);
 }
 
-void TestCommandLine::readCommandLine_data()
+void CommandLineTest::readCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Request>("request");
@@ -81,7 +81,7 @@ void TestCommandLine::readCommandLine_data()
                                << QString() << QString();
 }
 
-void TestCommandLine::readCommandLine()
+void CommandLineTest::readCommandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(Request, request);
@@ -94,7 +94,7 @@ void TestCommandLine::readCommandLine()
     QCOMPARE(read.error, error);
 }
 
-void TestCommandLine::answers_data()
+void CommandLineTest::answers_data()
 {
     QTest::addColumn<Request>("request");
     QTest::addColumn<int>("status");
@@ -104,12 +104,12 @@ void TestCommandLine::answers_data()
     QTest::newRow("usage") << Request::Usage << 2;
 }
 
-void TestCommandLine::answers()
+void CommandLineTest::answers()
 {
     QFETCH(Request, request);
     QFETCH(int, status);
     QCOMPARE(AnswerRequest({request, {}, u"Unknown option 'bogus'."_s}), status);
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+QTEST_GUILESS_MAIN(CommandLineTest)
 #include "tst_commandline.moc"

@@ -10,7 +10,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class tst_ProcessLauncher : public QObject
+class ProcessLauncherTest : public QObject
 {
     Q_OBJECT
 
@@ -31,13 +31,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void tst_ProcessLauncher::init()
+void ProcessLauncherTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-QString tst_ProcessLauncher::writeFile(const QString &name, const QByteArray &content,
+QString ProcessLauncherTest::writeFile(const QString &name, const QByteArray &content,
                                        bool executable)
 {
     const QString path = m_dir->filePath(name);
@@ -52,7 +52,7 @@ QString tst_ProcessLauncher::writeFile(const QString &name, const QByteArray &co
     return path;
 }
 
-QString tst_ProcessLauncher::writeScript(const QString &name)
+QString ProcessLauncherTest::writeScript(const QString &name)
 {
     return writeFile(name,
                      "#!/bin/sh\necho $# > \"$(dirname \"$0\")/marker.tmp\"\n"
@@ -60,7 +60,7 @@ QString tst_ProcessLauncher::writeScript(const QString &name)
                      true);
 }
 
-void tst_ProcessLauncher::fileExists_data()
+void ProcessLauncherTest::fileExists_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("exists");
@@ -70,7 +70,7 @@ void tst_ProcessLauncher::fileExists_data()
     QTest::newRow("nothing") << u"missing"_s << false;
 }
 
-void tst_ProcessLauncher::fileExists()
+void ProcessLauncherTest::fileExists()
 {
     QFETCH(QString, name);
     QFETCH(bool, exists);
@@ -82,14 +82,14 @@ void tst_ProcessLauncher::fileExists()
     QCOMPARE(launcher.fileExists(m_dir->filePath(name)), exists);
 }
 
-void tst_ProcessLauncher::startsTheProgram_data()
+void ProcessLauncherTest::startsTheProgram_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("plain name") << u"tool"_s;
     QTest::newRow("blanks and shell characters") << u"my tool; rm -rf $HOME &"_s;
 }
 
-void tst_ProcessLauncher::startsTheProgram()
+void ProcessLauncherTest::startsTheProgram()
 {
     QFETCH(QString, name);
     const QString program = writeScript(name);
@@ -105,7 +105,7 @@ void tst_ProcessLauncher::startsTheProgram()
     QCOMPARE(file.readAll().trimmed(), "0"_ba);
 }
 
-void tst_ProcessLauncher::refuses_data()
+void ProcessLauncherTest::refuses_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("relative");
@@ -118,7 +118,7 @@ void tst_ProcessLauncher::refuses_data()
     QTest::newRow("a folder") << u"folder"_s << false;
 }
 
-void tst_ProcessLauncher::refuses()
+void ProcessLauncherTest::refuses()
 {
     QFETCH(QString, path);
     QFETCH(bool, relative);
@@ -135,5 +135,5 @@ void tst_ProcessLauncher::refuses()
     QVERIFY(!started);
 }
 
-QTEST_GUILESS_MAIN(tst_ProcessLauncher)
+QTEST_GUILESS_MAIN(ProcessLauncherTest)
 #include "tst_processlauncher.moc"

@@ -60,7 +60,7 @@ QByteArray nextLine(QProcess &process)
 
 } // namespace
 
-class TestSingleInstance : public QObject
+class SingleInstanceTest : public QObject
 {
     Q_OBJECT
 
@@ -76,7 +76,7 @@ private slots:
     void socketIsTheUsersAlone();
 };
 
-void TestSingleInstance::laterStartHandsOver_data()
+void SingleInstanceTest::laterStartHandsOver_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("received"); // relative to the helper's working folder
@@ -89,7 +89,7 @@ void TestSingleInstance::laterStartHandsOver_data()
 
 // The test owns the folder; a real second process finds it owned and hands its file over, with a
 // relative name made absolute against the second process's own working folder.
-void TestSingleInstance::laterStartHandsOver()
+void SingleInstanceTest::laterStartHandsOver()
 {
     QFETCH(QString, given);
     QFETCH(QString, received);
@@ -110,7 +110,7 @@ void TestSingleInstance::laterStartHandsOver()
     QCOMPARE(handed.at(0).at(0).toString(), QDir(working.path()).filePath(received));
 }
 
-void TestSingleInstance::laterStartWithoutFile()
+void SingleInstanceTest::laterStartWithoutFile()
 {
     QTemporaryDir folder;
     SingleInstance instance(folder.path());
@@ -125,7 +125,7 @@ void TestSingleInstance::laterStartWithoutFile()
 }
 
 // The other way round: another process owns the folder and this one is the later start.
-void TestSingleInstance::handsOverToAnotherProcess()
+void SingleInstanceTest::handsOverToAnotherProcess()
 {
     QTemporaryDir folder;
     const std::unique_ptr<QProcess> holder = startHolder(folder.path());
@@ -145,7 +145,7 @@ void TestSingleInstance::handsOverToAnotherProcess()
 
 // A copy killed outright leaves its lock file and its socket behind; the next start takes both
 // over, and a start after that reaches it.
-void TestSingleInstance::killedOwnerIsTakenOver()
+void SingleInstanceTest::killedOwnerIsTakenOver()
 {
     QTemporaryDir folder;
     const std::unique_ptr<QProcess> holder = startHolder(folder.path());
@@ -164,7 +164,7 @@ void TestSingleInstance::killedOwnerIsTakenOver()
     QCOMPARE(handed.at(0).at(0).toString(), u"/tmp/c.vhk"_s);
 }
 
-void TestSingleInstance::otherFolderRunsOnItsOwn()
+void SingleInstanceTest::otherFolderRunsOnItsOwn()
 {
     QTemporaryDir folder;
     QTemporaryDir other;
@@ -179,7 +179,7 @@ void TestSingleInstance::otherFolderRunsOnItsOwn()
 }
 
 // A copy that ends lets the next start own the folder at once.
-void TestSingleInstance::ownerReleasesOnEnd()
+void SingleInstanceTest::ownerReleasesOnEnd()
 {
     QTemporaryDir folder;
     {
@@ -195,7 +195,7 @@ void TestSingleInstance::ownerReleasesOnEnd()
 }
 
 // The same folder, however it is written, gives one name; another folder another.
-void TestSingleInstance::namesDifferByFolder()
+void SingleInstanceTest::namesDifferByFolder()
 {
     QTemporaryDir folder;
     QTemporaryDir other;
@@ -206,7 +206,7 @@ void TestSingleInstance::namesDifferByFolder()
 }
 
 // Only the user can reach the socket through which paths are handed over.
-void TestSingleInstance::socketIsTheUsersAlone()
+void SingleInstanceTest::socketIsTheUsersAlone()
 {
     QTemporaryDir folder;
     SingleInstance instance(folder.path());
@@ -221,5 +221,5 @@ void TestSingleInstance::socketIsTheUsersAlone()
     QCOMPARE(runtime.permissions() & others, QFileDevice::Permissions());
 }
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+QTEST_GUILESS_MAIN(SingleInstanceTest)
 #include "tst_singleinstance.moc"

@@ -60,7 +60,7 @@ std::optional<QString> toolPath(SystemRegistry &registry)
 
 } // namespace
 
-class tst_SystemRegistry : public QObject
+class SystemRegistryTest : public QObject
 {
     Q_OBJECT
 
@@ -86,7 +86,7 @@ private:
     QString m_second;
 };
 
-void tst_SystemRegistry::init()
+void SystemRegistryTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -94,7 +94,7 @@ void tst_SystemRegistry::init()
     m_second = m_dir->filePath(u"local/bin"_s);
 }
 
-void tst_SystemRegistry::answersThePathWithItsTerminatingZero()
+void SystemRegistryTest::answersThePathWithItsTerminatingZero()
 {
     const QString program = makeProgram(m_second, u"hardinfo"_s);
     SystemRegistry registry({m_first, m_second});
@@ -112,7 +112,7 @@ void tst_SystemRegistry::answersThePathWithItsTerminatingZero()
     QCOMPARE(toolPath(registry), program);
 }
 
-void tst_SystemRegistry::prefersTheBetterProgram()
+void SystemRegistryTest::prefersTheBetterProgram()
 {
     makeProgram(m_first, u"lxtask"_s);
     const QString better = makeProgram(m_second, u"kinfocenter"_s);
@@ -120,7 +120,7 @@ void tst_SystemRegistry::prefersTheBetterProgram()
     QCOMPARE(toolPath(registry), better);
 }
 
-void tst_SystemRegistry::searchesTheFoldersInOrder()
+void SystemRegistryTest::searchesTheFoldersInOrder()
 {
     const QString first = makeProgram(m_first, u"cpu-x"_s);
     makeProgram(m_second, u"cpu-x"_s);
@@ -128,14 +128,14 @@ void tst_SystemRegistry::searchesTheFoldersInOrder()
     QCOMPARE(toolPath(registry), first);
 }
 
-void tst_SystemRegistry::skipsWhatIsNoProgram_data()
+void SystemRegistryTest::skipsWhatIsNoProgram_data()
 {
     QTest::addColumn<bool>("folder");
     QTest::newRow("a file that cannot be run") << false;
     QTest::newRow("a folder of the program's name") << true;
 }
 
-void tst_SystemRegistry::skipsWhatIsNoProgram()
+void SystemRegistryTest::skipsWhatIsNoProgram()
 {
     QFETCH(bool, folder);
     if (folder)
@@ -147,7 +147,7 @@ void tst_SystemRegistry::skipsWhatIsNoProgram()
     QCOMPARE(toolPath(registry), fallback);
 }
 
-void tst_SystemRegistry::noProgramNoKey()
+void SystemRegistryTest::noProgramNoKey()
 {
     makeProgram(m_first, u"notepad"_s);
     SystemRegistry registry({m_first, m_second});
@@ -156,7 +156,7 @@ void tst_SystemRegistry::noProgramNoKey()
     QCOMPARE(toolPath(registry), std::nullopt);
 }
 
-void tst_SystemRegistry::onlyTheOneValue_data()
+void SystemRegistryTest::onlyTheOneValue_data()
 {
     QTest::addColumn<qulonglong>("root");
     QTest::addColumn<QString>("key");
@@ -173,7 +173,7 @@ void tst_SystemRegistry::onlyTheOneValue_data()
                                     << u"SOFTWARE\\Microsoft\\Shared Tools"_s << u"PATH"_s;
 }
 
-void tst_SystemRegistry::onlyTheOneValue()
+void SystemRegistryTest::onlyTheOneValue()
 {
     QFETCH(qulonglong, root);
     QFETCH(QString, key);
@@ -188,7 +188,7 @@ void tst_SystemRegistry::onlyTheOneValue()
     QCOMPARE(keyVal, std::string());
 }
 
-void tst_SystemRegistry::namesIgnoreCase()
+void SystemRegistryTest::namesIgnoreCase()
 {
     const QString program = makeProgram(m_first, u"hardinfo2"_s);
     SystemRegistry registry({m_first});
@@ -199,7 +199,7 @@ void tst_SystemRegistry::namesIgnoreCase()
     QCOMPARE(QString::fromStdString(keyVal), program);
 }
 
-void tst_SystemRegistry::tooSmallABuffer()
+void SystemRegistryTest::tooSmallABuffer()
 {
     const QString program = makeProgram(m_first, u"ksysguard"_s);
     SystemRegistry registry({m_first});
@@ -211,7 +211,7 @@ void tst_SystemRegistry::tooSmallABuffer()
     QCOMPARE(answer.size, std::uint32_t(program.toUtf8().size() + 1));
 }
 
-void tst_SystemRegistry::searchesOnFirstUseOnly()
+void SystemRegistryTest::searchesOnFirstUseOnly()
 {
     SystemRegistry registry({m_first});
     const QString program = makeProgram(m_first, u"hardinfo"_s);
@@ -222,7 +222,7 @@ void tst_SystemRegistry::searchesOnFirstUseOnly()
     QCOMPARE(toolPath(registry), program);
 }
 
-void tst_SystemRegistry::closedKeyAnswersNothing()
+void SystemRegistryTest::closedKeyAnswersNothing()
 {
     makeProgram(m_first, u"xfce4-taskmanager"_s);
     SystemRegistry registry({m_first});
@@ -232,12 +232,12 @@ void tst_SystemRegistry::closedKeyAnswersNothing()
     QVERIFY(queryPath(registry, key, 1024).status != registry::Success);
 }
 
-void tst_SystemRegistry::systemFolders()
+void SystemRegistryTest::systemFolders()
 {
     QCOMPARE(SystemRegistry::SystemProgramFolders(),
              (QStringList{u"/usr/bin"_s, u"/usr/local/bin"_s, u"/bin"_s}));
     QCOMPARE(SystemRegistry::SystemInfoPrograms().first(), u"kinfocenter"_s);
 }
 
-QTEST_GUILESS_MAIN(tst_SystemRegistry)
+QTEST_GUILESS_MAIN(SystemRegistryTest)
 #include "tst_systemregistry.moc"
