@@ -42,7 +42,7 @@ void Ohjelma::ApplyCaptions(Language language)
 }
 
 // Any code but "fin" and "usa" applies no captions, and the menus keep their design captions.
-void Ohjelma::ApplyStartupLanguage()
+void Ohjelma::applyStartupLanguage()
 {
     useLanguage(m_languageCode);
 }

@@ -195,7 +195,7 @@ void Ohjelma::Form_Load()
     m_languageCode = m_settings.languageCode;
     applyEditorColors();
 
-    ApplyStartupLanguage();
+    applyStartupLanguage();
 }
 
 void Ohjelma::Palkki_Change()

@@ -116,7 +116,7 @@ private:
     // The names screen readers speak for the editor and the page selector, in the language and
     // with the page number; the window, the label and the menus speak their own texts.
     void nameControls();
-    void ApplyStartupLanguage();
+    void applyStartupLanguage();
 
     enum class SaveOutcome { Cancelled, Saved, Failed };
     SaveOutcome save();

@@ -28,12 +28,12 @@ bool sameName(const std::string &a, const std::string &b)
 
 SystemRegistry::SystemRegistry(QStringList folders) : m_folders(std::move(folders)) {}
 
-QStringList SystemRegistry::SystemProgramFolders()
+QStringList SystemRegistry::systemProgramFolders()
 {
     return {u"/usr/bin"_s, u"/usr/local/bin"_s, u"/bin"_s};
 }
 
-QStringList SystemRegistry::SystemInfoPrograms()
+QStringList SystemRegistry::systemInfoPrograms()
 {
     // Tools that describe the machine itself come first; task managers, which show at least the
     // processor and memory, are the fallback of the smaller desktops.
@@ -46,7 +46,7 @@ const std::optional<QByteArray> &SystemRegistry::toolPath()
     if (m_searched)
         return m_toolPath;
     m_searched = true;
-    for (const QString &program : SystemInfoPrograms()) {
+    for (const QString &program : systemInfoPrograms()) {
         for (const QString &folder : std::as_const(m_folders)) {
             const QFileInfo file(QDir(folder).filePath(program));
             if (!file.isFile() || !file.isExecutable())

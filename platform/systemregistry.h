@@ -22,11 +22,11 @@ public:
 #ifdef _WIN32
     SystemRegistry() = default;
 #else
-    // folders are searched in order for each program of SystemInfoPrograms(), best first.
-    explicit SystemRegistry(QStringList folders = SystemProgramFolders());
+    // folders are searched in order for each program of systemInfoPrograms(), best first.
+    explicit SystemRegistry(QStringList folders = systemProgramFolders());
 
-    static QStringList SystemProgramFolders();
-    static QStringList SystemInfoPrograms();
+    static QStringList systemProgramFolders();
+    static QStringList systemInfoPrograms();
 #endif
 
     registry::Status openKey(registry::Key root, const std::string &path,

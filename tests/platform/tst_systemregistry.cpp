@@ -234,9 +234,9 @@ void SystemRegistryTest::closedKeyAnswersNothing()
 
 void SystemRegistryTest::systemFolders()
 {
-    QCOMPARE(SystemRegistry::SystemProgramFolders(),
+    QCOMPARE(SystemRegistry::systemProgramFolders(),
              (QStringList{u"/usr/bin"_s, u"/usr/local/bin"_s, u"/bin"_s}));
-    QCOMPARE(SystemRegistry::SystemInfoPrograms().first(), u"kinfocenter"_s);
+    QCOMPARE(SystemRegistry::systemInfoPrograms().first(), u"kinfocenter"_s);
 }
 
 QTEST_GUILESS_MAIN(SystemRegistryTest)
