@@ -39,7 +39,7 @@ QStringList filesIn(const QString &folder)
 
 } // namespace
 
-class TestRecoveryCopy : public QObject
+class RecoveryCopyTest : public QObject
 {
     Q_OBJECT
 
@@ -288,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecoveryCopy)
+QTEST_GUILESS_MAIN(RecoveryCopyTest)
 #include "tst_recoverycopy.moc"
