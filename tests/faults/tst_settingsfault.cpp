@@ -168,7 +168,7 @@ void SettingsFaultTest::runsAndEndsNormally()
 
 // A writable asetus.ini in a program folder that takes no new file (chattr +i) is written in
 // place; the recovery copy the write keeps meanwhile is gone afterwards.
-void SettingsCannotBeWritten::writableFileInImmutableFolder()
+void SettingsFaultTest::writableFileInImmutableFolder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
