@@ -639,77 +639,69 @@ private slots:
         QVERIFY(!f.editor().toolTip().contains(u"<b>"_s));
     }
 
-    void exitWritesTheSettingsAndEnds_data()
+    // Exit and closing the window end the program the same way: the question when the notebook
+    // is modified, then the settings in the language switched to during the run. Yes saves the
+    // untitled notebook through Save As, into the chosen file, or into the untitled file when its
+    // dialog is cancelled.
+    void endingAsksAndWritesTheSettings_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<int>("answer");
-        QTest::newRow("unmodified") << false << -1;
-        QTest::newRow("modified, no") << true << int(Dialogs::Answer::No);
-        QTest::newRow("modified, yes") << true << int(Dialogs::Answer::Yes);
+        QTest::addColumn<bool>("chooseFile");
+        const int no = int(Dialogs::Answer::No);
+        const int yes = int(Dialogs::Answer::Yes);
+        for (const auto &[name, command] :
+             {std::pair("Exit", u"mnuLopeta"_s), {"close", QString()}}) {
+            QTest::addRow("%s, unmodified", name) << command << false << -1 << false;
+            QTest::addRow("%s, modified, no", name) << command << true << no << false;
+            QTest::addRow("%s, modified, yes, a file", name) << command << true << yes << true;
+            QTest::addRow("%s, modified, yes, cancelled", name) << command << true << yes << false;
+        }
     }
 
-    void exitWritesTheSettingsAndEnds()
+    void endingAsksAndWritesTheSettings()
     {
+        QFETCH(QString, command);
         QFETCH(bool, modified);
         QFETCH(int, answer);
+        QFETCH(bool, chooseFile);
         WindowFixture f(settingsOf("fin"));
+        f.window->show();
         f.window->mnuKieli_Click();
         if (modified)
             type(f, u"abc"_s);
+        const bool yes = answer == int(Dialogs::Answer::Yes);
         if (answer >= 0)
             f.test.dialogs.queueAnswer(Dialogs::Answer(answer));
-        if (answer == int(Dialogs::Answer::Yes))
+        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"ended.vhk"_s));
+        if (yes && chooseFile)
+            f.test.dialogs.queueFileName(file);
+        else if (yes)
             f.test.dialogs.queueCancel();
+        QFile::remove(f.settingsPath());
         QSignalSpy ended(f.window.get(), &Ohjelma::ended);
-        trigger(f, u"mnuLopeta"_s);
+        if (command.isEmpty())
+            QVERIFY(f.window->close());
+        else
+            trigger(f, command);
 
         QCOMPARE(ended.count(), 1);
+        // Exit ends the application, which takes the window with it; closing hides it at once.
+        QCOMPARE(f.window->isVisible(), !command.isEmpty());
         QVERIFY(f.settingsFile().startsWith("usa\r\n"));
-        QCOMPARE(f.test.dialogs.shown().count(),
-                 modified ? (answer == int(Dialogs::Answer::Yes) ? 2 : 1) : 0);
-        QCOMPARE(QFile::exists(UntitledPath(f.folder.path())), answer == int(Dialogs::Answer::Yes));
         QVERIFY(f.test.dialogs.allUsed());
-        // Exit has ended the program: closing the window afterwards runs nothing more.
+        QCOMPARE(f.test.dialogs.shown().count(), modified ? (yes ? 2 : 1) : 0);
+        const QString untitled = UntitledPath(f.folder.path());
+        QCOMPARE(QFile::exists(file), yes && chooseFile);
+        QCOMPARE(QFile::exists(untitled), yes && !chooseFile);
+        if (yes)
+            QCOMPARE(corefiles::fileBytes(chooseFile ? file : untitled), fileOfFirstPage("abc"));
+        // The program has ended: closing the window afterwards runs nothing more.
         QFile::remove(f.settingsPath());
         f.window->close();
         QCOMPARE(ended.count(), 1);
         QVERIFY(!QFile::exists(f.settingsPath()));
-    }
-
-    void closingWritesTheSettingsAndAsksAsExitDoes_data()
-    {
-        QTest::addColumn<bool>("modified");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("unmodified") << false << -1;
-        QTest::newRow("modified, no") << true << int(Dialogs::Answer::No);
-        QTest::newRow("modified, yes") << true << int(Dialogs::Answer::Yes);
-    }
-
-    void closingWritesTheSettingsAndAsksAsExitDoes()
-    {
-        QFETCH(bool, modified);
-        QFETCH(int, answer);
-        WindowFixture f(settingsOf("usa"));
-        f.window->show();
-        if (modified)
-            type(f, u"abc"_s);
-        if (answer >= 0)
-            f.test.dialogs.queueAnswer(Dialogs::Answer(answer));
-        const QString file = QDir::toNativeSeparators(f.folder.filePath(u"closed.vhk"_s));
-        if (answer == int(Dialogs::Answer::Yes))
-            f.test.dialogs.queueFileName(file);
-        QFile::remove(f.settingsPath());
-        QSignalSpy ended(f.window.get(), &Ohjelma::ended);
-        QVERIFY(f.window->close());
-
-        QCOMPARE(ended.count(), 1);
-        QVERIFY(!f.window->isVisible());
-        QVERIFY(f.settingsFile().startsWith("usa\r\n"));
-        QVERIFY(f.test.dialogs.allUsed());
-        QCOMPARE(f.test.dialogs.shown().count(),
-                 modified ? (answer == int(Dialogs::Answer::Yes) ? 2 : 1) : 0);
-        if (answer == int(Dialogs::Answer::Yes))
-            QCOMPARE(corefiles::fileBytes(file), fileOfFirstPage("abc"));
     }
 };
 
