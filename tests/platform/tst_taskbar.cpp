@@ -1,5 +1,5 @@
 // A window kept off the taskbar says so in its _NET_WM_STATE on a real X server, also after Qt
-// has mapped it. Runs under xvfb-run; without an X server it skips.
+// has mapped it. Runs in tests/support/xsession; without an X server it skips.
 
 #include "taskbar.h"
 
