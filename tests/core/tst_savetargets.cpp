@@ -69,7 +69,7 @@ Run run(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-class SaveTargets : public QObject
+class SaveTargetsTest : public QObject
 {
     Q_OBJECT
 
@@ -408,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SaveTargets)
+QTEST_GUILESS_MAIN(SaveTargetsTest)
 #include "tst_savetargets.moc"
