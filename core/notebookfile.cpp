@@ -5,6 +5,7 @@
 #include "notebook.h"
 #include "programfiles.h"
 
+#include <array>
 #include <utility>
 #include <variant>
 
@@ -89,7 +90,9 @@ NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &noteb
 NotebookReadResult ReadNotebookBytes(const QByteArray &bytes, Notebook &notebook,
                                      const std::function<void(int page)> &pageRead)
 {
+    std::array<QByteArrayView, Notebook::PageCount> texts;
     auto store = [&](int page, QByteArrayView text) {
+        texts[page - 1] = text;
         notebook.SetPageBytes(page, bytes, text);
         if (pageRead)
             pageRead(page);
@@ -111,6 +114,18 @@ NotebookReadResult ReadNotebookBytes(const QByteArray &bytes, Notebook &notebook
             for (int rest = page + 1; rest <= Notebook::PageCount; ++rest)
                 store(rest, {});
             return {NotebookReadResult::Status::Incomplete, page - 1, {}};
+        }
+    }
+    // Nothing after the 20th marker line is looked at. When that is most of the file, the pages
+    // keep a copy of their own stretch of it rather than all of it.
+    const qsizetype used = lines.position() - bytes.constData();
+    if (bytes.size() - used > used) {
+        const QByteArray kept(bytes.constData(), used);
+        for (int page = 1; page <= Notebook::PageCount; ++page) {
+            const QByteArrayView text = texts[page - 1];
+            notebook.SetPageBytes(
+                page, kept,
+                QByteArrayView(kept).sliced(text.data() - bytes.constData(), text.size()));
         }
     }
     return {NotebookReadResult::Status::Complete, Notebook::PageCount, {}};

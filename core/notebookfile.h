@@ -53,6 +53,7 @@ struct NotebookReadResult
 // leaves the notebook as it was. Neither the current path nor the modified flag is touched.
 NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
                                     const std::function<void(int page)> &pageRead = {});
-// The same for a file's bytes already in memory, which the notebook keeps a share of.
+// The same for a file's bytes already in memory, which the notebook keeps a share of (or a copy
+// of the part it read, when what follows the 20th marker line is most of them).
 NotebookReadResult ReadNotebookBytes(const QByteArray &bytes, Notebook &notebook,
                                      const std::function<void(int page)> &pageRead = {});

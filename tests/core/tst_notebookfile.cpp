@@ -260,6 +260,20 @@ private slots:
         QCOMPARE(steps.last(), 20);
     }
 
+    // A file that is mostly what follows the 20th marker line is not kept whole for its pages.
+    void keepsNoLongTailAfterTheTwentiethMarker()
+    {
+        const QByteArray pages = records({"one", "two"});
+        const QByteArray bytes = pages + QByteArray(pages.size() * 4, 'x');
+        Notebook notebook = filledNotebook();
+        QCOMPARE(ReadNotebookBytes(bytes, notebook).status, Status::Complete);
+        QVERIFY(bytes.isDetached());
+        QCOMPARE(notebook.PageText(1), u"one"_s);
+        QCOMPARE(notebook.PageText(2), u"two"_s);
+        QCOMPARE(notebook.PageText(3), QString());
+        QCOMPARE(NotebookFileBytes(notebook).bytes, pages);
+    }
+
     void lastMarkerMayLackItsLineEnd()
     {
         QByteArray bytes = records({"one"});
