@@ -28,8 +28,7 @@ program=$!
 pids+=("$program")
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
 [ -n "$window" ] || fail "the main window did not appear within 20 s"
-xdotool windowactivate "$window" 2>/dev/null || true
-wait_until 10 has_focus "$window" || fail "the main window did not get the keyboard focus within 10 s"
+focus "$window" "the main window"
 
 xdotool type --delay 20 "page one"
 check_editor "page one" "typed on page 1"

@@ -26,6 +26,13 @@ fail() {
     exit 1
 }
 
+# focus WINDOW NAME: activates WINDOW and waits until it has the keyboard; NAME says which window
+# in the failure.
+focus() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    wait_until 10 has_focus "$1" || fail "$2 did not get the keyboard focus within 10 s"
+}
+
 # The X server hands the keys to the program in order, so no pause is needed between them; what
 # they lead to is waited for where it matters.
 key() {
