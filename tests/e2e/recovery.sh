@@ -7,24 +7,7 @@
 set -euo pipefail
 
 binary=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log"
-    exit 1
-}
+. "$(dirname "$0")/../support/e2e.sh"
 
 # The program keeps its files beside itself, and its recovery copy in the user's data folder.
 mkdir "$work/program"
@@ -39,13 +22,18 @@ start_program() {
     program=$!
     pids+=("$program")
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
-    [ -n "$window" ] || fail "the main window did not appear"
-    sleep 0.5
+    [ -n "$window" ] || fail "the main window did not appear within 20 s"
+    # Once it waits for events, the start has asked its question, if it has one.
+    wait_until 30 settled "$program" || fail "the program did not settle within 30 s of its window"
 }
 
 activate_main() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
-    sleep 0.3
+    focus "$window" "the main window"
+}
+
+# Keys typed before a signal are in the notebook once the program has handled them all.
+handled_keys() {
+    wait_until 10 settled "$program" || fail "the program did not settle within 10 s of the keys"
 }
 
 # Waits for the program to end and checks how it ended.
@@ -63,45 +51,25 @@ question_shown() {
 answer_question() {
     local dialog
     dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vihkura 99$' | head -n1)
-    [ -n "$dialog" ] || fail "no question appeared"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    sleep 0.3
+    [ -n "$dialog" ] || fail "no question appeared within 20 s"
+    focus "$dialog" "the question"
     key "$1"
-}
-
-key() {
-    xdotool key --clearmodifiers "$@"
-    sleep 0.2
 }
 
 type_text() {
     xdotool type --delay 20 "$1"
-    sleep 0.2
-}
-
-hex() {
-    od -An -tx1 | tr -d ' \n'
-}
-
-check_editor() {
-    local shown
-    key ctrl+a ctrl+c
-    shown=$(xclip -o -selection clipboard | hex)
-    [ "$shown" = "$(printf '%s' "$1" | hex)" ] ||
-        fail "the editor shows the bytes $shown in place of '$1'"
-    key ctrl+End
 }
 
 copies() {
     find "$unsaved" -type f 2>/dev/null | wc -l
 }
 
+copy_written() {
+    [ "$(copies)" -eq 2 ]
+}
+
 wait_for_copy() {
-    for _ in $(seq 50); do
-        [ "$(copies)" -eq 2 ] && return 0
-        sleep 0.1
-    done
-    fail "no recovery copy was written within 5 s of typing"
+    wait_until 10 copy_written || fail "no recovery copy was written within 10 s of typing"
 }
 
 exit_answering_no() {
@@ -114,7 +82,6 @@ exit_answering_no() {
 
 # A start without a copy asks nothing.
 start_program
-sleep 1
 question_shown && fail "a start without a copy asked a question"
 
 # Each signal ends the program at once, without a question, and keeps what was typed.
@@ -123,6 +90,7 @@ for signal in TERM HUP INT; do
     type_text "signal $signal"
     key Return
     type_text "toinen rivi"
+    handled_keys
     rm -f "$work/program/asetus.ini"
     kill -s "$signal" "$program"
     wait_for_end 0
@@ -162,16 +130,11 @@ type_text "tallennettu"
 wait_for_copy
 key ctrl+s
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Tallenna|Save' | head -n1)
-[ -n "$dialog" ] || fail "no save dialog appeared"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-sleep 0.5
+[ -n "$dialog" ] || fail "no save dialog appeared within 20 s"
+focus "$dialog" "the save dialog"
 type_text "$work/saved.vhk"
 key Return
-for _ in $(seq 50); do
-    [ -s "$work/saved.vhk" ] && break
-    sleep 0.1
-done
-[ -s "$work/saved.vhk" ] || fail "the notebook was not saved"
+wait_until 20 test -s "$work/saved.vhk" || fail "the notebook was not saved within 20 s"
 [ "$(copies)" -eq 0 ] || fail "Save left the recovery copy"
 activate_main
 key alt+t
