@@ -13,19 +13,9 @@ set -euo pipefail
 binary=$1
 dragsource=$2
 build=$3
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/e2e.sh"
 
+# Several programs run here, each with a log of its own: a failure shows them all.
 fail() {
     echo "FAIL: $*"
     for log in "$work"/*.log; do
@@ -80,34 +70,13 @@ wait_for_dialog() {
     local dialog
     dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1) || true
     [ -n "$dialog" ] || fail "no dialog '$1' appeared within 20 s"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    sleep 0.5
+    focus "$dialog" "the dialog '$1'"
 }
 
-key() {
-    xdotool key --clearmodifiers "$@"
-    sleep 0.2
-}
-
-hex() {
-    od -An -tx1 | tr -d ' \n'
-}
-
-# Whether the editor of window $1 shows exactly $2, read through the Copy command and the
-# clipboard; asked again until it does or 10 s have passed, as the keys take a moment.
-check_editor() {
-    local expected shown started=$SECONDS
-    expected=$(printf '%s' "$2" | hex)
-    xdotool windowactivate --sync "$1" 2>/dev/null || true
-    until
-        key ctrl+a ctrl+c
-        shown=$({ xclip -o -selection clipboard 2>/dev/null || true; } | hex)
-        [ "$shown" = "$expected" ]
-    do
-        [ $((SECONDS - started)) -lt 10 ] ||
-            fail "the editor shows the bytes '$shown' in place of '$2' after 10 s"
-        sleep 0.2
-    done
+# Whether the editor of window $1 shows exactly $2.
+check_window() {
+    focus "$1" "window $1"
+    check_editor "$2"
 }
 
 main_windows() {
@@ -153,7 +122,7 @@ first=$!
 pids+=("$first")
 wait_for_window "$first"
 main=$window
-check_editor "$main" "first page"
+check_window "$main" "first page"
 # A dock ties the window to the desktop entry through its class.
 class=$(xprop -id "$main" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\1/p')
 [ "$class" = vihkura ] || fail "the window's WM_CLASS is '$(xprop -id "$main" WM_CLASS)'"
@@ -167,7 +136,7 @@ wait_for_end "$second"
 [ $status -eq 0 ] || fail "the second start ended with $status"
 wait_for_dialog '^Vihkura 99$'
 key Escape
-check_editor "$main" "second page"
+check_window "$main" "second page"
 [ "$(main_windows)" -eq 1 ] || fail "$(main_windows) main windows are shown, not one"
 [ ! -e "$work/program/Nimetön.vhk" ] || fail "answering No wrote the untitled notebook"
 cmp -s "$work/first.expected" "$work/here/first.vhk" || fail "first.vhk was written"
@@ -178,8 +147,8 @@ drag=$!
 pids+=("$drag")
 source=$(timeout 20 xdotool search --sync --onlyvisible --pid "$drag" --name '^dragsource$' | head -n1) ||
     true
-[ -n "$source" ] || fail "the drag source showed no window"
-xdotool windowactivate --sync "$source"
+[ -n "$source" ] || fail "the drag source showed no window within 20 s"
+focus "$source" "the drag source"
 "$program" >>"$work/second.log" 2>&1 &
 second=$!
 pids+=("$second")
@@ -196,14 +165,14 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 target_x=$((X + WIDTH / 2))
 target_y=$((Y + HEIGHT / 2))
 xdotool mousemove --window "$source" 60 60
-sleep 0.3
 xdotool mousedown 1
-sleep 0.5
 for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove $((60 + (target_x - 60) * step / 8)) $((60 + (target_y - 60) * step / 8))
-    sleep 0.1
 done
-sleep 0.5
+# The button may go up once the drag has reached the editor: both programs wait for events, so
+# each has answered the other's every message over it.
+wait_until 10 settled "$drag" && wait_until 10 settled "$first" ||
+    fail "the drag source and the program did not settle within 10 s of the drag over the editor"
 xdotool mouseup 1
 started=$SECONDS
 until [ -s "$work/drag.out" ]; do
@@ -213,7 +182,7 @@ done
 [ "$(cat "$work/drag.out")" = dropped ] || fail "the drop was '$(cat "$work/drag.out")', not taken"
 wait_for_dialog '^Vihkura 99$'
 key Escape
-check_editor "$main" "third page"
+check_window "$main" "third page"
 
 # 6. Installed into a prefix: xdg-open, as a file manager's double click, finds the notebook's
 # type and the program's entry and opens the file in a copy of its own, whose folder is the
@@ -241,7 +210,7 @@ done
 pids+=("$(xdotool getwindowpid "$opened")")
 [ "$(readlink -f "/proc/$(xdotool getwindowpid "$opened")/exe")" = "$(readlink -f "$prefix/bin/vihkura")" ] ||
     fail "xdg-open started another program than the installed one"
-check_editor "$opened" "fourth page"
+check_window "$opened" "fourth page"
 [ -e "$work/home/data/Vihkura 99/vihkura.lock" ] || fail "the installed copy holds no lock in its folder"
 kill -0 "$first" 2>/dev/null || fail "the first copy ended"
 
