@@ -9,6 +9,7 @@
 #include "notebook.h"
 #include "notebookfile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -105,17 +106,20 @@ void KillSaveTest::killedSavesLeaveAWholeNotebook()
         QProcess writer;
         writer.start(QStringLiteral(SAVE_WRITER), {target, m_notebookA, m_notebookB});
         QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
-        while (!writer.canReadLine() && writer.state() == QProcess::Running)
-            writer.waitForReadyRead(10'000);
-        QCOMPARE(writer.readLine(), "ready\n");
+        // The writer's next line; nothing when it ends or says nothing for 10 s.
+        const auto nextLine = [&writer] {
+            const QDeadlineTimer deadline(10'000);
+            while (!writer.canReadLine() && writer.state() == QProcess::Running &&
+                   !deadline.hasExpired())
+                writer.waitForReadyRead(int(deadline.remainingTime()));
+            return writer.readLine();
+        };
+        QCOMPARE(nextLine(), "ready\n");
 
         // Every other run waits for a save to complete first: the old file must then be gone.
         const bool afterSave = run % 2 == 1;
-        if (afterSave) {
-            while (!writer.canReadLine() && writer.state() == QProcess::Running)
-                writer.waitForReadyRead(10'000);
-            QVERIFY(writer.readLine().startsWith("saved "));
-        }
+        if (afterSave)
+            QVERIFY2(nextLine().startsWith("saved "), "the writer reported no save within 10 s");
         const auto delay = random.bounded(qint64(4 * m_saveMicroseconds));
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         writer.kill();
