@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -110,6 +111,15 @@ constexpr bool isOwnByte(char16_t c)
     return c < 0x100 && char16_t(c - 0x80) >= 0x20;
 }
 
+// Every byte's character, for the blocks where the two kinds are mixed too finely for a branch
+// to guess which comes next.
+constexpr std::array<char16_t, 256> CharacterOfByte = [] {
+    std::array<char16_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = isHighControlByte(uchar(byte)) ? HighControls[byte - 0x80] : char16_t(byte);
+    return table;
+}();
+
 // Blocks of this many characters are checked, and copied, in one go; the loops over a block
 // have a fixed length, no early exit and no branch, so the compiler turns them into vector
 // instructions.
@@ -159,6 +169,15 @@ char encodeCharacter(QStringView text, qsizetype &i, qsizetype &replaced)
 }
 
 // Through an array of its own, which the compiler knows overlaps neither side.
+template<qsizetype Length> void widen(char16_t *out, const uchar *bytes)
+{
+    char16_t text[Length];
+    for (qsizetype i = 0; i < Length; ++i)
+        text[i] = bytes[i];
+    std::memcpy(out, text, sizeof(text));
+}
+
+// Through an array of its own, which the compiler knows overlaps neither side.
 template<qsizetype Length> void narrow(char *out, const char16_t *text)
 {
     char bytes[Length];
@@ -171,18 +190,21 @@ template<qsizetype Length> void narrow(char *out, const char16_t *text)
 
 QString DecodeAnsi(QByteArrayView bytes)
 {
-    QString text = QString::fromLatin1(bytes);
-    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype size = bytes.size();
+    QString text(size, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
     auto *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype at = 0; at < size; at += Block) {
-        const qsizetype end = std::min(at + Block, size);
-        if (end - at == Block && !blockHasHighControl(in + at))
+    qsizetype at = 0;
+    for (; size - at >= Block; at += Block) {
+        if (!blockHasHighControl(in + at)) {
+            widen<Block>(out + at, in + at);
             continue;
-        // Without a branch: text mixes both kinds of byte too finely for one to be guessed.
-        for (qsizetype i = at; i < end; ++i)
-            out[i] = isHighControlByte(in[i]) ? HighControls[in[i] & 0x1F] : out[i];
+        }
+        for (qsizetype i = at; i < at + Block; ++i)
+            out[i] = CharacterOfByte[in[i]];
     }
+    for (; at < size; ++at)
+        out[at] = CharacterOfByte[in[at]];
     return text;
 }
 
