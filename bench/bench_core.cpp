@@ -2,10 +2,10 @@
 // run that do the least the same job can do. The save floor writes the file's bytes, already
 // encoded, from memory with a plain QFile into a new file, syncs it and its folder to disk and
 // renames it over the old one: what a save that survives a crash cannot leave out. The read
-// floor reads the file with a plain QFile and turns each page's worth of bytes into text with
-// QString::fromLatin1, the cheapest conversion there is. Each is measured in a tmpfs folder,
-// where a sync costs next to nothing and the ratio shows the cost of our own code, and in the
-// build folder, where the disk's own pace is part of both.
+// floor reads the file with a plain QFile, keeps its bytes and turns each page's worth of them
+// into text with QString::fromLatin1, the cheapest conversion there is. Each is measured in a
+// tmpfs folder, where a sync costs next to nothing and the ratio shows the cost of our own code,
+// and in the build folder, where the disk's own pace is part of both.
 
 #include "ansicodec.h"
 #include "notebook.h"
@@ -158,12 +158,13 @@ void saveTyped(benchmark::State &state, const Place *place)
     save(state, place, typedNotebook());
 }
 
-// Both readers keep the texts they made, as any reader keeps what it read, until the next read
-// replaces them.
+// Both readers keep the texts they made and the bytes they read, as a notebook keeps the file its
+// pages came from, until the next read replaces them.
 void readFloor(benchmark::State &state, const Place *place)
 {
     WriteNotebookFile(place->file(), typedNotebook());
     QList<QString> pieces;
+    QByteArray held;
     for (auto _ : state) {
         QFile file(place->file());
         if (!file.open(QIODevice::ReadOnly)) {
@@ -176,6 +177,7 @@ void readFloor(benchmark::State &state, const Place *place)
         for (qsizetype at = 0; at < all.size(); at += PageSize)
             pieces[at / PageSize] =
                 QString::fromLatin1(all.sliced(at, std::min(PageSize, all.size() - at)));
+        held = bytes;
         benchmark::DoNotOptimize(pieces.data());
     }
     state.SetBytesProcessed(state.iterations() * fileBytes().size());
