@@ -1,13 +1,17 @@
 // The cost of one keystroke typed into the main window's editor on a page of 100 KB, 1 MB and
 // 10 MB, against a bare QPlainTextEdit of the same size and settings without any handler,
 // measured in the same run. Each iteration types one letter or takes it back with Backspace in
-// the middle of the page, so the page keeps its size.
+// the middle of the page, so the page keeps its size, and lets the event loop run. Each run
+// types for a few seconds, so that the main window writes its recovery copy of the page several
+// times while it is measured.
 
 #include "aggregatereporter.h"
 #include "ohjelma.h"
+#include "recoverykeeper.h"
 #include "systemplatform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +53,8 @@ void typeKeys(benchmark::State &state, QPlainTextEdit &editor)
     for (auto _ : state) {
         QTest::keyClick(&editor, typed ? Qt::Key_Backspace : Qt::Key_X);
         typed = !typed;
+        // What the event loop does between two keys, the recovery copy's timers among it.
+        QCoreApplication::processEvents();
     }
 }
 
@@ -69,14 +75,21 @@ void mainWindow(benchmark::State &state, qsizetype size)
 {
     QTemporaryDir folder;
     SystemPlatform system;
-    Ohjelma window(system.platform(), folder.path(), folder.filePath(u"data"_s));
+    const QString dataFolder = folder.filePath(u"data"_s);
+    Ohjelma window(system.platform(), folder.path(), dataFolder);
     window.show();
     auto &editor = *window.findChild<QPlainTextEdit *>(u"Teksti"_s);
     editor.setPlainText(pageText(size));
     putCaretInTheMiddle(editor);
+    QElapsedTimer typing;
+    typing.start();
     typeKeys(state, editor);
     if (window.CurrentNotebook().PageText(1) != editor.toPlainText().replace(u'\n', u"\r\n"_s))
         state.SkipWithError("the page does not hold the editor's text");
+    // The short runs that size the measured ones end before any copy is due.
+    if (typing.elapsed() > 2 * RecoveryKeeper::MaximumDelay.count() &&
+        !RecoveryStore(dataFolder, folder.path()).read())
+        state.SkipWithError("no recovery copy was written while typing");
 }
 
 std::string label(qsizetype size)
@@ -99,6 +112,7 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(("keystroke in " + label(size) + ": " + kind).c_str(),
                                          body, size)
                 ->Unit(benchmark::kMicrosecond)
+                ->MinTime(2.0)
                 ->Repetitions(5)
                 ->ReportAggregatesOnly(true)
                 ->UseRealTime();
