@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# The real program under Xvfb, driven with xdotool: typing that SIGTERM, SIGHUP or SIGINT ends
-# comes back at the next start when its question is answered Yes, and goes when the notebook is
-# saved or the program exits normally; a kill leaves the copy of a second before; No removes it;
-# a start without a copy asks nothing.
-# Usage: tests/support/xsession --require xdotool --require xclip -- recovery.sh PATH-TO-VIHKURA
+# The real program under Xvfb, driven with xdotool: typing that SIGTERM, SIGHUP or SIGINT ends,
+# or the end of the session that a session manager announces, comes back at the next start when
+# its question is answered Yes, and goes when the notebook is saved or the program exits
+# normally; a kill leaves the copy of a second before; No removes it; a start without a copy asks
+# nothing.
+# Usage: tests/support/xsession --require xdotool --require xclip -- recovery.sh PATH-TO-VIHKURA \
+#            PATH-TO-SESSIONMANAGER
 set -euo pipefail
 
 binary=$1
+session_manager=$2
+# Only the session manager this test starts may reach the program.
+unset SESSION_MANAGER
 . "$(dirname "$0")/../support/e2e.sh"
 
 # The program keeps its files beside itself, and its recovery copy in the user's data folder.
@@ -17,8 +22,9 @@ unsaved="$work/data/Vihkura 99/unsaved"
 
 program=
 window=
+# Starts the program, with the environment given as NAME=VALUE arguments.
 start_program() {
-    (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb ./vihkura >>"$work/program.log" 2>&1) &
+    (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb "$@" ./vihkura >>"$work/program.log" 2>&1) &
     program=$!
     pids+=("$program")
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
@@ -106,6 +112,44 @@ for signal in TERM HUP INT; do
     key ctrl+a Delete
 done
 echo "PASS: SIGTERM, SIGHUP and SIGINT kept the typing, and Yes restored it"
+
+# The end of the session: the program saves itself for the session manager and ends without a
+# question, with what was typed in the copy.
+exit_answering_no
+# The session manager talks through two named pipes, which stay open after it has ended.
+mkfifo "$work/manager.in" "$work/manager.out"
+"$session_manager" <"$work/manager.in" >"$work/manager.out" &
+pids+=($!)
+exec 4>"$work/manager.in" 5<"$work/manager.out"
+# Reads the session manager's next line and checks that it is $1, waiting at most 20 s.
+manager_says() {
+    local said=
+    read -r -t 20 said <&5 || fail "the session manager did not say '$1' within 20 s"
+    [ "$said" = "$1" ] || fail "the session manager said '$said', not '$1'"
+}
+read -r -t 20 address <&5 || fail "the session manager gave no address within 20 s"
+start_program SESSION_MANAGER="$address"
+manager_says registered
+manager_says saved
+activate_main
+type_text "istunto loppui"
+key Return
+type_text "ja kaikki jai"
+handled_keys
+rm -f "$work/program/asetus.ini"
+echo shutdown >&4
+manager_says saved
+wait_for_end 0
+manager_says closed
+exec 4>&- 5<&-
+[ "$(copies)" -eq 2 ] || fail "the end of the session left no recovery copy"
+[ -f "$work/program/asetus.ini" ] || fail "the end of the session did not write asetus.ini"
+start_program
+answer_question Return
+activate_main
+check_editor "$(printf 'istunto loppui\r\nja kaikki jai')"
+key ctrl+a Delete
+echo "PASS: the end of the session kept the typing without a question, and Yes restored it"
 
 # Exit, answering No, removes the copy.
 exit_answering_no
