@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -36,21 +37,21 @@ std::optional<QJsonObject> readRecord(const QString &path)
 } // namespace
 
 RecoveryStore::RecoveryStore(const QString &dataFolder, QString programFolder)
-    : m_folder(QDir(dataFolder).filePath(u"unsaved"_s)), m_programFolder(std::move(programFolder)),
-      m_name(QString::fromLatin1(
-          QCryptographicHash::hash(m_programFolder.toUtf8(), QCryptographicHash::Sha256)
-              .toHex()
-              .left(16)))
-{}
+    : m_programFolder(std::move(programFolder))
+{
+    const QByteArray name =
+        QCryptographicHash::hash(m_programFolder.toUtf8(), QCryptographicHash::Sha256).toHex();
+    m_folder = QDir(dataFolder).filePath(u"unsaved/"_s + QString::fromLatin1(name.left(16)));
+}
 
 QString RecoveryStore::recordPath() const
 {
-    return QDir(m_folder).filePath(m_name + u".json"_s);
+    return QDir(m_folder).filePath(u"record.json"_s);
 }
 
-QString RecoveryStore::copyName(int turn) const
+QString RecoveryStore::copyName(int turn)
 {
-    return u"%1-%2.copy"_s.arg(m_name).arg(turn);
+    return u"%1.copy"_s.arg(turn);
 }
 
 QString RecoveryStore::copyPath(int turn) const
@@ -58,7 +59,7 @@ QString RecoveryStore::copyPath(int turn) const
     return QDir(m_folder).filePath(copyName(turn));
 }
 
-int RecoveryStore::turnNamedBy(const std::optional<QJsonObject> &record) const
+int RecoveryStore::turnNamedBy(const std::optional<QJsonObject> &record)
 {
     if (!record)
         return 0;
@@ -75,6 +76,7 @@ bool RecoveryStore::write(const RecoveryCopy &copy) const
     if (!QDir().mkpath(m_folder))
         return false;
     const int previous = turnNamedBy(readRecord(recordPath()));
+    removeLeftovers(previous);
     const int turn = previous == 1 ? 2 : 1;
     if (!WriteNotebookFile(copyPath(turn), copy.notebook).ok)
         return false;
@@ -112,10 +114,21 @@ std::optional<RecoveryCopy> RecoveryStore::read() const
     return copy;
 }
 
+// A write that was killed leaves its temporary file, and one killed after its record a copy of
+// the turn before; the folder is this store's alone, so whatever the record does not name goes.
+void RecoveryStore::removeLeftovers(int named) const
+{
+    const QDir folder(m_folder);
+    const QString record = QFileInfo(recordPath()).fileName();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name != record && (named == 0 || name != copyName(named)))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 void RecoveryStore::remove() const
 {
     QFile::remove(recordPath());
-    for (const int turn : {1, 2})
-        QFile::remove(copyPath(turn));
-    QDir().rmdir(m_folder);
+    QDir(m_folder).removeRecursively();
+    QDir().rmdir(QFileInfo(m_folder).path());
 }

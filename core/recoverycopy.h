@@ -19,13 +19,14 @@ struct RecoveryCopy
     QDateTime keptAt;
 };
 
-// The recovery copy of one program folder, kept in the folder "unsaved" of the user's data
-// folder under a name made from the program folder, so that copies of two program folders never
-// meet. The copy takes turns between two file names and the record, written after the copy,
-// names the one that is complete: a write cut short at any point leaves the record naming the
-// copy before it, or no record at all. Every file is replaced atomically and synced. The copies
-// are notebook files inside, but end in ".copy", so that no file dialog or file type takes one
-// for a notebook of the user's.
+// The recovery copy of one program folder, kept in a folder of its own inside the folder
+// "unsaved" of the user's data folder, named by a number made from the program folder's path, so
+// that the copies of two program folders never meet. The copy takes turns between two file names
+// and the record, written after the copy, names the one that is complete: a write cut short at
+// any point leaves the record naming the copy before it, or no record at all, and what it left
+// besides goes with the next write. Every file is replaced atomically and synced. The copies are
+// notebook files inside, but end in ".copy", so that no file dialog or file type takes one for a
+// notebook of the user's.
 class RecoveryStore
 {
 public:
@@ -36,19 +37,21 @@ public:
     // The copy named by the record, when the record belongs to this program folder and the copy
     // is a whole notebook file; its CurrentPath is the notebook's own file.
     std::optional<RecoveryCopy> read() const;
-    // Removes the record first, so that no half-removed copy is ever offered.
+    // Removes the record first, so that no half-removed copy is ever offered, and then the
+    // store's folder.
     void remove() const;
 
     QString folder() const { return m_folder; }
     QString recordPath() const;
 
 private:
-    QString copyName(int turn) const;
+    static QString copyName(int turn);
     QString copyPath(int turn) const;
     // The turn (1 or 2) of the copy a record names, or 0.
-    int turnNamedBy(const std::optional<QJsonObject> &record) const;
+    static int turnNamedBy(const std::optional<QJsonObject> &record);
+    // Removes every file but the record and the copy of turn named.
+    void removeLeftovers(int named) const;
 
-    QString m_folder;
     QString m_programFolder;
-    QString m_name;
+    QString m_folder;
 };

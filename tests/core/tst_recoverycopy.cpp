@@ -46,7 +46,7 @@ class RecoveryCopyTest : public QObject
     QTemporaryDir m_data;
     const QString m_programFolder = u"/opt/vihkura 99/ohjelma"_s;
     RecoveryStore store() const { return RecoveryStore(m_data.path(), m_programFolder); }
-    QString unsavedFolder() const { return m_data.filePath(u"unsaved"_s); }
+    QString unsavedFolder() const { return store().folder(); }
 
     // Rewrites one field of the store's record, or removes it when value is undefined.
     void changeRecord(const QString &key, const QJsonValue &value)
@@ -68,7 +68,7 @@ class RecoveryCopyTest : public QObject
     }
 
 private slots:
-    void cleanup() { QDir(unsavedFolder()).removeRecursively(); }
+    void cleanup() { QDir(m_data.filePath(u"unsaved"_s)).removeRecursively(); }
 
     void readsBackWhatItWrote()
     {
@@ -112,8 +112,8 @@ private slots:
     {
         QVERIFY(store().write(copyOf(u"kept"_s)));
         QString cut = recordedCopyPath();
-        cut.replace(cut.endsWith(u"-1.copy"_s) ? u"-1.copy"_s : u"-2.copy"_s,
-                    cut.endsWith(u"-1.copy"_s) ? u"-2.copy"_s : u"-1.copy"_s);
+        cut.replace(cut.endsWith(u"/1.copy"_s) ? u"/1.copy"_s : u"/2.copy"_s,
+                    cut.endsWith(u"/1.copy"_s) ? u"/2.copy"_s : u"/1.copy"_s);
         QVERIFY(putBytes(cut, NotebookFileBytes(copyOf(u"cut short"_s).notebook).bytes));
         QCOMPARE(store().read()->notebook.PageText(1), u"kept"_s);
 
@@ -143,7 +143,29 @@ private slots:
         store().remove();
         QVERIFY(!store().read());
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
+        QVERIFY(!QFileInfo::exists(m_data.filePath(u"unsaved"_s)));
         QVERIFY(QFileInfo::exists(m_data.path()));
+    }
+
+    // What killed writes left in the store's folder (a temporary file, the copy of the turn
+    // before) goes with the next write, and the copy the record names stays until then.
+    void theNextWriteRemovesWhatAKilledWriteLeft()
+    {
+        QVERIFY(store().write(copyOf(u"kept"_s)));
+        const QString named = recordedCopyPath();
+        const QString stale =
+            QDir(unsavedFolder())
+                .filePath(named.endsWith(u"/1.copy"_s) ? u"2.copy"_s : u"1.copy"_s);
+        const QString temporary = QDir(unsavedFolder()).filePath(u".vihkura-k1ll3d00.tmp"_s);
+        QVERIFY(putBytes(stale, "torn"));
+        QVERIFY(putBytes(temporary, "torn"));
+        QCOMPARE(store().read()->notebook.PageText(1), u"kept"_s);
+
+        QVERIFY(store().write(copyOf(u"next"_s)));
+        QCOMPARE(store().read()->notebook.PageText(1), u"next"_s);
+        QCOMPARE(filesIn(unsavedFolder()),
+                 QStringList({QFileInfo(recordedCopyPath()).fileName(), u"record.json"_s}));
+        QVERIFY(!QFileInfo::exists(temporary));
     }
 
     void nothingToReadWithoutACopy() { QVERIFY(!store().read()); }
@@ -157,7 +179,7 @@ private slots:
         QTest::newRow("no program folder") << u"programFolder"_s << QJsonValue();
         QTest::newRow("a copy outside the folder") << u"copy"_s << QJsonValue(u"../x.vhk"_s);
         QTest::newRow("another folder's copy")
-            << u"copy"_s << QJsonValue(u"0123456789abcdef-1.copy"_s);
+            << u"copy"_s << QJsonValue(u"../0123456789abcdef/1.copy"_s);
         QTest::newRow("page 0") << u"page"_s << QJsonValue(0);
         QTest::newRow("page 21") << u"page"_s << QJsonValue(21);
         QTest::newRow("no time") << u"time"_s << QJsonValue();

@@ -3,17 +3,19 @@
 // to its question and checks what comes back: everything typed up to a second before the kill,
 // byte for byte and on the page it was typed on, and never more than was typed. A torn copy would
 // not be offered, so a missing question after more than a second of typing fails the run as
-// well. Nothing but the record and its copies may be left in the recovery folder.
+// well. Once the restored notebook is settled (No at Exit), nothing of the kill may be left.
 
 #include "dialogs.h"
 #include "ohjelma.h"
 #include "programfiles.h"
+#include "recoverycopy.h"
 #include "testplatform.h"
 #include "typingscript.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -106,7 +108,9 @@ void KillWhileTyping::check(Run &run)
     const QList<faults::TypedKey> script = faults::typingScript(run.seed, int(typed));
 
     TestPlatform test(run.folder.filePath(u"printed.pdf"_s));
-    test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+    const bool kept = RecoveryStore(run.dataFolder(), run.programFolder()).read().has_value();
+    if (kept)
+        test.dialogs.queueAnswer(Dialogs::Answer::Yes);
     Ohjelma next(test.platform, run.programFolder(), run.dataFolder());
     next.offerRecoveryCopy();
     const auto fail = [&](const QString &why) {
@@ -115,9 +119,27 @@ void KillWhileTyping::check(Run &run)
                  run.seed, run.page, qlonglong(typed), qlonglong(required), qPrintable(why));
     };
 
-    if (test.dialogs.shown().isEmpty()) {
+    // Ended normally (with No to saving a restored notebook), the window leaves nothing of the
+    // kill behind, not even what a write cut short left.
+    const auto settle = [&] {
+        if (next.CurrentNotebook().Modified())
+            test.dialogs.queueAnswer(Dialogs::Answer::No);
+        next.mnuLopeta_Click();
+        const QString unsaved = QDir(run.dataFolder()).filePath(u"unsaved"_s);
+        if (QFileInfo::exists(unsaved)) {
+            fail(u"after Exit the recovery folder holds %1"_s.arg(
+                QDir(unsaved)
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .join(u", "_s)));
+        }
+    };
+
+    if (test.dialogs.shown().size() != (kept ? 1 : 0))
+        fail(u"%1 questions were asked"_s.arg(test.dialogs.shown().size()));
+    if (!kept) {
         if (required > 0)
             fail(u"no copy was offered"_s);
+        settle();
         return;
     }
     ++m_restored;
@@ -150,13 +172,7 @@ void KillWhileTyping::check(Run &run)
         if (other != run.page && !notebook.PageText(other).value_or(QString()).isEmpty())
             fail(u"page %1 holds text"_s.arg(other));
     }
-
-    const QDir unsaved(QDir(run.dataFolder()).filePath(u"unsaved"_s));
-    const QStringList files = unsaved.entryList(QDir::Files | QDir::Hidden);
-    const qsizetype records = files.filter(u".json"_s).size();
-    const qsizetype copies = files.filter(u".copy"_s).size();
-    if (records != 1 || copies < 1 || copies > 2 || records + copies != files.size())
-        fail(u"the recovery folder holds %1"_s.arg(files.join(u", "_s)));
+    settle();
 }
 
 void KillWhileTyping::killedTypingComesBack()
