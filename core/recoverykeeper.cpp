@@ -1,8 +1,10 @@
 #include "recoverykeeper.h"
 
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 RecoveryKeeper::RecoveryKeeper(RecoveryStore store, Snapshot snapshot, QObject *parent)
@@ -56,7 +58,11 @@ void RecoveryKeeper::keepLater()
         m_writer.reset(QThread::create([this] { writeWaiting(); }));
         m_writer->start(QThread::LowPriority);
     }
+    QElapsedTimer taking;
+    taking.start();
     RecoveryCopy copy = m_snapshot();
+    const std::chrono::milliseconds took(taking.elapsed());
+    m_deadline.setInterval(std::clamp(took * SnapshotShare, MaximumDelay, LongestDelay));
     QMutexLocker queue(&m_queue);
     m_waiting = std::move(copy);
     m_wake.wakeOne();

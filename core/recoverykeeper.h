@@ -18,7 +18,10 @@ class QThread;
 // pauses, and during continuous typing at the latest MaximumDelay after the first change that is
 // not in the copy yet, the window is asked for the notebook as it stands and the copy is written
 // on a thread of its own, so that encoding and syncing a large notebook never holds up a
-// keystroke. Only the newest notebook waits to be written: a newer one replaces it.
+// keystroke. Only the newest notebook waits to be written: a newer one replaces it. Taking the
+// notebook from the editor is the one part on the interface thread, and it grows with the page:
+// during continuous typing it is given at most one part in SnapshotShare of the time, so a page
+// of many megabytes is taken less often, but at least every LongestDelay.
 //
 // Once the copy was kept for the end of the program (keepForEnd), nothing changes it any more:
 // whatever the ending program still does, the copy stays for the next start.
@@ -28,7 +31,9 @@ class RecoveryKeeper : public QObject
 
 public:
     static constexpr std::chrono::milliseconds Pause{300};
-    static constexpr std::chrono::milliseconds MaximumDelay{700};
+    static constexpr std::chrono::milliseconds MaximumDelay{500};
+    static constexpr int SnapshotShare = 50;
+    static constexpr std::chrono::milliseconds LongestDelay{3000};
 
     using Snapshot = std::function<RecoveryCopy()>;
     RecoveryKeeper(RecoveryStore store, Snapshot snapshot, QObject *parent = nullptr);

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace corefiles;
@@ -254,6 +255,39 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(store().read() &&
                                       store().read()->notebook.PageText(1) == QString::number(last),
                                   "the last change was not kept within 3 s", 3000);
+    }
+
+    // A notebook that takes long to take from the editor is taken less often while the changes
+    // go on, and still once the typing pauses.
+    void aSlowSnapshotIsTakenLessOften()
+    {
+        constexpr int TakesMs = 40;
+        int changes = 0;
+        QList<qint64> snapshots;
+        QElapsedTimer clock;
+        RecoveryKeeper keeper(store(), [&] {
+            snapshots.append(clock.elapsed());
+            QThread::msleep(TakesMs);
+            return copyOf(QString::number(changes));
+        });
+        clock.start();
+        while (clock.elapsed() < 5000) {
+            ++changes;
+            keeper.noteChange();
+            QTest::qWait(50);
+        }
+        QVERIFY2(snapshots.size() >= 2,
+                 qPrintable(u"only %1 copies in 5 s"_s.arg(snapshots.size())));
+        const qint64 spaced = TakesMs * RecoveryKeeper::SnapshotShare;
+        for (qsizetype i = 1; i < snapshots.size(); ++i) {
+            const qint64 gap = snapshots[i] - snapshots[i - 1];
+            QVERIFY2(gap >= spaced - 100 && gap < RecoveryKeeper::LongestDelay.count() + 250,
+                     qPrintable(u"%1 ms between two copies"_s.arg(gap)));
+        }
+        const int last = changes;
+        QTRY_VERIFY2_WITH_TIMEOUT(store().read() &&
+                                      store().read()->notebook.PageText(1) == QString::number(last),
+                                  "the last change was not kept within 3 s of the pause", 3000);
     }
 
     void discardRemovesTheCopyAndWhatWaits()
