@@ -4,6 +4,7 @@
 
 #include "windowfixture.h"
 
+#include "corefiles.h"
 #include "notebookfile.h"
 #include "programfiles.h"
 #include "recoverycopy.h"
@@ -164,6 +165,29 @@ private slots:
         f.window->offerRecoveryCopy();
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QVERIFY(!f.window->CurrentNotebook().Modified());
+    }
+
+    // A copy that cannot be written (a file stands where the data folder should be) is no reason
+    // for a message while typing; Save still writes the notebook, and tells of its own failure.
+    void aCopyThatCannotBeWrittenTellsNothing()
+    {
+        WindowFixture f;
+        QVERIFY(corefiles::putBytes(f.dataFolder(), "no folder"));
+        f.showPage(2);
+        QTest::keyClicks(&f.editor(), u"kirjoitettu"_s);
+        QTest::qWait(1500);
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QVERIFY(!storeOf(f).read());
+
+        f.test.dialogs.queueFileName(f.folder.filePath(u"missing/x.vhk"_s));
+        f.window->mnuTallenna_Click();
+        QCOMPARE(f.messagesNaming(f.folder.filePath(u"missing/x.vhk"_s)), 1);
+        const QString saved = f.folder.filePath(u"saved.vhk"_s);
+        f.test.dialogs.queueFileName(saved);
+        f.window->mnuTallennaNimella_Click();
+        Notebook read(saved);
+        QCOMPARE(ReadNotebookFile(saved, read).status, NotebookReadResult::Status::Complete);
+        QCOMPARE(read.PageText(2), u"kirjoitettu"_s);
     }
 
     void twoProgramFoldersKeepTheirCopiesApart()
