@@ -27,7 +27,8 @@ start_program() {
     (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb "$@" ./vihkura >>"$work/program.log" 2>&1) &
     program=$!
     pids+=("$program")
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1 ||
+        true)
     [ -n "$window" ] || fail "the main window did not appear within 20 s"
     # Once it waits for events, the start has asked its question, if it has one.
     wait_until 30 settled "$program" || fail "the program did not settle within 30 s of its window"
@@ -56,7 +57,7 @@ question_shown() {
 
 answer_question() {
     local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vihkura 99$' | head -n1)
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vihkura 99$' | head -n1 || true)
     [ -n "$dialog" ] || fail "no question appeared within 20 s"
     focus "$dialog" "the question"
     key "$1"
@@ -66,8 +67,9 @@ type_text() {
     xdotool type --delay 20 "$1"
 }
 
+# The record and the copies it may name; a write under way has a temporary file besides.
 copies() {
-    find "$unsaved" -type f 2>/dev/null | wc -l
+    find "$unsaved" -type f \( -name record.json -o -name '*.copy' \) 2>/dev/null | wc -l
 }
 
 copy_written() {
@@ -173,7 +175,7 @@ check_editor ""
 type_text "tallennettu"
 wait_for_copy
 key ctrl+s
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Tallenna|Save' | head -n1)
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Tallenna|Save' | head -n1 || true)
 [ -n "$dialog" ] || fail "no save dialog appeared within 20 s"
 focus "$dialog" "the save dialog"
 type_text "$work/saved.vhk"
