@@ -1,6 +1,7 @@
-// Qt's own texts follow the program's language: the real message box, file dialog and printer
-// set-up of QtDialogs, shown and answered from a timer, read in Finnish, without a language and
-// in English, after switching back and forth, and with the translation missing.
+// Qt's own texts follow the program's language: the real message box, file, colour, print and
+// page set-up dialogs and the printer set-up of QtDialogs, shown and answered from a timer, read
+// in Finnish, without a language and in English, after switching back and forth, and with the
+// translation missing.
 
 #include "printers.h"
 #include "qtdialogs.h"
@@ -157,31 +158,60 @@ private slots:
         QCOMPARE(shownCancel, cancel);
     }
 
-    void fileDialogFollows_data()
+    void qtDialogsFollow_data()
     {
+        QTest::addColumn<QString>("dialog");
         QTest::addColumn<Language>("language");
-        QTest::newRow("Finnish") << Language::Finnish;
-        QTest::newRow("English") << Language::English;
+        QTest::addColumn<QString>("cancel");
+        for (const char *dialog : {"file", "colour", "print", "page set-up"}) {
+            QTest::addRow("%s, Finnish", dialog)
+                << QString::fromLatin1(dialog) << Language::Finnish << u"Peru"_s;
+            QTest::addRow("%s, English", dialog)
+                << QString::fromLatin1(dialog) << Language::English << u"Cancel"_s;
+        }
     }
 
-    // Qt's own file dialog names its buttons in the language; the English words are Qt's own.
-    void fileDialogFollows()
+    // Qt's own dialogs name their buttons in the language: the page set-up one is opened from
+    // the printer set-up dialog, as the user opens it.
+    void qtDialogsFollow()
     {
+        QFETCH(QString, dialog);
         QFETCH(Language, language);
+        QFETCH(QString, cancel);
+        QTemporaryDir folder;
+        PdfPrinters printers(folder.filePath(u"out.pdf"_s));
         QtDialogs dialogs;
         dialogs.setLanguage(language);
-        QString cancel;
-        WhenShown answer([&](QWidget *dialog) {
-            if (auto *buttons = dialog->findChild<QDialogButtonBox *>(u"buttonBox"_s)) {
+        QString shown = u"(no Cancel button)"_s;
+        const auto readCancel = [&shown](QWidget *open) {
+            if (auto *buttons = open->findChild<QDialogButtonBox *>()) {
                 if (QPushButton *button = buttons->button(QDialogButtonBox::Cancel))
-                    cancel = button->text();
+                    shown = button->text();
             }
-            dialog->close();
-        });
-        dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s);
-        QVERIFY(answer.seen());
-        QVERIFY2(!cancel.isEmpty(), "the file dialog has a Cancel button");
-        QCOMPARE(cancel == u"Cancel"_s, language == Language::English);
+            open->close();
+        };
+        bool seen = false;
+        if (dialog == u"page set-up"_s) {
+            WhenShown setup([&](QWidget *open) {
+                WhenShown pages(readCancel);
+                if (auto *button = open->findChild<QPushButton *>(u"pageSetupButton"_s))
+                    button->click();
+                seen = pages.seen();
+                open->close();
+            });
+            dialogs.printerSetup(nullptr, printers.defaultPrinter());
+        } else {
+            WhenShown answer(readCancel);
+            if (dialog == u"file"_s)
+                dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s);
+            else if (dialog == u"colour"_s)
+                dialogs.color(nullptr, Qt::white);
+            else
+                dialogs.print(nullptr, printers.defaultPrinter(), false);
+            seen = answer.seen();
+        }
+        QVERIFY2(seen, "the dialog was shown");
+        QCOMPARE(shown, cancel);
     }
 
     // Without the translation Qt stays English, and nothing is said about it.
