@@ -241,10 +241,11 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     if (!S_ISREG(opened.st_mode))
         return failure(NotRegular, FileErrorCause::NotRegularFile);
     if (opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
-        return failure(u"The file was replaced while it was being saved"_s, FileErrorCause::Other);
+        return failure(u"The file was replaced while it was being saved"_s,
+                       FileErrorCause::ReplacedWhileSaving);
 
     if (QFileInfo(recoveryCopy).isRelative())
-        return failure(u"No folder for a recovery copy"_s, FileErrorCause::Other);
+        return failure(u"No folder for a recovery copy"_s, FileErrorCause::NoRecoveryFolder);
     const QString copyFolder = QFileInfo(recoveryCopy).absolutePath();
     if (!QDir().mkpath(copyFolder))
         return failure(u"%1: %2"_s.arg(copyFolder, systemReason(EACCES)),

@@ -32,6 +32,10 @@ enum class FileErrorCause {
     NotRegularFile,
     QuotaExceeded,
     InputOutput,
+    // Not the system's: the file gave way to another while it was being written in place, and an
+    // in-place write was asked for with no folder to keep its recovery copy in.
+    ReplacedWhileSaving,
+    NoRecoveryFolder,
 };
 
 // The cause of a system error number (errno); Other for 0 and every number not named above.

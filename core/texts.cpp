@@ -85,6 +85,9 @@ constexpr Wording Wordings[] = {
     {Text::NotRegularFile, u"Kohde ei ole tavallinen tiedosto", u"Not a regular file"},
     {Text::QuotaExceeded, u"Levykiintiö on täynnä", u"Disk quota exceeded"},
     {Text::InputOutput, u"Luku- tai kirjoitusvirhe", u"Input/output error"},
+    {Text::ReplacedWhileSaving, u"Tiedoston tilalle tuli toinen tallennuksen aikana",
+     u"The file was replaced while it was being saved"},
+    {Text::NoRecoveryFolder, u"Varakopiolle ei ole kansiota", u"No folder for a recovery copy"},
 };
 
 constexpr bool inTextOrder()
@@ -93,7 +96,7 @@ constexpr bool inTextOrder()
         if (std::size_t(Wordings[i].text) != i)
             return false;
     }
-    return std::size(Wordings) == std::size_t(Text::InputOutput) + 1;
+    return std::size(Wordings) == std::size_t(Text::NoRecoveryFolder) + 1;
 }
 static_assert(inTextOrder(), "every Text has its row, in the order of the enum");
 
@@ -133,6 +136,10 @@ QString ReasonIn(Language language, FileErrorCause cause, const QString &systemT
         return TextIn(language, Text::QuotaExceeded);
     case FileErrorCause::InputOutput:
         return TextIn(language, Text::InputOutput);
+    case FileErrorCause::ReplacedWhileSaving:
+        return TextIn(language, Text::ReplacedWhileSaving);
+    case FileErrorCause::NoRecoveryFolder:
+        return TextIn(language, Text::NoRecoveryFolder);
     case FileErrorCause::Other:
         break;
     }

@@ -60,6 +60,8 @@ enum class Text {
     NotRegularFile,
     QuotaExceeded,
     InputOutput,
+    ReplacedWhileSaving,
+    NoRecoveryFolder,
 };
 
 // The text in the language; None speaks Finnish.

@@ -68,6 +68,13 @@ private slots:
                                << u"Disk quota exceeded"_s;
         QTest::newRow("input/output") << FileErrorCause::InputOutput
                                       << u"Luku- tai kirjoitusvirhe"_s << u"Input/output error"_s;
+        QTest::newRow("replaced while saving")
+            << FileErrorCause::ReplacedWhileSaving
+            << u"Tiedoston tilalle tuli toinen tallennuksen aikana"_s
+            << u"The file was replaced while it was being saved"_s;
+        QTest::newRow("no recovery folder")
+            << FileErrorCause::NoRecoveryFolder << u"Varakopiolle ei ole kansiota"_s
+            << u"No folder for a recovery copy"_s;
     }
 
     void commonReasonsInTheProgramsWords()
