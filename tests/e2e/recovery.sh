@@ -181,7 +181,9 @@ focus "$dialog" "the save dialog"
 type_text "$work/saved.vhk"
 key Return
 wait_until 20 test -s "$work/saved.vhk" || fail "the notebook was not saved within 20 s"
-[ "$(copies)" -eq 0 ] || fail "Save left the recovery copy"
+# The file is there before the save has ended, and the copy goes only once it has.
+no_copies() { [ "$(copies)" -eq 0 ]; }
+wait_until 5 no_copies || fail "Save left the recovery copy for 5 s after the file was written"
 activate_main
 key alt+t
 key l
