@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include <fcntl.h>
@@ -337,21 +338,49 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece
 
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
 {
-    // Only regular files are opened: a named pipe would hold the program in open() until
-    // something writes to it, and a device such as /dev/zero never ends. A folder opens without
-    // an error number of its own, so it is named here too.
-    const QFileInfo info(path);
-    if (info.isDir())
-        return FileReadError{systemReason(EISDIR), FileErrorCause::IsFolder};
-    if (info.exists() && !info.isFile())
-        return FileReadError{QStringLiteral("Not a regular file"), FileErrorCause::NotRegularFile};
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return FileReadError{file.errorString(), CauseOfError(errno)};
-    errno = 0;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return FileReadError{file.errorString(), CauseOfError(errno)};
-    return bytes;
+    const auto failed = [](int error) {
+        return FileReadError{systemReason(error), CauseOfError(error)};
+    };
+    // Only regular files are read: a named pipe would hold the program until something writes
+    // to it, and a device such as /dev/zero never ends. Opening does not wait for a pipe's
+    // writer, and what was opened is what is looked at.
+    const Handle file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return failed(errno);
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0)
+        return failed(errno);
+    if (S_ISDIR(status.st_mode))
+        return failed(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
+    if (status.st_size > LargestReadableFile)
+        return failed(EFBIG);
+
+    // A file that grows while it is read is read to its end, up to the same limit.
+    try {
+        QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+        qsizetype filled = 0;
+        for (;;) {
+            if (filled == bytes.size()) {
+                if (filled > LargestReadableFile)
+                    return failed(EFBIG);
+                bytes.resize(filled + (filled >> 1) + 4096);
+            }
+            const ssize_t got =
+                ::read(file.get(), bytes.data() + filled, std::size_t(bytes.size() - filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return failed(errno);
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        bytes.truncate(filled);
+        return bytes;
+    } catch (const std::bad_alloc &) {
+        return failed(ENOMEM);
+    }
 }

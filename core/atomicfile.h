@@ -69,5 +69,10 @@ struct FileReadError
     FileErrorCause cause = FileErrorCause::Other;
 };
 
-// The whole content of the file, or the system's reason why it could not be read.
+// Files larger than this are refused before anything is read: the pages they hold would not fit
+// in the memory a desktop program may take.
+inline constexpr qint64 LargestReadableFile = qint64(512) << 20;
+
+// The whole content of the file, or the system's reason why it could not be read. A file that is
+// too large, or for which no memory can be had, is refused with a reason of its own.
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path);

@@ -6,6 +6,9 @@
 #include "programfiles.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <utility>
 #include <variant>
 
@@ -137,5 +140,21 @@ NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
     const auto content = ReadWholeFile(path);
     if (const auto *failure = std::get_if<FileReadError>(&content))
         return {NotebookReadResult::Status::Unreadable, 0, failure->reason, failure->cause};
-    return ReadNotebookBytes(std::get<QByteArray>(content), notebook, pageRead);
+
+    // A file whose pages do not fit in memory (the step that shows a page decodes it) is refused
+    // whole: the notebook gets back what it held (a copy that shares the pages, so it costs no
+    // memory of its own), and each page is stepped through again so that the caller shows what
+    // the notebook holds.
+    const Notebook before = notebook;
+    try {
+        return ReadNotebookBytes(std::get<QByteArray>(content), notebook, pageRead);
+    } catch (const std::bad_alloc &) {
+        notebook = before;
+        if (pageRead) {
+            for (int page = 1; page <= Notebook::PageCount; ++page)
+                pageRead(page);
+        }
+        return {NotebookReadResult::Status::Unreadable, 0,
+                QString::fromLocal8Bit(std::strerror(ENOMEM)), FileErrorCause::Other};
+    }
 }

@@ -50,7 +50,8 @@ struct NotebookReadResult
 // as, which a save writes back unchanged. Nothing after the 20th marker line is looked at.
 // When the file ends early, the page being read receives the lines read of it and the pages after
 // it become empty (pageRead runs for each of them too). A file that cannot be opened or read
-// leaves the notebook as it was. Neither the current path nor the modified flag is touched.
+// leaves the notebook as it was. So does one whose pages do not fit in memory, once pageRead has
+// run for every page again. Neither the current path nor the modified flag is touched.
 NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
                                     const std::function<void(int page)> &pageRead = {});
 // The same for a file's bytes already in memory, which the notebook keeps a share of (or a copy

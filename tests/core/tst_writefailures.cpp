@@ -6,6 +6,7 @@
 #include "settingsfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -362,6 +363,49 @@ private slots:
         QVERIFY2(result->output.contains(u"Permission denied"_s), qPrintable(result->output));
         QVERIFY2(result->output.contains(causeIn(FileErrorCause::NoPermission)),
                  qPrintable(result->output));
+    }
+
+    void tooLargeToRead_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("one byte over the limit") << LargestReadableFile + 1;
+        QTest::newRow("4 GB") << (qint64(4) << 30);
+    }
+
+    // Refused from its size alone, before anything is read or allocated: the file is sparse, so
+    // reading it would take long and fill the memory.
+    void tooLargeToRead()
+    {
+        QFETCH(qint64, size);
+        QFile big(path());
+        QVERIFY(big.resize(size));
+        Notebook notebook = newNotebook(10);
+        const auto before = notebook.Pages();
+        bool stepped = false;
+        QElapsedTimer timer;
+        timer.start();
+        const NotebookReadResult read =
+            ReadNotebookFile(path(), notebook, [&](int) { stepped = true; });
+        qInfo("refused in %lld ms", qlonglong(timer.elapsed()));
+        QCOMPARE(read.status, NotebookReadResult::Status::Unreadable);
+        QCOMPARE(read.error, u"File too large"_s);
+        QCOMPARE(notebook.Pages(), before);
+        QVERIFY(!stepped);
+    }
+
+    // A file under the size limit for which the memory cannot be had (an address space limit far
+    // below its size) is refused with the reason, and the program goes on.
+    void noMemoryToRead()
+    {
+        const QString prlimit = QStandardPaths::findExecutable(u"prlimit"_s);
+        if (prlimit.isEmpty())
+            QSKIP("prlimit (util-linux) is not installed");
+        QFile big(path());
+        QVERIFY(big.resize(LargestReadableFile));
+        const Run result = run(
+            prlimit, {u"--as=%1"_s.arg(300 << 20), QStringLiteral(CORE_WRITER), u"read"_s, path()});
+        QVERIFY2(result.exitCode == 1, qPrintable(result.output));
+        QVERIFY2(result.output.contains(u"Cannot allocate memory"_s), qPrintable(result.output));
     }
 };
 
