@@ -23,6 +23,11 @@ constexpr Wording Wordings[] = {
 
     {Text::SaveQuestion, u"Tiedostoa %1 on muutettu. Haluatko tallentaa muutokset?",
      u"File %1 has changed. Do you want save it?"},
+    {Text::ChangedElsewhere,
+     u"Toinen ohjelma on muuttanut tiedostoa %1 sen jälkeen, kun se avattiin tai tallennettiin "
+     u"täällä. Haluatko korvata sen tällä vihkolla?",
+     u"The file %1 has been changed by another program since it was opened or saved here. Do "
+     u"you want to replace it with this notebook?"},
     {Text::NotSaved, u"Tiedostoa %1 ei voitu tallentaa.\n\n%2",
      u"The file %1 could not be saved.\n\n%2"},
     {Text::NotSavedCopyKept,

@@ -23,6 +23,7 @@ enum class Text {
     MenuFormCaption,
 
     SaveQuestion,      // %1 the notebook's path
+    ChangedElsewhere,  // %1 the notebook's path
     NotSaved,          // %1 the path, %2 the system's reason
     NotSavedCopyKept,  // %1 the path, %2 the system's reason, %3 the recovery copy
     NotOpened,         // %1 the path, %2 the system's reason

@@ -1,7 +1,8 @@
 // The File menu's commands, the closing of the window and the question whether to save. New and
 // Open ask about a modified notebook, Yes runs Save, Save runs Save As for an untitled notebook
 // and Exit runs New. A file that cannot be written or read is reported, naming the file and the
-// system's reason, and a failed save leaves the notebook marked modified.
+// system's reason, and a failed save leaves the notebook marked modified. Save asks before it
+// replaces a file that another program changed since it was opened or saved here.
 
 #include "ohjelma.h"
 
@@ -63,6 +64,7 @@ bool Ohjelma::writeNotebook(const QString &path, ReplacedNotice notice)
              Dialogs::Icon::Critical);
         return false;
     }
+    m_fileAsLastSeen = IdentityOfFile(path);
     if (written.replaced > 0 && notice == ReplacedNotice::Tell) {
         tell(replacedNotice(m_language, path, written.replaced), Dialogs::Icon::Warning);
     }
@@ -81,6 +83,7 @@ bool Ohjelma::startNewNotebook()
     m_notebook.SetPageText(Palkki->value(), QString());
     showPage();
     m_notebook.SetCurrentPath(UntitledPath(m_programFolder));
+    m_fileAsLastSeen = {};
     showPathAsToolTip();
     m_notebook.SetModified(false);
     m_recovery->discard();
@@ -110,6 +113,8 @@ void Ohjelma::openFile(const QString &path)
 // nothing, and a file that ends early says how many pages it held.
 void Ohjelma::readNotebook(const QString &path)
 {
+    // Taken before the read, so that a change made while it runs counts as a change elsewhere.
+    const FileIdentity seen = IdentityOfFile(path);
     // Only the selected page reaches the editor: showing it after every page that was read would
     // assign the same text again and again.
     const NotebookReadResult read = ReadNotebookFile(path, m_notebook, [this](int page) {
@@ -125,6 +130,7 @@ void Ohjelma::readNotebook(const QString &path)
     // The old notebook was saved or given up at the question, and its pages are gone now.
     m_recovery->discard();
     m_notebook.SetCurrentPath(path);
+    m_fileAsLastSeen = seen;
     showPathAsToolTip();
     if (read.status == NotebookReadResult::Status::Incomplete) {
         tell(shortFileNotice(m_language, path, read.completePages), Dialogs::Icon::Warning);
@@ -155,8 +161,8 @@ void Ohjelma::mnuTallenna_Click()
 }
 
 // A cancelled Save As leaves the notebook untitled, and Save then writes it to the untitled
-// file; only a Save As that could not write ends Save, as the user was just told. Save never
-// answers Cancelled: the notebook is written somewhere or the write failed.
+// file; only a Save As that could not write ends Save, as the user was just told. Save answers
+// Cancelled only when the user chose to keep a file that another program changed.
 Ohjelma::SaveOutcome Ohjelma::save()
 {
     SaveOutcome savedAs = SaveOutcome::Cancelled;
@@ -165,6 +171,8 @@ Ohjelma::SaveOutcome Ohjelma::save()
         if (savedAs == SaveOutcome::Failed)
             return SaveOutcome::Failed;
     }
+    if (savedAs != SaveOutcome::Saved && keepFileChangedElsewhere())
+        return SaveOutcome::Cancelled;
     // After a Save As the same file is written once more; its "?" were reported already.
     const bool written = writeNotebook(m_notebook.CurrentPath(), savedAs == SaveOutcome::Saved
                                                                      ? ReplacedNotice::AlreadyTold
@@ -175,6 +183,16 @@ Ohjelma::SaveOutcome Ohjelma::save()
     m_notebook.SetModified(false);
     m_recovery->discard();
     return SaveOutcome::Saved;
+}
+
+bool Ohjelma::keepFileChangedElsewhere()
+{
+    const QString &path = m_notebook.CurrentPath();
+    const FileIdentity now = IdentityOfFile(path);
+    if (!m_fileAsLastSeen.exists || !now.exists || now == m_fileAsLastSeen)
+        return false;
+    return m_platform.dialogs.question(this, ProductName, text(Text::ChangedElsewhere).arg(path)) !=
+           Dialogs::Answer::Yes;
 }
 
 void Ohjelma::mnuLopeta_Click()

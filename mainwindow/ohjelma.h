@@ -2,6 +2,7 @@
 
 #include "commondialog.h"
 #include "dialogs.h"
+#include "fileidentity.h"
 #include "notebook.h"
 #include "settingsfile.h"
 #include "texts.h"
@@ -123,6 +124,9 @@ private:
     SaveOutcome saveAs();
     enum class ReplacedNotice { Tell, AlreadyTold };
     bool writeNotebook(const QString &path, ReplacedNotice notice = ReplacedNotice::Tell);
+    // True when the file at the current path is no longer the one last read or written here
+    // and the user does not want it replaced.
+    bool keepFileChangedElsewhere();
     // A text in the menus' language, and a message that tells one.
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);
@@ -156,6 +160,8 @@ private:
     int m_pendingPage = 0;
     // True while the program itself puts a page into the editor, which changes nothing to keep.
     bool m_showingPage = false;
+    // The file at the current path as it was when the program last read or wrote it.
+    FileIdentity m_fileAsLastSeen;
     bool m_ended = false;
     std::unique_ptr<RecoveryKeeper> m_recovery;
 

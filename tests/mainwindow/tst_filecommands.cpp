@@ -64,6 +64,12 @@ void type(WindowFixture &f, const QString &text)
     QTest::keyClicks(&f.editor(), text);
 }
 
+void typeAtEnd(WindowFixture &f, const QString &text)
+{
+    f.editor().moveCursor(QTextCursor::End);
+    type(f, text);
+}
+
 QList<Kind> kinds(const ScriptedDialogs &dialogs)
 {
     QList<Kind> shown;
@@ -702,6 +708,116 @@ private slots:
         f.window->close();
         QCOMPARE(ended.count(), 1);
         QVERIFY(!QFile::exists(f.settingsPath()));
+    }
+
+    void saveAsksBeforeReplacingAFileChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("rewritten, Yes") << u"rewrite"_s << int(Dialogs::Answer::Yes);
+        QTest::newRow("rewritten, No") << u"rewrite"_s << int(Dialogs::Answer::No);
+        // Another program that saves as this one does: a new file renamed over the old one, of
+        // the same size and with the same time.
+        QTest::newRow("replaced alike, No") << u"replace"_s << int(Dialogs::Answer::No);
+        QTest::newRow("touched, Yes") << u"touch"_s << int(Dialogs::Answer::Yes);
+    }
+
+    // Yes overwrites; No leaves the file and the notebook as they are.
+    void saveAsksBeforeReplacingAFileChangedElsewhere()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        WindowFixture f(settingsOf("usa"));
+        f.openFirstPage(u"mine"_s);
+        const QString path = f.window->CurrentNotebook().CurrentPath();
+        const QByteArray mine = corefiles::fileBytes(path);
+        typeAtEnd(f, u" and more"_s);
+
+        QByteArray theirs = fileOfFirstPage("theirs");
+        if (change == u"rewrite") {
+            QVERIFY(corefiles::putBytes(path, theirs));
+        } else if (change == u"replace") {
+            theirs = fileOfFirstPage("ours");
+            QCOMPARE(theirs.size(), mine.size());
+            const QString other = f.folder.filePath(u"other.vhk"_s);
+            QVERIFY(corefiles::putBytes(other, theirs));
+            QFile(other).setFileTime(QFileInfo(path).lastModified(),
+                                     QFileDevice::FileModificationTime);
+            QCOMPARE(
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+                0);
+        } else {
+            theirs = mine;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+        }
+        f.test.dialogs.queueAnswer(Dialogs::Answer(answer));
+        trigger(f, u"mnuTallenna"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Question});
+        QCOMPARE(f.test.dialogs.shown()[0].text,
+                 u"The file %1 has been changed by another program since it was opened or saved "
+                 u"here. Do you want to replace it with this notebook?"_s.arg(path));
+        const bool yes = answer == int(Dialogs::Answer::Yes);
+        QCOMPARE(corefiles::fileBytes(path), yes ? fileOfFirstPage("mine and more") : theirs);
+        QCOMPARE(f.window->CurrentNotebook().Modified(), !yes);
+        QCOMPARE(f.page(1), u"mine and more"_s);
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), path);
+
+        // Once written here, or once the user chose to keep the other file, the next Save asks
+        // again only about a new change: after Yes it asks nothing.
+        f.test.dialogs.clearShown();
+        if (!yes)
+            f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        trigger(f, u"mnuTallenna"_s);
+        QCOMPARE(kinds(f.test.dialogs), yes ? QList<Kind>{} : QList<Kind>{Kind::Question});
+        QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("mine and more"));
+    }
+
+    // Saves of this program's own leave nothing to ask about, and Save As to a new name asks
+    // nothing although the file it came from changed.
+    void onlyAChangeElsewhereIsAsked()
+    {
+        WindowFixture f;
+        f.openFirstPage(u"one"_s);
+        const QString path = f.window->CurrentNotebook().CurrentPath();
+        for (const QString &more : {u" two"_s, u" three"_s}) {
+            typeAtEnd(f, more);
+            trigger(f, u"mnuTallenna"_s);
+        }
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{});
+        QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("one two three"));
+
+        QVERIFY(corefiles::putBytes(path, "changed elsewhere"));
+        const QString other = f.folder.filePath(u"other.vhk"_s);
+        f.test.dialogs.queueFileName(other);
+        trigger(f, u"mnuTallennaNimella"_s);
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
+        QCOMPARE(corefiles::fileBytes(other), fileOfFirstPage("one two three"));
+        QCOMPARE(corefiles::fileBytes(path), QByteArray("changed elsewhere"));
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), other);
+    }
+
+    // Exit's save prompt: Yes, then No to replacing the changed file, keeps the program and the
+    // work.
+    void keepingTheChangedFileKeepsTheWork()
+    {
+        WindowFixture f;
+        f.openFirstPage(u"work"_s);
+        const QString path = f.window->CurrentNotebook().CurrentPath();
+        typeAtEnd(f, u" typed"_s);
+        QVERIFY(corefiles::putBytes(path, "changed elsewhere"));
+        QSignalSpy ended(f.window.get(), &Ohjelma::ended);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        trigger(f, u"mnuLopeta"_s);
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Question}));
+        QCOMPARE(ended.count(), 0);
+        QCOMPARE(f.page(1), u"work typed"_s);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(corefiles::fileBytes(path), QByteArray("changed elsewhere"));
     }
 };
 
