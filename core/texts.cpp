@@ -39,6 +39,12 @@ constexpr Wording Wordings[] = {
      u"The file %1 ended early: 1 of its 20 pages was found."},
     {Text::EndedEarlyPages, u"Tiedosto %1 päättyi kesken: siitä löytyi %2 sivua 20 sivusta.",
      u"The file %1 ended early: %2 of its 20 pages were found."},
+    {Text::LongLines,
+     u"Tiedostossa %1 on yli %2 merkin rivejä. Sivut, joilla niitä on, näytetään vain luettavina "
+     u"ja pitkät rivit katkaistuina, ja ne tallennetaan täsmälleen sellaisina kuin ne luettiin.",
+     u"The file %1 has lines longer than %2 characters. The pages that hold them are shown "
+     u"read-only, with the long lines broken for display, and they are saved exactly as they "
+     u"were read."},
     {Text::ReplacedOne,
      u"Tiedosto %1 tallennettiin, mutta 1 merkki ei voitu tallentaa sellaisenaan: se korvattiin "
      u"merkillä \"?\".",

@@ -29,6 +29,7 @@ enum class Text {
     NotOpened,         // %1 the path, %2 the system's reason
     EndedEarlyOnePage, // %1 the path
     EndedEarlyPages,   // %1 the path, %2 the pages found
+    LongLines,         // %1 the path, %2 the longest line that is edited
     ReplacedOne,       // %1 the path
     ReplacedMany,      // %1 the path, %2 the characters replaced
     RestoreQuestion,   // %1 the path, %2 the time the changes were kept

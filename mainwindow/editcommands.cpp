@@ -59,13 +59,16 @@ void Ohjelma::mnuKopioi_Click()
 
 void Ohjelma::mnuLeikkaa_Click()
 {
-    // A clipboard that cannot take the text must not lose it from the page either.
-    if (copySelection(m_platform.clipboard, *Teksti))
+    // A clipboard that cannot take the text must not lose it from the page either, and a page
+    // shown read-only keeps its text.
+    if (copySelection(m_platform.clipboard, *Teksti) && !Teksti->isReadOnly())
         replaceSelection(*Teksti, QString());
 }
 
 void Ohjelma::mnuLiita_Click()
 {
+    if (Teksti->isReadOnly())
+        return;
     if (const std::optional<QString> text = m_platform.clipboard.text())
         replaceSelection(*Teksti, *text);
 }

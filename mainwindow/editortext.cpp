@@ -22,3 +22,48 @@ QString WithCrLfLineBreaks(const QString &editorText)
     }
     return text;
 }
+
+namespace {
+
+template<typename Text> bool hasLongLine(Text text)
+{
+    qsizetype column = 0;
+    for (const auto c : text) {
+        column = c == u'\r' || c == u'\n' ? 0 : column + 1;
+        if (column > LongestEditableLine)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool HasLongLine(QStringView text)
+{
+    return hasLongLine(text);
+}
+
+bool HasLongLine(QByteArrayView bytes)
+{
+    return hasLongLine(bytes);
+}
+
+std::optional<QString> BrokenForDisplay(const QString &text)
+{
+    if (!HasLongLine(text))
+        return std::nullopt;
+    const auto isLineEnd = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    QString shown;
+    shown.reserve(text.size() + text.size() / LongestEditableLine + 1);
+    qsizetype column = 0;
+    for (const QChar c : text) {
+        // A break never falls between the two halves of a character beyond the 16-bit range.
+        if (column >= LongestEditableLine && !isLineEnd(c) && !c.isLowSurrogate()) {
+            shown += u'\n';
+            column = 0;
+        }
+        shown += c;
+        column = isLineEnd(c) ? 0 : column + 1;
+    }
+    return shown;
+}

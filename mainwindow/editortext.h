@@ -1,8 +1,25 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 // The editor's document separates lines with paragraph and line separators (U+2029, U+2028);
 // pages, files and the clipboard hold CR LF. One linear pass, with no copy when there is no
 // line break.
 QString WithCrLfLineBreaks(const QString &editorText);
+
+// The editor lays a line out whole again after every key, which takes minutes for a line of a
+// million characters; a page with a line longer than this is only shown, not edited.
+inline constexpr qsizetype LongestEditableLine = 5000;
+
+// Whether a line of the text is longer than LongestEditableLine; lines end at CR or LF. The bytes
+// are a page as the file holds it, one byte a character.
+bool HasLongLine(QStringView text);
+bool HasLongLine(QByteArrayView bytes);
+
+// The text with every line longer than LongestEditableLine broken after each LongestEditableLine
+// characters, for display only; nothing when no line is that long.
+std::optional<QString> BrokenForDisplay(const QString &text);

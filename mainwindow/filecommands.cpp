@@ -7,6 +7,7 @@
 #include "ohjelma.h"
 
 #include "dialogs.h"
+#include "editortext.h"
 #include "notebookfile.h"
 #include "platform.h"
 #include "product.h"
@@ -32,6 +33,17 @@ QString shortFileNotice(Language language, const QString &path, int pages)
 {
     return pages == 1 ? TextIn(language, Text::EndedEarlyOnePage).arg(path)
                       : TextIn(language, Text::EndedEarlyPages).arg(path, QString::number(pages));
+}
+
+// Looked for in the bytes, so that no page is decoded only to be looked at.
+bool hasLongLines(const Notebook &notebook)
+{
+    QByteArray buffer;
+    for (int page = 1; page <= Notebook::PageCount; ++page) {
+        if (HasLongLine(notebook.PageBytes(page, buffer)->bytes))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -132,9 +144,14 @@ void Ohjelma::readNotebook(const QString &path)
     m_notebook.SetCurrentPath(path);
     m_fileAsLastSeen = seen;
     showPathAsToolTip();
-    if (read.status == NotebookReadResult::Status::Incomplete) {
-        tell(shortFileNotice(m_language, path, read.completePages), Dialogs::Icon::Warning);
-    }
+    // What the user should know about the file, told in one message.
+    QStringList notices;
+    if (read.status == NotebookReadResult::Status::Incomplete)
+        notices.append(shortFileNotice(m_language, path, read.completePages));
+    if (hasLongLines(m_notebook))
+        notices.append(text(Text::LongLines).arg(path, QString::number(LongestEditableLine)));
+    if (!notices.isEmpty())
+        tell(notices.join(u"\n\n"_s), Dialogs::Icon::Warning);
 }
 
 Ohjelma::SaveOutcome Ohjelma::saveAs()

@@ -212,7 +212,7 @@ void Ohjelma::Palkki_Change()
 void Ohjelma::Teksti_Change()
 {
     m_notebook.SetModified(true);
-    if (m_showingPage)
+    if (m_showingPage || Teksti->isReadOnly())
         return;
     m_pendingPage = Palkki->value();
     m_recovery->noteChange();
@@ -238,7 +238,11 @@ void Ohjelma::showPage()
 {
     // textChanged runs Teksti_Change before setPlainText returns.
     const QScopedValueRollback showing(m_showingPage, true);
-    Teksti->setPlainText(m_notebook.PageText(Palkki->value()).value_or(QString()));
+    // A page with a line too long to edit is shown broken and read-only; it keeps its text.
+    const QString page = m_notebook.PageText(Palkki->value()).value_or(QString());
+    const std::optional<QString> broken = BrokenForDisplay(page);
+    Teksti->setReadOnly(broken.has_value());
+    Teksti->setPlainText(broken.value_or(page));
     // What the editor shows is now what the page holds.
     m_pendingPage = 0;
 }

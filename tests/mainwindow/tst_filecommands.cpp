@@ -11,9 +11,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -818,6 +820,69 @@ private slots:
         QCOMPARE(f.page(1), u"work typed"_s);
         QVERIFY(f.window->CurrentNotebook().Modified());
         QCOMPARE(corefiles::fileBytes(path), QByteArray("changed elsewhere"));
+    }
+
+    // A page with a line too long to edit opens at once, is shown read-only with its long lines
+    // broken, and is saved exactly as it was read; the user is told once, at Open.
+    void longLinesAreShownReadOnlyAndSavedAsRead()
+    {
+        WindowFixture f(settingsOf("usa"));
+        // One line of a million characters, letters beyond ASCII among them, on page 1; a page
+        // of ordinary lines on page 2.
+        QByteArray line;
+        for (int at = 0; line.size() < 1'000'000; ++at)
+            line += at % 7 == 0 ? "\xe4" : "x";
+        const QByteArray file = corefiles::records({line, "short\r\nlines"});
+        const QString path = f.folder.filePath(u"long.vhk"_s);
+        QVERIFY(corefiles::putBytes(path, file));
+        // Shown, so that the editor lays its text out as on the screen.
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+
+        QElapsedTimer timer;
+        timer.start();
+        f.test.dialogs.queueFileName(path);
+        trigger(f, u"mnuAvaa"_s);
+        QCoreApplication::processEvents();
+        const qint64 openMs = timer.restart();
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Open, Kind::Message}));
+        const ScriptedDialogs::Shown &told = f.test.dialogs.shown()[1];
+        QCOMPARE(told.icon, Dialogs::Icon::Warning);
+        QVERIFY2(
+            told.text.startsWith(u"The file %1 has lines longer than 5000 characters."_s.arg(path)),
+            qPrintable(told.text));
+
+        QVERIFY(f.editor().isReadOnly());
+        qsizetype longest = 0;
+        for (QTextBlock block = f.editor().document()->firstBlock(); block.isValid();
+             block = block.next())
+            longest = std::max(longest, qsizetype(block.text().size()));
+        QCOMPARE(longest, 5000);
+        QVERIFY(f.editor().document()->blockCount() >= 1'000'000 / 5000);
+        // Keys and the edit commands change nothing on the page shown read-only.
+        f.editor().moveCursor(QTextCursor::End);
+        type(f, u"typed"_s);
+        f.editor().selectAll();
+        trigger(f, u"mnuLeikkaa"_s);
+        trigger(f, u"mnuLiita"_s);
+        QCoreApplication::processEvents();
+        const qint64 editMs = timer.restart();
+        qInfo("a line of %lld characters: Open took %lld ms, keys and commands %lld ms",
+              qlonglong(line.size()), qlonglong(openMs), qlonglong(editMs));
+        // Minutes each without the read-only display; generous for a busy machine.
+        QVERIFY2(openMs < 20'000 && editMs < 20'000, "the window was busy for seconds");
+
+        // The other page is edited as usual; the long page is read-only again when shown again.
+        f.showPage(2);
+        QVERIFY(!f.editor().isReadOnly());
+        f.editor().moveCursor(QTextCursor::End);
+        type(f, u" more"_s);
+        f.showPage(1);
+        QVERIFY(f.editor().isReadOnly());
+
+        trigger(f, u"mnuTallenna"_s);
+        QCOMPARE(f.test.dialogs.shown().size(), 2); // nothing more was told
+        QCOMPARE(corefiles::fileBytes(path), corefiles::records({line, "short\r\nlines more"}));
     }
 };
 
