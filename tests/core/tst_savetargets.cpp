@@ -22,7 +22,6 @@
 #include <optional>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,23 +31,19 @@ namespace {
 
 struct Status
 {
-    bool exists = false;
     mode_t mode = 0; // type and permission bits
     uid_t owner = 0;
     gid_t group = 0;
     nlink_t links = 0;
     ino_t inode = 0;
-    dev_t device = 0; // what a device node stands for
 };
 
-Status statusOf(const QString &path, bool followLinks = true)
+Status statusOf(const QString &path)
 {
     struct stat status = {};
-    const QByteArray name = QFile::encodeName(path);
-    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
-    return {true,          status.st_mode, status.st_uid, status.st_gid, status.st_nlink,
-            status.st_ino, status.st_rdev};
+    return {status.st_mode, status.st_uid, status.st_gid, status.st_nlink, status.st_ino};
 }
 
 struct Run
@@ -139,15 +134,7 @@ private slots:
 
     void cleanupTestCase() { qInfo("save targets: %d files checked on disk", m_checked); }
 
-    void notRegularTargets_data()
-    {
-        QTest::addColumn<bool>("pipe");
-        QTest::addColumn<bool>("throughLink");
-        QTest::newRow("named pipe") << true << false;
-        QTest::newRow("device node") << false << false;
-        QTest::newRow("link to a named pipe") << true << true;
-        QTest::newRow("link to a device node") << false << true;
-    }
+    void notRegularTargets_data() { addNodeRows(); }
 
     // Neither the notebook nor the settings writer replaces a pipe or a device with a file. The
     // device is one that reads and writes nothing, in the test's own folder, so that even a
@@ -157,10 +144,7 @@ private slots:
         QFETCH(bool, pipe);
         QFETCH(bool, throughLink);
         const QString node = m_folder + u"/node"_s;
-        const QByteArray nodeName = QFile::encodeName(node);
-        const int made = pipe ? ::mkfifo(nodeName.constData(), 0666)
-                              : ::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3));
-        if (made != 0)
+        if (!makeNode(node, pipe))
             QSKIP("making a device node needs root (CAP_MKNOD)");
         const QString target = throughLink ? path() : node;
         if (throughLink)
@@ -175,10 +159,7 @@ private slots:
         QVERIFY(!settings.ok);
         QCOMPARE(settings.error, u"Not a regular file"_s);
 
-        const Status status = statusOf(node, false);
-        QVERIFY(pipe ? S_ISFIFO(status.mode) : S_ISCHR(status.mode));
-        if (!pipe)
-            QCOMPARE(status.device, makedev(1, 3));
+        QVERIFY(isNode(node, pipe));
         if (throughLink)
             QCOMPARE(QFileInfo(target).symLinkTarget(), node);
         QCOMPARE(entries(m_folder), before);

@@ -14,9 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -99,7 +96,7 @@ void SettingsFaultTest::runsAndEndsNormally()
     // The pipe and the device node live in the test's own folder; the device is one that reads
     // and writes nothing, so that even a program that wrote to it would harm nothing.
     const QString node = dir.filePath(u"node"_s);
-    const QByteArray nodeName = QFile::encodeName(fault.startsWith(u"link"_s) ? node : settings);
+    const QString nodePath = fault.startsWith(u"link"_s) ? node : settings;
     const bool pipe = fault.contains(u"ipe"_s);
     const bool makesNode = pipe || fault.contains(u"evice"_s);
     if (fault == u"fileImmutable"_s) {
@@ -109,9 +106,7 @@ void SettingsFaultTest::runsAndEndsNormally()
     } else if (fault == u"settingsIsFolder"_s) {
         QVERIFY(QDir().mkpath(settings));
     } else if (makesNode) {
-        const int made = pipe ? ::mkfifo(nodeName.constData(), 0644)
-                              : ::mknod(nodeName.constData(), S_IFCHR | 0644, makedev(1, 3));
-        if (made != 0)
+        if (!corefiles::makeNode(nodePath, pipe))
             QSKIP("making a device node needs root (CAP_MKNOD), so this row was skipped");
         if (fault.startsWith(u"link"_s))
             QVERIFY(QFile::link(node, settings));
@@ -157,13 +152,8 @@ void SettingsFaultTest::runsAndEndsNormally()
         QCOMPARE(corefiles::fileBytes(folder), QByteArray("not a folder"));
     if (fault.startsWith(u"link"_s))
         QCOMPARE(QFileInfo(settings).symLinkTarget(), node);
-    if (makesNode) {
-        struct stat status = {};
-        QCOMPARE(::lstat(nodeName.constData(), &status), 0);
-        QVERIFY(pipe ? S_ISFIFO(status.st_mode) : S_ISCHR(status.st_mode));
-        if (!pipe)
-            QCOMPARE(status.st_rdev, makedev(1, 3));
-    }
+    if (makesNode)
+        QVERIFY(corefiles::isNode(nodePath, pipe));
 }
 
 // A writable asetus.ini in a program folder that takes no new file (chattr +i) is written in
