@@ -248,9 +248,12 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     if (QFileInfo(recoveryCopy).isRelative())
         return failure(u"No folder for a recovery copy"_s, FileErrorCause::NoRecoveryFolder);
     const QString copyFolder = QFileInfo(recoveryCopy).absolutePath();
-    if (!QDir().mkpath(copyFolder))
-        return failure(u"%1: %2"_s.arg(copyFolder, systemReason(EACCES)),
-                       FileErrorCause::NoPermission);
+    if (!QDir().mkpath(copyFolder)) {
+        // mkpath tells no reason; making the last folder of the path once more does.
+        const QByteArray folder = QFile::encodeName(copyFolder);
+        const int error = ::mkdir(folder.constData(), 0700) == 0 ? EEXIST : errno;
+        return failure(u"%1: %2"_s.arg(copyFolder, systemReason(error)), CauseOfError(error));
+    }
     const Replacement copy = replaceFile(recoveryCopy, nextPiece, nullptr, 0600);
     if (copy.how != Replaced::Done)
         return failure(u"%1: %2"_s.arg(recoveryCopy, systemReason(copy.error)),

@@ -220,6 +220,37 @@ private slots:
         ++m_checked;
     }
 
+    void inPlaceWithoutARecoveryCopy_data()
+    {
+        QTest::addColumn<QString>("data"); // relative to the test's folder; empty for none
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no data folder") << QString() << u"No folder for a recovery copy"_s;
+        QTest::newRow("data folder below a file")
+            << u"vihko.vhk/data"_s << u"vihko.vhk/data: Not a directory"_s;
+    }
+
+    // A file that only an in-place write would keep whole is not written at all when its
+    // recovery copy cannot be made: the old file stays, with both its names.
+    void inPlaceWithoutARecoveryCopy()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, reason);
+        QVERIFY(putBytes(path(), m_old));
+        const QString other = m_folder + u"/other-name.vhk"_s;
+        QCOMPARE(
+            ::link(QFile::encodeName(path()).constData(), QFile::encodeName(other).constData()), 0);
+        const QString dataFolder = data.isEmpty() ? QString() : m_folder + u'/' + data;
+
+        const NotebookWriteResult written = WriteNotebookFile(path(), newNotebook(10), dataFolder);
+        QVERIFY(!written.ok);
+        QVERIFY2(written.error.endsWith(reason), qPrintable(written.error));
+        QVERIFY(written.recoveryCopy.isEmpty());
+        QCOMPARE(fileBytes(path()), m_old);
+        QCOMPARE(fileBytes(other), m_old);
+        QCOMPARE(entries(m_folder), (QStringList{u"other-name.vhk"_s, u"vihko.vhk"_s}));
+        ++m_checked;
+    }
+
     void ownerAndMode_data()
     {
         QTest::addColumn<bool>("asRoot");
