@@ -159,7 +159,7 @@ void Ohjelma::addCommand(QMenu &menu, const QString &name, const QString &captio
 {
     auto *action = new QAction(caption, &menu);
     action->setObjectName(name);
-    action->setShortcut(QKeySequence(command.shortcut.toString()));
+    action->setShortcut(QKeySequence(command.shortcut.toString(), QKeySequence::PortableText));
     QAction *above = command.shownAbove.isEmpty()
                          ? nullptr
                          : menu.findChild<QAction *>(command.shownAbove.toString());
