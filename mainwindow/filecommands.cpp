@@ -1,8 +1,9 @@
 // The File menu's commands, the closing of the window and the question whether to save. New and
 // Open ask about a modified notebook, Yes runs Save, Save runs Save As for an untitled notebook
 // and Exit runs New. A file that cannot be written or read is reported, naming the file and the
-// system's reason, and a failed save leaves the notebook marked modified. Save asks before it
-// replaces a file that another program changed since it was opened or saved here.
+// reason (in the program's words where it is a common one, else in the system's), and a failed
+// save leaves the notebook marked modified. Save asks before it replaces a file that another
+// program changed since it was opened or saved here.
 
 #include "ohjelma.h"
 
