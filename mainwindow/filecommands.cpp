@@ -69,6 +69,10 @@ void Ohjelma::tell(const QString &text, Dialogs::Icon icon)
 bool Ohjelma::writeNotebook(const QString &path, ReplacedNotice notice)
 {
     const NotebookWriteResult written = WriteNotebookFile(path, CurrentNotebook(), m_dataFolder);
+    // An in-place write that failed after cutting the file has changed it itself; the next Save
+    // has no other program's change to ask about.
+    if (written.ok || !written.recoveryCopy.isEmpty())
+        m_fileAsLastSeen = IdentityOfFile(path);
     if (!written.ok) {
         const QString reason = ReasonIn(m_language, written.cause, written.error);
         tell(written.recoveryCopy.isEmpty()
@@ -77,7 +81,6 @@ bool Ohjelma::writeNotebook(const QString &path, ReplacedNotice notice)
              Dialogs::Icon::Critical);
         return false;
     }
-    m_fileAsLastSeen = IdentityOfFile(path);
     if (written.replaced > 0 && notice == ReplacedNotice::Tell) {
         tell(replacedNotice(m_language, path, written.replaced), Dialogs::Icon::Warning);
     }

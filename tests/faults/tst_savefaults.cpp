@@ -253,6 +253,17 @@ void SaveFaults::inPlaceWriteOnAFullDisk()
              u"kept in the file %2."_s.arg(path, copy));
     QCOMPARE(corefiles::fileBytes(copy), NotebookFileBytes(f.window->CurrentNotebook()).bytes);
     QVERIFY(f.window->CurrentNotebook().Modified());
+
+    // With room again the next Save writes the file, asks nothing (the file was changed by
+    // this program's own write) and removes the copy.
+    QVERIFY(QFile::remove(disk + u"/filler"_s));
+    f.test.dialogs.clearShown();
+    f.window->mnuTallenna_Click();
+    QVERIFY(f.test.dialogs.shown().isEmpty());
+    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->CurrentNotebook()).bytes);
+    QCOMPARE(corefiles::fileBytes(disk + u"/second.vhk"_s), corefiles::fileBytes(path));
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!f.window->CurrentNotebook().Modified());
     ++m_checked;
 }
 
