@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,6 +48,17 @@ QAction *action(const Ohjelma &window, const QString &name)
     return window.findChild<QAction *>(name);
 }
 
+// The pop-up that is open, once the window system has made it the active window; nothing before
+// that. A pop-up closed before its activation has arrived leaves the closed pop-up activated
+// afterwards, and no window with the keyboard.
+QWidget *activatedPopup()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!popup || !popup->windowHandle() || QGuiApplication::focusWindow() != popup->windowHandle())
+        return nullptr;
+    return popup;
+}
+
 // Every pop-up that opens while a click is delivered: its object name and item captions. Each is
 // closed as soon as it is seen, so that a modal menu returns.
 class PopupWatcher : public QObject
@@ -70,7 +82,7 @@ public:
 private:
     void look()
     {
-        QWidget *popup = QApplication::activePopupWidget();
+        QWidget *popup = activatedPopup();
         if (!popup)
             return;
         Popup shown{popup->objectName(), {}, popup->pos()};
@@ -470,7 +482,7 @@ void EditCommandsTest::contextMenuByKeyboardRunsItsColourCommand()
     fixture.test.dialogs.queueColor(QColor(10, 20, 30));
     QTimer chooser;
     connect(&chooser, &QTimer::timeout, this, [&] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        if (auto *menu = qobject_cast<QMenu *>(activatedPopup()))
             QTest::keyClick(menu, Qt::Key(accessKey));
     });
     chooser.start(1);
@@ -495,7 +507,7 @@ void EditCommandsTest::contextMenuItemRunsItsColourCommand()
     fixture.test.dialogs.queueColor(QColor(10, 20, 30));
     QTimer chooser;
     connect(&chooser, &QTimer::timeout, this, [] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        if (auto *menu = qobject_cast<QMenu *>(activatedPopup())) {
             menu->setActiveAction(menu->actions().at(1));
             QTest::keyClick(menu, Qt::Key_Return);
         }
