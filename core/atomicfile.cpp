@@ -120,25 +120,42 @@ QString finalTarget(const QString &path)
     return info.filePath();
 }
 
-// A new file of a short name of its own beside the target, so that a target name of any length
-// leaves room for it. Its name does not end like a notebook, so that a leftover of a killed
-// write does not pose as one.
+// The new file beside the target. It has no name while it is written, where the file system
+// and /proc allow it (O_TMPFILE), so that a program killed while writing it leaves nothing
+// behind; it is given a name only once it is whole and on disk. Elsewhere it is named from the
+// start. The name is short and of its own, so that a target name of any length leaves room for
+// it, and it does not end like a notebook, so that a leftover does not pose as one.
 struct Temporary
 {
-    QByteArray name;
+    QByteArray name; // empty while the file has none
     Handle file;
     int error = 0;
 };
 
-Temporary createTemporary(const QByteArray &folder, mode_t mode)
+QByteArray temporaryName(const QByteArray &folder)
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = folder + "/.vihkura-";
+    for (int letter = 0; letter < 8; ++letter)
+        name += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters) - 1)];
+    return name + ".tmp";
+}
+
+Temporary createTemporary(const QByteArray &folder, mode_t mode)
+{
     Temporary temporary;
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int handle = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (handle >= 0) {
+            temporary.file = Handle(handle);
+            return temporary;
+        }
+        // A named file is tried next, which also tells why a folder takes no file at all.
+    }
+#endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = folder + "/.vihkura-";
-        for (int letter = 0; letter < 8; ++letter)
-            name += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters) - 1)];
-        name += ".tmp";
+        QByteArray name = temporaryName(folder);
         const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (handle >= 0) {
             temporary.name = std::move(name);
@@ -150,6 +167,25 @@ Temporary createTemporary(const QByteArray &folder, mode_t mode)
     }
     temporary.error = errno;
     return temporary;
+}
+
+// Gives a file without a name one beside the target; 0, or the errno of the link that failed.
+int nameTemporary(Temporary &temporary, const QByteArray &folder)
+{
+    if (!temporary.name.isEmpty())
+        return 0;
+    const QByteArray open = "/proc/self/fd/" + QByteArray::number(temporary.file.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = temporaryName(folder);
+        if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            temporary.name = std::move(name);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
 }
 
 // The temporary file takes what the old file has; false when it cannot have all of it.
@@ -192,14 +228,19 @@ Replacement replaceFile(const QString &target, const FilePieces &nextPiece, cons
     }
     auto discard = [&](Replaced how, int error) {
         temporary.file = Handle();
-        ::unlink(temporary.name.constData());
+        if (!temporary.name.isEmpty())
+            ::unlink(temporary.name.constData());
         return Replacement{how, error};
     };
     if (old && !takeOver(temporary.file.get(), *old))
         return discard(Replaced::NotKeepable, 0);
     if (const int error = writePieces(temporary.file.get(), nextPiece))
         return discard(Replaced::Failed, error);
-    if (const int error = syncAndClose(temporary.file))
+    if (::fsync(temporary.file.get()) != 0)
+        return discard(Replaced::Failed, errno);
+    if (const int error = nameTemporary(temporary, folder))
+        return discard(Replaced::Failed, error);
+    if (const int error = temporary.file.close())
         return discard(Replaced::Failed, error);
     if (::rename(temporary.name.constData(), name.constData()) != 0)
         return discard(Replaced::Failed, errno);

@@ -356,6 +356,7 @@ private slots:
         QTest::newRow("opening the file") << u"inject=openat:signal=KILL:when=%1"_s;
         QTest::newRow("each write") << u"inject=write:signal=KILL:when=%1"_s;
         QTest::newRow("each sync") << u"inject=fsync:signal=KILL:when=%1"_s;
+        QTest::newRow("naming the whole copy") << u"inject=linkat:signal=KILL:when=%1"_s;
         QTest::newRow("renaming the copy into place") << u"inject=rename:signal=KILL:when=%1"_s;
         QTest::newRow("cutting the file") << u"inject=ftruncate:signal=KILL:when=%1"_s;
         QTest::newRow("removing the copy") << u"inject=unlink:signal=KILL:when=%1"_s;
