@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -28,11 +29,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Clears the clipboard and gives it the selection; false when the clipboard cannot be used.
-bool copySelection(Clipboard &clipboard, const QPlainTextEdit &editor)
+// Clears the clipboard and gives it the selection; false when the clipboard cannot be used. Of
+// a page shown read-only with its long lines broken, the clipboard gets the page's own text.
+bool copySelection(Clipboard &clipboard, const QPlainTextEdit &editor, const Notebook &notebook,
+                   int page)
 {
-    return clipboard.clear() &&
-           clipboard.setText(WithCrLfLineBreaks(editor.textCursor().selectedText()));
+    const QTextCursor cursor = editor.textCursor();
+    const QString text = editor.isReadOnly()
+                             ? PageTextOfShown(notebook.PageText(page).value_or(QString()),
+                                               cursor.selectionStart(), cursor.selectionEnd())
+                             : WithCrLfLineBreaks(cursor.selectedText());
+    return clipboard.clear() && clipboard.setText(text);
 }
 
 void replaceSelection(QPlainTextEdit &editor, const QString &text)
@@ -54,14 +61,15 @@ void keepKnownColor(ColorValue &value, ColorValue designValue)
 
 void Ohjelma::mnuKopioi_Click()
 {
-    copySelection(m_platform.clipboard, *Teksti);
+    copySelection(m_platform.clipboard, *Teksti, m_notebook, Palkki->value());
 }
 
 void Ohjelma::mnuLeikkaa_Click()
 {
     // A clipboard that cannot take the text must not lose it from the page either, and a page
     // shown read-only keeps its text.
-    if (copySelection(m_platform.clipboard, *Teksti) && !Teksti->isReadOnly())
+    if (copySelection(m_platform.clipboard, *Teksti, m_notebook, Palkki->value()) &&
+        !Teksti->isReadOnly())
         replaceSelection(*Teksti, QString());
 }
 

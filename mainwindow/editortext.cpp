@@ -67,3 +67,27 @@ std::optional<QString> BrokenForDisplay(const QString &text)
     }
     return shown;
 }
+
+QString PageTextOfShown(const QString &page, qsizetype from, qsizetype to)
+{
+    QString part;
+    qsizetype position = 0;
+    qsizetype column = 0;
+    for (qsizetype at = 0; at < page.size() && position < to; ++at) {
+        const QChar c = page[at];
+        const bool lineEnd = c == u'\r' || c == u'\n';
+        // The break BrokenForDisplay puts before this character takes a position of its own.
+        if (column >= LongestEditableLine && !lineEnd && !c.isLowSurrogate()) {
+            ++position;
+            column = 0;
+        }
+        const qsizetype length =
+            c == u'\r' && at + 1 < page.size() && page[at + 1] == u'\n' ? 2 : 1;
+        if (position >= from && position < to)
+            part += QStringView(page).sliced(at, length);
+        at += length - 1;
+        ++position;
+        column = lineEnd ? 0 : column + 1;
+    }
+    return part;
+}

@@ -23,3 +23,9 @@ bool HasLongLine(QByteArrayView bytes);
 // The text with every line longer than LongestEditableLine broken after each LongestEditableLine
 // characters, for display only; nothing when no line is that long.
 std::optional<QString> BrokenForDisplay(const QString &text);
+
+// The part of the page that the editor's selection from `from` to `to` covers while the editor
+// shows BrokenForDisplay(page): the breaks made for display are left out and the page's own line
+// ends are kept as they are. Positions count as the editor's document counts them: one for each
+// character and one for each line end (CR LF, CR or LF).
+QString PageTextOfShown(const QString &page, qsizetype from, qsizetype to);

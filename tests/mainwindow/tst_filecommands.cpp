@@ -872,6 +872,19 @@ private slots:
         // Minutes each without the read-only display; generous for a busy machine.
         QVERIFY2(openMs < 20'000 && editMs < 20'000, "the window was busy for seconds");
 
+        // Copy gives the page's own text, without the breaks made for display: all of it, and a
+        // part across the first break (document positions 4990 to 5010 hold the page's
+        // characters 4990 to 5008 and the break).
+        f.editor().selectAll();
+        trigger(f, u"mnuKopioi"_s);
+        QCOMPARE(f.test.clipboard.text(), f.page(1));
+        QTextCursor across(f.editor().document());
+        across.setPosition(4990);
+        across.setPosition(5010, QTextCursor::KeepAnchor);
+        f.editor().setTextCursor(across);
+        trigger(f, u"mnuKopioi"_s);
+        QCOMPARE(f.test.clipboard.text(), f.page(1).mid(4990, 19));
+
         // The other page is edited as usual; the long page is read-only again when shown again.
         f.showPage(2);
         QVERIFY(!f.editor().isReadOnly());
