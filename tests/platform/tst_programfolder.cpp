@@ -17,6 +17,8 @@ class ProgramFolderTest : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+
     QString dataFolder() const
     {
         return QDir::toNativeSeparators(
@@ -24,11 +26,16 @@ class ProgramFolderTest : public QObject
     }
 
 private slots:
+    // The data folder lies in a home of the test's own: Qt's test mode alone keeps it out of the
+    // user's folder, but in one folder that every run of this test shares at the same time.
     void initTestCase()
     {
+        QVERIFY(m_home.isValid());
+        QVERIFY(qputenv("HOME", QFile::encodeName(m_home.path())));
         QCoreApplication::setApplicationName(u"Vihkura 99"_s);
         QStandardPaths::setTestModeEnabled(true);
-        QDir(dataFolder()).removeRecursively();
+        QVERIFY2(dataFolder().startsWith(QDir::toNativeSeparators(m_home.path())),
+                 qPrintable(dataFolder()));
     }
 
     void cleanup() { QDir(dataFolder()).removeRecursively(); }
