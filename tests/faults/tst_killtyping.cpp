@@ -75,7 +75,7 @@ struct Run
 
 } // namespace
 
-class KillWhileTyping : public QObject
+class KillTypingTest : public QObject
 {
     Q_OBJECT
 
@@ -94,7 +94,7 @@ private:
     qint64 m_oldestLoss = 0;
 };
 
-void KillWhileTyping::check(Run &run)
+void KillTypingTest::check(Run &run)
 {
     const QList<Logged> log = readLog(run.logPath());
     const qsizetype typed = log.isEmpty() ? 0 : log.last().typed;
@@ -175,7 +175,7 @@ void KillWhileTyping::check(Run &run)
     settle();
 }
 
-void KillWhileTyping::killedTypingComesBack()
+void KillTypingTest::killedTypingComesBack()
 {
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("seeded with %u", seed);
@@ -238,5 +238,5 @@ void KillWhileTyping::killedTypingComesBack()
     QCOMPARE(kills, Runs);
 }
 
-QTEST_MAIN(KillWhileTyping)
+QTEST_MAIN(KillTypingTest)
 #include "tst_killtyping.moc"
