@@ -6,8 +6,8 @@
 # program started. Prints what the start did touch. Then, as a user who cannot write the program's
 # folder and started from its desktop entry, checks that the settings go to the per-user data
 # folder.
-# Usage: tests/support/xsession --require xdotool --require strace --require dbus-run-session --
-#            check-startup.sh BUILD_DIR
+# Usage: tests/support/xsession --require xdotool --require wmctrl --require strace
+#            --require dbus-run-session -- check-startup.sh BUILD_DIR
 set -euo pipefail
 build=$1
 
@@ -99,9 +99,12 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null
     user_run=$(xdotool getwindowpid "$window")
     pids=("$user_run" "${pids[@]}")
     echo "started as nobody by: ${launch[*]}"
-    timeout 10 xdotool windowactivate --sync "$window" ||
-        { echo "FAIL: nobody's window did not become active within 10 s"; exit 1; }
-    xdotool key alt+F4
+    # Closed through the window manager, as its close button does: Alt+F4 from xdotool, the first
+    # key of the session, now and then reached the window in place of the window manager's own
+    # binding and closed nothing.
+    wait_until 30 settled "$user_run" ||
+        { echo "FAIL: nobody's program did not come to wait for events within 30 s"; exit 1; }
+    wmctrl -i -c "$window" || { echo "FAIL: the window manager took no close request"; exit 1; }
     timeout 10 tail --pid="$user_run" -f /dev/null ||
         { fail "the program did not end within 10 s of closing its window"; cat "$work/user.log"; }
     settings="$home/.local/share/Vihkura 99/asetus.ini"
