@@ -23,6 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Norvelo <vihkura@norvelo.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcups is opened when the first job is printed, where dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libcups2)
 # Qt's Finnish translation, for the buttons and dialogs of Qt's own while the program speaks
 # Finnish; without it they stay English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)

@@ -1,12 +1,18 @@
 // Jobs for a CUPS queue: drawn to a temporary PDF and sent with cupsPrintFile, with the options
 // Qt's CUPS engine would have sent for the same printer, so the printout is the same and only a
 // refusal is reported differently.
+//
+// libcups is opened for the first job rather than linked: linked, it and what it needs in turn
+// (GnuTLS, Kerberos, Avahi) were loaded and bound at every start of the program, which took an
+// eighth of the work before the window was shown. By the first job Qt's own CUPS support has
+// usually loaded it.
 #include "printqueue.h"
 
 #include "product.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QLibrary>
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
@@ -18,6 +24,7 @@
 
 #include <cups/cups.h>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +34,41 @@ namespace {
 // Where Qt's print dialog leaves the CUPS options it was given (job and device options, pages
 // per sheet), as name and value in turn.
 constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The functions of libcups a job uses.
+struct Cups
+{
+    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsAddOption) addOption = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+    decltype(&::cupsPrintFile) printFile = nullptr;
+    decltype(&::cupsFreeOptions) freeOptions = nullptr;
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+};
+
+template<typename Function> bool resolve(QLibrary &library, const char *name, Function &function)
+{
+    function = reinterpret_cast<Function>(library.resolve(name));
+    return function != nullptr;
+}
+
+// libcups, loaded once and kept; nullptr when the system has none.
+const Cups *cups()
+{
+    static const std::optional<Cups> loaded = []() -> std::optional<Cups> {
+        QLibrary library(u"cups"_s, 2);
+        Cups found;
+        if (library.load() && resolve(library, "cupsGetNamedDest", found.getNamedDest) &&
+            resolve(library, "cupsAddOption", found.addOption) &&
+            resolve(library, "cupsFreeDests", found.freeDests) &&
+            resolve(library, "cupsPrintFile", found.printFile) &&
+            resolve(library, "cupsFreeOptions", found.freeOptions) &&
+            resolve(library, "cupsLastErrorString", found.lastErrorString))
+            return found;
+        return std::nullopt;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
 
 using Options = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -65,8 +107,9 @@ Options jobOptions(QPrinter &printer)
 class CupsJob : public QueueJob
 {
 public:
-    explicit CupsJob(QPrinter &queuePrinter)
-        : m_queue(queuePrinter.printerName().toUtf8()), m_options(jobOptions(queuePrinter))
+    CupsJob(const Cups &cups, QPrinter &queuePrinter)
+        : m_cups(cups), m_queue(queuePrinter.printerName().toUtf8()),
+          m_options(jobOptions(queuePrinter))
     {
         m_title = queuePrinter.docName().isEmpty() ? ProductName : queuePrinter.docName();
         // An instance ("queue/instance") keeps the options saved for it; the job goes to its queue.
@@ -96,25 +139,26 @@ public:
         int count = 0;
         // The saved options of the destination first, as lp takes them; the job's own win.
         if (cups_dest_t *dest =
-                cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_queue.constData(),
-                                 m_instance.isEmpty() ? nullptr : m_instance.constData())) {
+                m_cups.getNamedDest(CUPS_HTTP_DEFAULT, m_queue.constData(),
+                                    m_instance.isEmpty() ? nullptr : m_instance.constData())) {
             for (int i = 0; i < dest->num_options; ++i)
-                count =
-                    cupsAddOption(dest->options[i].name, dest->options[i].value, count, &options);
-            cupsFreeDests(1, dest);
+                count = m_cups.addOption(dest->options[i].name, dest->options[i].value, count,
+                                         &options);
+            m_cups.freeDests(1, dest);
         }
         for (const auto &[name, value] : std::as_const(m_options))
-            count = cupsAddOption(name.constData(), value.constData(), count, &options);
+            count = m_cups.addOption(name.constData(), value.constData(), count, &options);
         const int job =
-            cupsPrintFile(m_queue.constData(), QFile::encodeName(m_file.fileName()).constData(),
-                          m_title.toUtf8().constData(), count, options);
-        cupsFreeOptions(count, options);
+            m_cups.printFile(m_queue.constData(), QFile::encodeName(m_file.fileName()).constData(),
+                             m_title.toUtf8().constData(), count, options);
+        m_cups.freeOptions(count, options);
         if (job > 0)
             return std::nullopt;
-        return QString::fromUtf8(cupsLastErrorString());
+        return QString::fromUtf8(m_cups.lastErrorString());
     }
 
 private:
+    const Cups &m_cups;
     QByteArray m_queue;
     QByteArray m_instance;
     QString m_title;
@@ -130,5 +174,8 @@ std::unique_ptr<QueueJob> QueueJob::For(QPrinter &printer)
     if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty() ||
         !printer.outputFileName().isEmpty())
         return nullptr;
-    return std::make_unique<CupsJob>(printer);
+    const Cups *const service = cups();
+    if (!service)
+        return nullptr;
+    return std::make_unique<CupsJob>(*service, printer);
 }
