@@ -28,6 +28,10 @@ int main(int argc, char *argv[])
     const CommandLine commandLine = ReadCommandLine(QApplication::arguments());
     if (commandLine.request != CommandLine::Request::Run)
         return AnswerRequest(commandLine);
+    // The folder's lock is taken while the window is built, which only reads; the window is shown
+    // by the copy that holds the lock.
+    const QString folder = ProgramFolder();
+    SingleInstance instance(folder);
     QApplication::setDesktopFileName(QStringLiteral(VIHKURA_APP_ID));
     // Every window of the program shows this icon.
     QIcon icon;
@@ -35,8 +39,8 @@ int main(int argc, char *argv[])
         icon.addFile(u":/icons/vihkura-%1.png"_s.arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 
-    const QString folder = ProgramFolder();
-    SingleInstance instance(folder);
+    SystemPlatform system;
+    Ohjelma window(system.platform(), folder, UserDataFolder());
     if (!instance.acquire()) {
         if (instance.handOver(commandLine.file))
             return 0;
@@ -44,9 +48,6 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
-
-    SystemPlatform system;
-    Ohjelma window(system.platform(), folder, UserDataFolder());
     QObject::connect(&instance, &SingleInstance::handedOver, &window, &Ohjelma::takeHandedFile);
 
     // Asked to end from outside, the program keeps the unsaved changes for the next start rather

@@ -46,6 +46,7 @@ SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
 {
     // Only a lock whose process has gone is stale, however long its owner has been running.
     m_lock.setStaleLockTime(0);
+    m_attempt = std::async(std::launch::async, [this] { return m_lock.tryLock(0); });
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -65,7 +66,8 @@ bool SingleInstance::acquire()
 {
     if (m_owner)
         return true;
-    if (!m_lock.tryLock(0)) {
+    const bool locked = m_attempt.valid() ? m_attempt.get() : m_lock.tryLock(0);
+    if (!locked) {
         if (m_lock.error() == QLockFile::LockFailedError)
             return false;
         m_owner = true;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <future>
+
 class QLocalServer;
 
 // One running copy for each program folder, so that two copies never write the same settings
@@ -11,6 +13,10 @@ class QLocalServer;
 // listens on a local socket whose name is made of the user and the folder; a later start on the
 // same folder finds the lock held, hands its file over through the socket and ends. A lock left
 // behind by a copy that was killed is taken over; a copy on another folder runs on its own.
+//
+// Taking the lock waits for the disk, as the lock file is synced, so it is tried in a thread of
+// its own from the moment this object is made: the caller builds its window meanwhile and asks
+// acquire() for the outcome before it shows the window.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -45,6 +51,8 @@ private:
 
     QString m_serverName;
     QLockFile m_lock;
+    // The first try for the lock, under way or done; taken by the first acquire().
+    std::future<bool> m_attempt;
     QLocalServer *m_server = nullptr;
     bool m_owner = false;
 };
