@@ -99,9 +99,9 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null
     user_run=$(xdotool getwindowpid "$window")
     pids=("$user_run" "${pids[@]}")
     echo "started as nobody by: ${launch[*]}"
-    # Closed through the window manager, as its close button does: Alt+F4 from xdotool, the first
-    # key of the session, now and then reached the window in place of the window manager's own
-    # binding and closed nothing.
+    # Closed through the window manager's close request, as its close button does. Alt+F4 from
+    # xdotool was now and then lost: the window had the keyboard and the program waited for
+    # events, and the same keys sent again closed it.
     wait_until 30 settled "$user_run" ||
         { echo "FAIL: nobody's program did not come to wait for events within 30 s"; exit 1; }
     wmctrl -i -c "$window" || { echo "FAIL: the window manager took no close request"; exit 1; }
