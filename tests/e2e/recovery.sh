@@ -14,10 +14,10 @@ session_manager=$2
 unset SESSION_MANAGER
 . "$(dirname "$0")/../support/e2e.sh"
 
-# The program keeps its files beside itself, and its recovery copy in the user's data folder.
+# The program keeps its files beside itself, and its recovery copy in the user's data folder,
+# which e2e.sh keeps in the work folder.
 mkdir "$work/program"
 cp "$binary" "$work/program/vihkura"
-export XDG_DATA_HOME=$work/data
 unsaved="$work/data/Vihkura 99/unsaved"
 
 program=

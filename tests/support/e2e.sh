@@ -7,6 +7,8 @@
 . "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 
 work=$(mktemp -d)
+# The user's data folder, where the program keeps its recovery copy, is the script's own too.
+export XDG_DATA_HOME=$work/data
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do
