@@ -41,12 +41,6 @@ key() {
     xdotool key --clearmodifiers "$@"
 }
 
-# Activates window $1, named $2 in the failure.
-focus() {
-    xdotool windowactivate "$1" 2>/dev/null || true
-    wait_until 10 has_focus "$1" || fail "$2 did not get the keyboard focus within 10 s"
-}
-
 # Waits for a dialog or window titled $1 (a pattern) and gives it the focus.
 wait_for_dialog() {
     local dialog
