@@ -46,22 +46,6 @@ Status statusOf(const QString &path)
     return {status.st_mode, status.st_uid, status.st_gid, status.st_nlink, status.st_ino};
 }
 
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-};
-
-Run run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
-
 } // namespace
 
 class SaveTargetsTest : public QObject
@@ -95,21 +79,6 @@ class SaveTargetsTest : public QObject
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                       QDir::System);
-    }
-
-    // Runs core_writer as the ordinary user 65534, whose own data folder is dataFolder; nothing
-    // when that cannot be done here.
-    static std::optional<Run> runAsOrdinaryUser(const QStringList &arguments)
-    {
-        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-        if (setpriv.isEmpty())
-            return std::nullopt;
-        Run result = run(setpriv, QStringList{u"--reuid=65534"_s, u"--regid=65534"_s,
-                                              u"--clear-groups"_s, QStringLiteral(CORE_WRITER)} +
-                                      arguments);
-        if (result.exitCode != 0 && result.exitCode != 1)
-            return std::nullopt;
-        return result;
     }
 
 private slots:
@@ -308,7 +277,7 @@ private slots:
         const QStringList arguments{u"notebook"_s, path(), u"300"_s, u"-"_s, m_data};
         const std::optional<Run> result =
             asRoot ? std::optional<Run>(run(QStringLiteral(CORE_WRITER), arguments))
-                   : runAsOrdinaryUser(arguments);
+                   : runAsOrdinaryUser(QStringLiteral(CORE_WRITER), arguments);
         if (!result)
             QSKIP("could not run core_writer as user 65534 through setpriv");
         QVERIFY2(result->exitCode == 0, qPrintable(result->output));

@@ -44,12 +44,6 @@ class WriteFailuresTest : public QObject
         }
     };
 
-    struct Run
-    {
-        int exitCode = -1;
-        QString output;
-    };
-
     QTemporaryDir m_dir;
     QString m_folder;
     const QByteArray m_old = records({"the old notebook\r\nwith two lines", "page two"});
@@ -64,16 +58,6 @@ class WriteFailuresTest : public QObject
                process.exitCode() == 0;
     }
 
-    static Run run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {process.exitCode(), QString::fromUtf8(process.readAll())};
-    }
-
     // The cause in the writer's report "failed (cause N): reason".
     static QString causeIn(FileErrorCause cause) { return u"(cause %1)"_s.arg(int(cause)); }
 
@@ -85,17 +69,11 @@ class WriteFailuresTest : public QObject
     // write to; nothing when that cannot be done on this machine.
     std::optional<Run> runAsOtherUser(const QStringList &arguments) const
     {
-        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
         const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                           QFile::ReadOther | QFile::ExeOther;
-        if (setpriv.isEmpty() || !QFile::setPermissions(m_folder, open))
+        if (!QFile::setPermissions(m_folder, open))
             return std::nullopt;
-        Run result = run(setpriv, QStringList{u"--reuid=65534"_s, u"--regid=65534"_s,
-                                              u"--clear-groups"_s, QStringLiteral(CORE_WRITER)} +
-                                      arguments);
-        if (result.exitCode != 0 && result.exitCode != 1)
-            return std::nullopt;
-        return result;
+        return runAsOrdinaryUser(QStringLiteral(CORE_WRITER), arguments);
     }
 
     static Notebook newNotebook(qsizetype size)

@@ -5,13 +5,17 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-// Small helpers shared by the file tests: raw bytes in and out of real files, and notebook files
-// built record by record.
+// Small helpers shared by the file tests: raw bytes in and out of real files, notebook files
+// built record by record, and a writer program run as this user or as an ordinary one.
 namespace corefiles {
 
 inline QByteArray fileBytes(const QString &path)
@@ -73,6 +77,41 @@ inline void addNodeRows()
     QTest::newRow("device node") << false << false;
     QTest::newRow("link to a named pipe") << true << true;
     QTest::newRow("link to a device node") << false << true;
+}
+
+// How a program ended: its exit code (-1 when it did not finish on its own within a minute) and
+// its output and errors together.
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+inline Run run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+// Runs program as the ordinary user 65534 through setpriv; nothing when that cannot be done
+// here (no setpriv, not root, or a build folder that user may not read), which shows as an exit
+// code other than the writer's 0 or 1.
+inline std::optional<Run> runAsOrdinaryUser(const QString &program, const QStringList &arguments)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        return std::nullopt;
+    Run result =
+        run(setpriv, QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                 QStringLiteral("--clear-groups"), program} +
+                         arguments);
+    if (result.exitCode != 0 && result.exitCode != 1)
+        return std::nullopt;
+    return result;
 }
 
 } // namespace corefiles
