@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,3 +31,21 @@ public:
 private:
     std::string m_aggregate;
 };
+
+// The ratios compare the best of the repetitions: a machine busy with other work only ever adds
+// time, so the best run is the steadiest measure of the work itself.
+inline double best(const std::vector<double> &times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// Initialises the benchmarks with the floor and our code taking turns, so that a machine busy
+// with something else for a while slows both alike.
+inline void initializeInterleaved(int argc, char **argv)
+{
+    std::vector<char *> arguments(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+}

@@ -202,25 +202,12 @@ void readNotebook(benchmark::State &state, const Place *place)
     state.SetBytesProcessed(state.iterations() * fileBytes().size());
 }
 
-// The ratios compare the best of the repetitions: a machine busy with other work only ever adds
-// time, so the best run is the steadiest measure of the work itself.
-double best(const std::vector<double> &times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    // The floor and our code take turns, so that a machine busy with something else for a while
-    // slows both alike.
-    std::vector<char *> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    initializeInterleaved(argc, argv);
     findPlaces();
     openedNotebook();
 

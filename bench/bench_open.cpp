@@ -23,13 +23,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -179,13 +177,6 @@ void turnWindow(benchmark::State &state, const QString *path)
         state.SkipWithError("the page is not in the editor");
 }
 
-// The ratios compare the best of the repetitions: a machine busy with other work only ever adds
-// time, so the best run is the steadiest measure of the work itself.
-double best(const std::vector<double> &times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
 // Resident memory in KiB, as the system counts it.
 long residentKiB()
 {
@@ -248,11 +239,7 @@ int main(int argc, char **argv)
     if (argc == 4 && argv[1] == std::string("--resident"))
         return measureResident(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
-    std::vector<char *> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    initializeInterleaved(argc, argv);
 
     QTemporaryDir folder;
     const QString twentyPages = writeNotebook(folder, u"sivut.vhk"_s, 20, 1 << 20);
