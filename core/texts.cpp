@@ -6,16 +6,33 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Wording
+// One row of a table of wordings, named by the value of Key it stands for; every table lists its
+// rows in the order of Key, so a value finds its row by position.
+template<typename Key> struct Wording
 {
-    Text text;
+    Key key;
     QStringView finnish;
     QStringView english;
+
+    QString in(Language language) const
+    {
+        return (language == Language::English ? english : finnish).toString();
+    }
 };
+
+template<typename Key, std::size_t Rows>
+constexpr bool inKeyOrder(const Wording<Key> (&table)[Rows], Key last)
+{
+    for (std::size_t i = 0; i < Rows; ++i) {
+        if (std::size_t(table[i].key) != i)
+            return false;
+    }
+    return Rows == std::size_t(last) + 1;
+}
 
 // The texts in the order of Text. Names and texts that read the same in every language stand in
 // both columns.
-constexpr Wording Wordings[] = {
+constexpr Wording<Text> Wordings[] = {
     {Text::WindowCaption, u"Norvelo Vihkura 99", u"Norvelo Vihkura 99"},
     {Text::LanguageSwitchCaption, u"Finnish/English", u"Finnish/English"},
     {Text::FileFilter, u"Vihkurat (*.vhk)|*.vhk", u"Vihkurat (*.vhk)|*.vhk"},
@@ -86,30 +103,31 @@ constexpr Wording Wordings[] = {
 
     {Text::EditorName, u"Sivun %1 teksti", u"Text of page %1"},
     {Text::PageSelectorName, u"Sivu", u"Page"},
-
-    {Text::NoSpace, u"Levyllä ei ole tilaa", u"No space left on device"},
-    {Text::NoPermission, u"Ei käyttöoikeutta", u"Permission denied"},
-    {Text::ReadOnlyFileSystem, u"Tiedostojärjestelmään ei voi kirjoittaa",
-     u"Read-only file system"},
-    {Text::NotFound, u"Tiedostoa tai kansiota ei ole", u"No such file or directory"},
-    {Text::IsFolder, u"Kohde on kansio", u"Is a directory"},
-    {Text::NotRegularFile, u"Kohde ei ole tavallinen tiedosto", u"Not a regular file"},
-    {Text::QuotaExceeded, u"Levykiintiö on täynnä", u"Disk quota exceeded"},
-    {Text::InputOutput, u"Luku- tai kirjoitusvirhe", u"Input/output error"},
-    {Text::ReplacedWhileSaving, u"Tiedoston tilalle tuli toinen tallennuksen aikana",
-     u"The file was replaced while it was being saved"},
-    {Text::NoRecoveryFolder, u"Varakopiolle ei ole kansiota", u"No folder for a recovery copy"},
 };
 
-constexpr bool inTextOrder()
-{
-    for (std::size_t i = 0; i < std::size(Wordings); ++i) {
-        if (std::size_t(Wordings[i].text) != i)
-            return false;
-    }
-    return std::size(Wordings) == std::size_t(Text::NoRecoveryFolder) + 1;
-}
-static_assert(inTextOrder(), "every Text has its row, in the order of the enum");
+// The program's words for each cause of a failed read or write, in the order of FileErrorCause;
+// Other has none, as only the system's own text can tell it.
+constexpr Wording<FileErrorCause> CauseWordings[] = {
+    {FileErrorCause::Other, {}, {}},
+    {FileErrorCause::NoSpace, u"Levyllä ei ole tilaa", u"No space left on device"},
+    {FileErrorCause::NoPermission, u"Ei käyttöoikeutta", u"Permission denied"},
+    {FileErrorCause::ReadOnlyFileSystem, u"Tiedostojärjestelmään ei voi kirjoittaa",
+     u"Read-only file system"},
+    {FileErrorCause::NotFound, u"Tiedostoa tai kansiota ei ole", u"No such file or directory"},
+    {FileErrorCause::IsFolder, u"Kohde on kansio", u"Is a directory"},
+    {FileErrorCause::NotRegularFile, u"Kohde ei ole tavallinen tiedosto", u"Not a regular file"},
+    {FileErrorCause::QuotaExceeded, u"Levykiintiö on täynnä", u"Disk quota exceeded"},
+    {FileErrorCause::InputOutput, u"Luku- tai kirjoitusvirhe", u"Input/output error"},
+    {FileErrorCause::ReplacedWhileSaving, u"Tiedoston tilalle tuli toinen tallennuksen aikana",
+     u"The file was replaced while it was being saved"},
+    {FileErrorCause::NoRecoveryFolder, u"Varakopiolle ei ole kansiota",
+     u"No folder for a recovery copy"},
+};
+
+static_assert(inKeyOrder(Wordings, Text::PageSelectorName),
+              "every Text has its row, in the order of the enum");
+static_assert(inKeyOrder(CauseWordings, FileErrorCause::NoRecoveryFolder),
+              "every FileErrorCause has its row, in the order of the enum");
 
 } // namespace
 
@@ -124,35 +142,12 @@ Language LanguageOf(QStringView code)
 
 QString TextIn(Language language, Text text)
 {
-    const Wording &wording = Wordings[std::size_t(text)];
-    return (language == Language::English ? wording.english : wording.finnish).toString();
+    return Wordings[std::size_t(text)].in(language);
 }
 
 QString ReasonIn(Language language, FileErrorCause cause, const QString &systemText)
 {
-    switch (cause) {
-    case FileErrorCause::NoSpace:
-        return TextIn(language, Text::NoSpace);
-    case FileErrorCause::NoPermission:
-        return TextIn(language, Text::NoPermission);
-    case FileErrorCause::ReadOnlyFileSystem:
-        return TextIn(language, Text::ReadOnlyFileSystem);
-    case FileErrorCause::NotFound:
-        return TextIn(language, Text::NotFound);
-    case FileErrorCause::IsFolder:
-        return TextIn(language, Text::IsFolder);
-    case FileErrorCause::NotRegularFile:
-        return TextIn(language, Text::NotRegularFile);
-    case FileErrorCause::QuotaExceeded:
-        return TextIn(language, Text::QuotaExceeded);
-    case FileErrorCause::InputOutput:
-        return TextIn(language, Text::InputOutput);
-    case FileErrorCause::ReplacedWhileSaving:
-        return TextIn(language, Text::ReplacedWhileSaving);
-    case FileErrorCause::NoRecoveryFolder:
-        return TextIn(language, Text::NoRecoveryFolder);
-    case FileErrorCause::Other:
-        break;
-    }
-    return systemText;
+    if (cause == FileErrorCause::Other)
+        return systemText;
+    return CauseWordings[std::size_t(cause)].in(language);
 }

@@ -6,8 +6,9 @@
 #include <QStringView>
 
 // Every text the program shows of its own lives in texts.cpp: one table of the messages, prompts,
-// dialog texts and names for screen readers, each in Finnish and in English. A text with blanks to
-// fill in marks them %1, %2, ..., filled in with one arg() call.
+// dialog texts and names for screen readers, and one of the causes of a failed read or write, each
+// in Finnish and in English. A text with blanks to fill in marks them %1, %2, ..., filled in with
+// one arg() call.
 
 // The language the program speaks, parsed once from the language code of asetus.ini: "fin" is
 // Finnish and "usa" English, compared exactly; any other code, the empty one too, is None. With
@@ -53,17 +54,6 @@ enum class Text {
 
     EditorName, // %1 the page number
     PageSelectorName,
-
-    NoSpace,
-    NoPermission,
-    ReadOnlyFileSystem,
-    NotFound,
-    IsFolder,
-    NotRegularFile,
-    QuotaExceeded,
-    InputOutput,
-    ReplacedWhileSaving,
-    NoRecoveryFolder,
 };
 
 // The text in the language; None speaks Finnish.
