@@ -380,27 +380,29 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece
     return failure(replaced.error);
 }
 
+FileReadError ReadErrorOf(int error)
+{
+    return {systemReason(error), CauseOfError(error)};
+}
+
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
 {
-    const auto failed = [](int error) {
-        return FileReadError{systemReason(error), CauseOfError(error)};
-    };
     // Only regular files are read: a named pipe would hold the program until something writes
     // to it, and a device such as /dev/zero never ends. Opening does not wait for a pipe's
     // writer, and what was opened is what is looked at.
     const Handle file(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
-        return failed(errno);
+        return ReadErrorOf(errno);
     struct stat status = {};
     if (::fstat(file.get(), &status) != 0)
-        return failed(errno);
+        return ReadErrorOf(errno);
     if (S_ISDIR(status.st_mode))
-        return failed(EISDIR);
+        return ReadErrorOf(EISDIR);
     if (!S_ISREG(status.st_mode))
         return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
     if (status.st_size > LargestReadableFile)
-        return failed(EFBIG);
+        return ReadErrorOf(EFBIG);
 
     // A file that grows while it is read is read to its end, up to the same limit.
     try {
@@ -409,7 +411,7 @@ std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
         for (;;) {
             if (filled == bytes.size()) {
                 if (filled > LargestReadableFile)
-                    return failed(EFBIG);
+                    return ReadErrorOf(EFBIG);
                 bytes.resize(filled + (filled >> 1) + 4096);
             }
             const ssize_t got =
@@ -417,7 +419,7 @@ std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                return failed(errno);
+                return ReadErrorOf(errno);
             if (got == 0)
                 break;
             filled += got;
@@ -425,6 +427,6 @@ std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
         bytes.truncate(filled);
         return bytes;
     } catch (const std::bad_alloc &) {
-        return failed(ENOMEM);
+        return ReadErrorOf(ENOMEM);
     }
 }

@@ -69,6 +69,9 @@ struct FileReadError
     FileErrorCause cause = FileErrorCause::Other;
 };
 
+// A read that failed with a system error number (errno): the system's text and its cause.
+FileReadError ReadErrorOf(int error);
+
 // Files larger than this are refused before anything is read: the pages they hold would not fit
 // in the memory a desktop program may take.
 inline constexpr qint64 LargestReadableFile = qint64(512) << 20;

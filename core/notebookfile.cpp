@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <utility>
 #include <variant>
@@ -154,7 +153,7 @@ NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
             for (int page = 1; page <= Notebook::PageCount; ++page)
                 pageRead(page);
         }
-        return {NotebookReadResult::Status::Unreadable, 0,
-                QString::fromLocal8Bit(std::strerror(ENOMEM)), FileErrorCause::Other};
+        const FileReadError failure = ReadErrorOf(ENOMEM);
+        return {NotebookReadResult::Status::Unreadable, 0, failure.reason, failure.cause};
     }
 }
