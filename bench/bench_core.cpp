@@ -12,6 +12,7 @@
 #include "notebookfile.h"
 
 #include "aggregatereporter.h"
+#include "pagetext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,25 +40,13 @@ namespace {
 constexpr double Goal = 1.3;
 constexpr qsizetype PageSize = 1 << 20;
 
-QString pageText(int page)
-{
-    const QString line =
-        u"Sivu %1: hyvää päivää, tässä rivi muistivihkoa ja hinta 5 €.\r\n"_s.arg(page);
-    QString text;
-    text.reserve(PageSize + line.size());
-    while (text.size() < PageSize)
-        text += line;
-    text.truncate(PageSize);
-    return text;
-}
-
 // Every page typed (or pasted) into the editor: each is held as text and encoded when saved.
 const Notebook &typedNotebook()
 {
     static const Notebook notebook = [] {
         Notebook made(u"untitled"_s);
         for (int page = 1; page <= Notebook::PageCount; ++page)
-            made.SetPageText(page, pageText(page));
+            made.SetPageText(page, pageText(page, PageSize));
         return made;
     }();
     return notebook;

@@ -7,6 +7,7 @@
 
 #include "aggregatereporter.h"
 #include "ohjelma.h"
+#include "pagetext.h"
 #include "recoverykeeper.h"
 #include "systemplatform.h"
 
@@ -31,13 +32,7 @@ const std::map<qsizetype, double> Goals = {{100 << 10, 1.5}, {1 << 20, 1.5}, {10
 
 QString pageText(qsizetype size)
 {
-    const QString line = u"Tänään: kauppa, posti ja kirjasto; hinta 5 € ja 20 %.\r\n"_s;
-    QString text;
-    text.reserve(size + line.size());
-    while (text.size() < size)
-        text += line;
-    text.truncate(size);
-    return text;
+    return repeatedTo(u"Tänään: kauppa, posti ja kirjasto; hinta 5 € ja 20 %.\r\n"_s, size);
 }
 
 void putCaretInTheMiddle(QPlainTextEdit &editor)

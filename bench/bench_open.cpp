@@ -11,6 +11,7 @@
 #include "notebook.h"
 #include "notebookfile.h"
 #include "ohjelma.h"
+#include "pagetext.h"
 #include "platform.h"
 #include "systemplatform.h"
 
@@ -36,18 +37,6 @@ namespace {
 constexpr double OpenGoal = 1.3;
 constexpr double PageTurnGoal = 1.1;
 constexpr double ResidentGoal = 1.3;
-
-QString pageText(int page, qsizetype size)
-{
-    const QString line =
-        u"Sivu %1: hyvää päivää, tässä rivi muistivihkoa ja hinta 5 €.\r\n"_s.arg(page);
-    QString text;
-    text.reserve(size + line.size());
-    while (text.size() < size)
-        text += line;
-    text.truncate(size);
-    return text;
-}
 
 // A notebook file whose first `pages` pages hold `size` characters each.
 QString writeNotebook(const QTemporaryDir &folder, const QString &name, int pages, qsizetype size)
