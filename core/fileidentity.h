@@ -4,8 +4,10 @@
 #include <QtGlobal>
 
 // What tells one version of a file from another without reading it: the file itself (its device
-// and inode), its size and the time its content last changed. Another program that saves over
-// the file changes at least one of them.
+// and inode), its size, the time its content last changed and the time its status last changed.
+// Another program that saves over the file changes at least one of them; the status-change time
+// catches a rewrite of the same size whose modification time was put back (touch -r), since no
+// program can set that time.
 struct FileIdentity
 {
     bool exists = false;
@@ -13,6 +15,7 @@ struct FileIdentity
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNanoseconds = 0;
+    qint64 statusChangedNanoseconds = 0;
 
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
