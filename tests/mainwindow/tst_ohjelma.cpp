@@ -285,13 +285,18 @@ private slots:
                  qPrintable(u"%1, %2"_s.arg(offset.x()).arg(offset.y())));
     }
 
-    void pageSwitchMarksTheNotebookModified()
+    // Reading other pages changes nothing, so Exit does not ask about a notebook nobody changed;
+    // typing after the turn does mark it.
+    void pageTurnLeavesTheNotebookUnmodified()
     {
         WindowFixture f;
-        QVERIFY(!f.window->CurrentNotebook().Modified());
         f.showPage(2);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        f.showPage(3);
+        QVERIFY(!f.window->CurrentNotebook().Modified());
         QCOMPARE(f.page(2), QString());
+        QTest::keyClicks(&f.editor(), u"x"_s);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.page(3), u"x"_s);
     }
 
     void typedTextStaysOnItsPage()
