@@ -92,21 +92,21 @@ class FileCommandsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void newEmptiesOnlyTheSelectedPage()
+    // No page of the old notebook goes into the new one, and so into whatever it is saved as.
+    void newEmptiesEveryPage()
     {
         WindowFixture f;
         const QString file = f.folder.filePath(u"all.vhk"_s);
         QVERIFY(corefiles::putBytes(file, numberedNotebook()));
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
+        f.showPage(3, u"typed"_s);
         f.palkki().setValue(7);
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         trigger(f, u"mnuUusi"_s);
 
-        const Notebook expected = readBack(file);
-        QCOMPARE(f.page(7), QString());
-        for (int page : {1, 6, 8, 20})
-            QCOMPARE(f.page(page), *expected.PageText(page));
+        for (int page = 1; page <= Notebook::PageCount; ++page)
+            QCOMPARE(f.page(page), QString());
         QCOMPARE(f.palkki().value(), 7);
         QCOMPARE(f.editor().toPlainText(), QString());
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
@@ -179,12 +179,12 @@ private slots:
         f.palkki().setValue(3);
         const QString file = f.folder.filePath(u"all.vhk"_s);
         QVERIFY(corefiles::putBytes(file, numberedNotebook()));
-        f.test.dialogs.queueAnswer(Dialogs::Answer::No); // the page switch modified it
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
 
-        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Open}));
-        QCOMPARE(f.test.dialogs.shown()[1].text, u"Vihkurat (*.vhk)"_s);
+        // A page turn is no change to ask about.
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Open}));
+        QCOMPARE(f.test.dialogs.shown()[0].text, u"Vihkurat (*.vhk)"_s);
         QCOMPARE(f.palkki().value(), 3);
         const Notebook expected = readBack(file);
         QVERIFY(expected.PageText(3)->startsWith(u"page 3"_s));

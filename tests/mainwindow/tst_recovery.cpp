@@ -303,9 +303,10 @@ private slots:
         QVERIFY(f.settingsFile().startsWith("usa\r\n"));
         QVERIFY(f.test.dialogs.shown().isEmpty());
 
-        // Whatever still runs in the ending program leaves the copy as it was kept.
-        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        // Whatever still runs in the ending program asks nothing and leaves the copy as it was
+        // kept.
         f.window->mnuUusi_Click();
+        QVERIFY(f.test.dialogs.shown().isEmpty());
         QVERIFY(f.window->close());
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"just typed"_s);
 
