@@ -19,8 +19,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -722,6 +725,8 @@ private slots:
         // the same size and with the same time.
         QTest::newRow("replaced alike, No") << u"replace"_s << int(Dialogs::Answer::No);
         QTest::newRow("touched, Yes") << u"touch"_s << int(Dialogs::Answer::Yes);
+        // Rewritten in place at the same size, its modification time put back as touch -r does.
+        QTest::newRow("time put back, No") << u"time put back"_s << int(Dialogs::Answer::No);
     }
 
     // Yes overwrites; No leaves the file and the notebook as they are.
@@ -748,6 +753,19 @@ private slots:
             QCOMPARE(
                 ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
                 0);
+        } else if (change == u"time put back") {
+            theirs = fileOfFirstPage("ours");
+            QCOMPARE(theirs.size(), mine.size());
+            struct stat before = {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+            QVERIFY(corefiles::putBytes(path, theirs));
+            const std::array<timespec, 2> times{before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times.data(), 0),
+                     0);
+            struct stat after = {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         } else {
             theirs = mine;
             QFile file(path);
