@@ -429,6 +429,16 @@ FileErrorCause CauseOfError(int error)
 #endif
     case EIO:
         return FileErrorCause::InputOutput;
+    case EFBIG:
+        return FileErrorCause::TooLarge;
+    case ENOMEM:
+        return FileErrorCause::OutOfMemory;
+    case ENAMETOOLONG:
+        return FileErrorCause::NameTooLong;
+    case ENOTDIR:
+        return FileErrorCause::NotAFolder;
+    case ELOOP:
+        return FileErrorCause::TooManyLinks;
     default:
         return FileErrorCause::Other;
     }

@@ -33,6 +33,11 @@ enum class FileErrorCause {
     NotRegularFile,
     QuotaExceeded,
     InputOutput,
+    TooLarge,
+    OutOfMemory,
+    NameTooLong,
+    NotAFolder,
+    TooManyLinks,
     // Not the system's: the file gave way to another while it was being written in place, and an
     // in-place write was asked for with no folder to keep its recovery copy in.
     ReplacedWhileSaving,

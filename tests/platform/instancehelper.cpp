@@ -1,7 +1,8 @@
 // A second process for the single-instance tests, on the program folder given as the first
 // argument:
 //   instancehelper FOLDER start [FILE]  starts as the program does: owns the folder and says
-//                                       "owner", or hands FILE over and says "handed over"
+//                                       "owner", or hands FILE over and says "handed over";
+//                                       "unguarded" runs without the lock, "not answering" ends
 //   instancehelper FOLDER hold          owns the folder, says "owner", then prints every path
 //                                       handed over to it, one a line, until it is killed
 
@@ -28,18 +29,23 @@ int main(int argc, char *argv[])
     if (arguments.size() < 3)
         return 2;
     SingleInstance instance(arguments.at(1));
-    const bool owner = instance.acquire();
     if (arguments.at(2) == QStringLiteral("start")) {
-        if (owner) {
+        switch (instance.start(arguments.value(3))) {
+        case SingleInstance::Start::Owner:
             say("owner");
             return 0;
-        }
-        if (!instance.handOver(arguments.value(3)))
+        case SingleInstance::Start::HandedOver:
+            say("handed over");
+            return 0;
+        case SingleInstance::Start::Unguarded:
+            say("unguarded");
+            return 0;
+        case SingleInstance::Start::NotAnswering:
+            say("not answering");
             return 1;
-        say("handed over");
-        return 0;
+        }
     }
-    if (!owner)
+    if (!instance.acquire())
         return 1;
     QObject::connect(&instance, &SingleInstance::handedOver, &app,
                      [](const QString &path) { say("path " + path.toUtf8()); });
