@@ -190,7 +190,9 @@ SingleInstance::Start SingleInstance::start(const QString &path)
         return Start::HandedOver;
     if (holder == LockHolder::ThisUser)
         return Start::NotAnswering;
+    // No copy answers here, so the later starts hand over to this one.
     m_owner = true;
+    listen();
     return Start::Unguarded;
 }
 

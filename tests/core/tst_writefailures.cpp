@@ -307,7 +307,8 @@ private slots:
             run(QStringLiteral(CORE_WRITER), {u"notebook"_s, path(), u"100000"_s, u"4096"_s});
         QVERIFY2(result.exitCode == 1, qPrintable(result.output));
         QVERIFY2(result.output.contains(u"File too large"_s), qPrintable(result.output));
-        QVERIFY2(result.output.contains(causeIn(FileErrorCause::Other)), qPrintable(result.output));
+        QVERIFY2(result.output.contains(causeIn(FileErrorCause::TooLarge)),
+                 qPrintable(result.output));
         QVERIFY(oldFileIntact());
     }
 
