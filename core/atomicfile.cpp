@@ -1,11 +1,13 @@
 #include "atomicfile.h"
 
+#include "filenames.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <new>
@@ -117,10 +119,18 @@ void syncFolder(int folder)
 // exist yet, so that the link itself stays as it is.
 QString finalTarget(const QString &path)
 {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
+    QString target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length =
+            ::readlink(EncodeFileName(target).constData(), link.data(), std::size_t(link.size()));
+        if (length < 0 || length == link.size())
+            break;
+        link.truncate(length);
+        target = QDir::cleanPath(
+            QDir(QFileInfo(target).absolutePath()).absoluteFilePath(DecodeFileName(link)));
+    }
+    return target;
 }
 
 // The new file beside the target. It has no name while it is written, where the file system
@@ -261,7 +271,7 @@ Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &ne
 // relative to it.
 Handle openFolderOf(const QString &path)
 {
-    return Handle(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+    return Handle(::open(EncodeFileName(QFileInfo(path).absolutePath()).constData(),
                          O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
@@ -290,7 +300,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     // Opened first, without cutting it, so that a file that may not be written is refused
     // before anything else happens. Opening does not wait for a pipe's reader, and the file
     // opened must be the one looked at before.
-    Handle file(::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    Handle file(::open(EncodeFileName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         return failure(errno);
     struct stat opened = {};
@@ -307,7 +317,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
         return failure(u"No folder for a recovery copy"_s, FileErrorCause::NoRecoveryFolder);
     // The copy's folder is the user's data folder, and the copy is theirs alone.
     const QString copyFolder = copyFile.absolutePath();
-    const QByteArray copyName = QFile::encodeName(copyFile.fileName());
+    const QByteArray copyName = EncodeFileName(copyFile.fileName());
     const PrivateFolder folder(copyFolder, {}, true);
     FileWriteResult copy = folder.write(copyFile.fileName(), nextPiece);
     if (!copy.ok) {
@@ -465,7 +475,7 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece
     ignoreFileSizeSignal();
     const QString target = finalTarget(path);
     struct stat old = {};
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    const bool exists = ::stat(EncodeFileName(target).constData(), &old) == 0;
     if (!exists && errno != ENOENT)
         return failure(errno);
     if (exists && S_ISDIR(old.st_mode))
@@ -479,7 +489,7 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece
     if (folder.get() < 0)
         return failure(errno);
     const Replacement replaced =
-        replaceFile(folder.get(), QFile::encodeName(QFileInfo(target).fileName()), nextPiece,
+        replaceFile(folder.get(), EncodeFileName(QFileInfo(target).fileName()), nextPiece,
                     exists ? &old : nullptr, NewMode::FromUmask);
     switch (replaced.how) {
     case Replaced::Done:
@@ -500,19 +510,19 @@ FileReadError ReadErrorOf(int error)
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
 {
     return readWhole(
-        Handle(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
+        Handle(::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
 }
 
 PrivateFolder::PrivateFolder(const QString &dataFolder, const QStringList &inside, bool create)
 {
-    const QByteArray data = QFile::encodeName(QDir::cleanPath(QDir(dataFolder).absolutePath()));
+    const QByteArray data = EncodeFileName(QDir::cleanPath(QDir(dataFolder).absolutePath()));
     if (create)
         makePrivateFolders(data);
     Handle folder(::open(data.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const QString &name : inside) {
         if (folder.get() < 0)
             break;
-        folder = Handle(openPrivateFolder(folder.get(), QFile::encodeName(name), create));
+        folder = Handle(openPrivateFolder(folder.get(), EncodeFileName(name), create));
     }
     m_error = folder.get() < 0 ? errno : 0;
     m_handle = folder.release();
@@ -533,7 +543,7 @@ FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &next
     if (!isOpen())
         return failure(m_error);
     const Replacement written =
-        replaceFile(m_handle, QFile::encodeName(name), nextPiece, nullptr, NewMode::Private);
+        replaceFile(m_handle, EncodeFileName(name), nextPiece, nullptr, NewMode::Private);
     if (written.how != Replaced::Done)
         return failure(written.error);
     return {true, {}, FileErrorCause::Other, {}, {}};
@@ -543,7 +553,7 @@ std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name)
 {
     if (!isOpen())
         return ReadErrorOf(m_error);
-    return readWhole(Handle(::openat(m_handle, QFile::encodeName(name).constData(),
+    return readWhole(Handle(::openat(m_handle, EncodeFileName(name).constData(),
                                      O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)));
 }
 
@@ -561,7 +571,7 @@ QStringList PrivateFolder::fileNames() const
         struct stat status = {};
         if (::fstatat(m_handle, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             !S_ISDIR(status.st_mode))
-            names.append(QFile::decodeName(entry->d_name));
+            names.append(DecodeFileName(entry->d_name));
     }
     ::closedir(folder);
     return names;
@@ -570,11 +580,11 @@ QStringList PrivateFolder::fileNames() const
 void PrivateFolder::remove(const QString &name) const
 {
     if (isOpen())
-        ::unlinkat(m_handle, QFile::encodeName(name).constData(), 0);
+        ::unlinkat(m_handle, EncodeFileName(name).constData(), 0);
 }
 
 void PrivateFolder::removeFolder(const QString &name) const
 {
     if (isOpen())
-        ::unlinkat(m_handle, QFile::encodeName(name).constData(), AT_REMOVEDIR);
+        ::unlinkat(m_handle, EncodeFileName(name).constData(), AT_REMOVEDIR);
 }

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "filenames.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,7 +40,7 @@ QStringList ArgumentList(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(DecodeFileName(argv[i]));
     return arguments;
 }
 

@@ -17,7 +17,9 @@ struct CommandLine
     QString error;
 };
 
-// The arguments as the system gave them, before QApplication exists to read them.
+// The arguments as the system gave them, each read as a file name is (DecodeFileName), so that
+// a file's name that is not valid UTF-8 still names it. Before QApplication exists, and after
+// it has taken its own options out of argv.
 QStringList ArgumentList(int argc, char **argv);
 
 // Looks for --help and --version alone and leaves every other argument, Qt's options among
