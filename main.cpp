@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     }
 
     const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
-    const CommandLine commandLine = ReadCommandLine(ArgumentList(argc, argv));
+    const CommandLine commandLine = ReadCommandLine(ApplicationArguments(argc, argv));
     if (commandLine.request != CommandLine::Request::Run)
         return AnswerRequest(commandLine);
     // The folder's lock is taken while the window is built, which only reads; the window is shown

@@ -44,6 +44,15 @@ QStringList ArgumentList(int argc, char **argv)
     return arguments;
 }
 
+QStringList ApplicationArguments([[maybe_unused]] int argc, [[maybe_unused]] char **argv)
+{
+#ifdef Q_OS_WIN
+    return QCoreApplication::arguments();
+#else
+    return ArgumentList(argc, argv);
+#endif
+}
+
 CommandLine::Request InformationRequest(const QStringList &arguments)
 {
     Parser read;

@@ -232,22 +232,29 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<bool>("kept"); // whether the writer keeps its copy all the same
         QTest::addColumn<bool>("asUser");
+        struct Row
+        {
+            const char *name;
+            QString planted;
+            QString target;
+            QString what;
+            bool kept;
+        };
+        const Row rows[] = {
+            {"the store's folder", u"unsaved/%store"_s, u"folder"_s, u"keep"_s, false},
+            {"the folder unsaved", u"unsaved"_s, u"folder"_s, u"keep"_s, false},
+            {"the record", u"unsaved/%store/record.json"_s, u"file"_s, u"keep"_s, true},
+            {"the first copy", u"unsaved/%store/1.copy"_s, u"file"_s, u"keep"_s, true},
+            {"the second copy", u"unsaved/%store/2.copy"_s, u"file"_s, u"keep"_s, true},
+            {"a dangling link in the store", u"unsaved/%store/.vihkura-x.tmp"_s, u"none"_s,
+             u"keep"_s, true},
+            {"the in-place copy", u"%inplace"_s, u"file"_s, u"in place"_s, true},
+        };
         for (const bool asUser : {false, true}) {
-            const QString who = asUser ? u", user"_s : u", this user"_s;
-            QTest::newRow(qPrintable(u"the store's folder"_s + who))
-                << u"unsaved/%store"_s << u"folder"_s << u"keep"_s << false << asUser;
-            QTest::newRow(qPrintable(u"the folder unsaved"_s + who))
-                << u"unsaved"_s << u"folder"_s << u"keep"_s << false << asUser;
-            QTest::newRow(qPrintable(u"the record"_s + who))
-                << u"unsaved/%store/record.json"_s << u"file"_s << u"keep"_s << true << asUser;
-            QTest::newRow(qPrintable(u"the first copy"_s + who))
-                << u"unsaved/%store/1.copy"_s << u"file"_s << u"keep"_s << true << asUser;
-            QTest::newRow(qPrintable(u"the second copy"_s + who))
-                << u"unsaved/%store/2.copy"_s << u"file"_s << u"keep"_s << true << asUser;
-            QTest::newRow(qPrintable(u"a dangling link in the store"_s + who))
-                << u"unsaved/%store/.vihkura-x.tmp"_s << u"none"_s << u"keep"_s << true << asUser;
-            QTest::newRow(qPrintable(u"the in-place copy"_s + who))
-                << u"%inplace"_s << u"file"_s << u"in place"_s << true << asUser;
+            for (const Row &row : rows) {
+                QTest::addRow("%s, %s", row.name, asUser ? "user" : "this user")
+                    << row.planted << row.target << row.what << row.kept << asUser;
+            }
         }
     }
 

@@ -46,6 +46,13 @@ wait_for() {
     window=$(window_titled "$1" "$2")
 }
 
+# Starts the program with the arguments given, its output in program.log; sets started.
+start() {
+    "$program" "$@" >"$work/program.log" 2>&1 &
+    started=$!
+    pids+=("$started")
+}
+
 # Ends process $1 and waits for it.
 stop() {
     kill "$1" 2>/dev/null || true
@@ -55,9 +62,8 @@ stop() {
 # 1. A lock file that no copy holds, whatever it holds, is taken over: the window shows at once,
 # with no message.
 printf 'not a lock\001' >"$lock"
-"$program" >"$work/program.log" 2>&1 &
-first=$!
-pids+=("$first")
+start
+first=$started
 wait_for "$first" "$title"
 ! window_titled "$first" "$message" >/dev/null || fail "a lock that no copy holds was told about"
 stop "$first"
@@ -66,9 +72,8 @@ stop "$first"
 # 2. A folder in the lock file's place cannot be taken over: the program says so, naming the
 # file, and starts when the message is answered.
 mkdir "$lock"
-"$program" >"$work/program.log" 2>&1 &
-first=$!
-pids+=("$first")
+start
+first=$started
 wait_for "$first" "$message"
 focus "$window" "the message about the lock file"
 grep -qF "$lock" "$work/program.log" || fail "the message named no lock file"
@@ -79,15 +84,13 @@ rmdir "$lock"
 
 # 3. A copy that holds the lock but does not answer (here stopped): a second start waits for it,
 # then says so on screen and ends with 1, rather than run beside it.
-"$program" >"$work/first.log" 2>&1 &
-first=$!
-pids+=("$first")
+start
+first=$started
 wait_for "$first" "$title"
 kill -STOP "$first"
 write_notebook "$work/handed.vhk" "handed"
-"$program" "$work/handed.vhk" >"$work/program.log" 2>&1 &
-second=$!
-pids+=("$second")
+start "$work/handed.vhk"
+second=$started
 wait_for "$second" "$message"
 focus "$window" "the message about the copy that does not answer"
 key Return
@@ -101,9 +104,8 @@ stop "$first"
 # 4. A file whose name is not valid UTF-8 (the bytes \xff\xfe) opens from the command line.
 odd=$work/$'vihko\xff\xfe.vhk'
 write_notebook "$odd" "odd name"
-"$program" "$odd" >"$work/program.log" 2>&1 &
-first=$!
-pids+=("$first")
+start "$odd"
+first=$started
 wait_for "$first" "$title"
 focus "$window" "the main window"
 check_editor "odd name" "a file whose name is not UTF-8"
@@ -112,9 +114,11 @@ stop "$first"
 # 5. Typed under umask 000, the recovery copy, its record and their folders are the user's
 # alone.
 rm -rf "$XDG_DATA_HOME"
-(umask 000 && exec "$program") >"$work/program.log" 2>&1 &
-first=$!
-pids+=("$first")
+previous=$(umask)
+umask 000
+start
+umask "$previous"
+first=$started
 wait_for "$first" "$title"
 focus "$window" "the main window"
 key k e p t

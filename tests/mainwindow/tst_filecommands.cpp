@@ -19,9 +19,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <cerrno>
-#include <cstring>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -229,8 +226,8 @@ private slots:
         const QString english = u"The file %1 could not be opened."_s;
         QTest::newRow("directory")
             << QByteArray() << u"folder.vhk"_s << finnish << u"Kohde on kansio"_s;
-        QTest::newRow("below a file") << QByteArray("fin") << u"plain.txt/x.vhk"_s << finnish
-                                      << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        QTest::newRow("below a file")
+            << QByteArray("fin") << u"plain.txt/x.vhk"_s << finnish << u"Polun osa ei ole kansio"_s;
         QTest::newRow("missing") << QByteArray("fin") << u"missing.vhk"_s << finnish
                                  << u"Tiedostoa tai kansiota ei ole"_s;
         QTest::newRow("missing, usa")
