@@ -148,7 +148,7 @@ private slots:
         QTest::addColumn<bool>("asUser");
         for (const bool asUser : {false, true}) {
             for (const uint mask : {022u, 0u, 0277u}) {
-                for (const QString &what : {u"keep"_s, u"in place"_s}) {
+                for (const QString &what : {u"keep"_s, u"in place"_s, u"saved in place"_s}) {
                     QTest::addRow("%s, umask %03o, %s", qPrintable(what), mask,
                                   asUser ? "user" : "this user")
                         << what << mask << asUser;
@@ -157,16 +157,17 @@ private slots:
         }
     }
 
-    // After typing (the recovery copy) and after an in-place save whose overwrite failed (its
-    // copy stays), everything in the data folder and every folder made on the way to it is the
-    // user's alone. The data folder and its parents do not exist before.
+    // After typing (the recovery copy), after an in-place save whose overwrite failed (its copy
+    // stays) and after one that was saved (its copy has gone), everything in the data folder
+    // and every folder made on the way to it is the user's alone. The data folder and its
+    // parents do not exist before.
     void everythingKeptIsPrivate()
     {
         QFETCH(QString, what);
         QFETCH(uint, umask);
         QFETCH(bool, asUser);
         const QString strace = QStandardPaths::findExecutable(u"strace"_s);
-        if (what != u"keep" && strace.isEmpty())
+        if (what == u"in place" && strace.isEmpty())
             QSKIP("strace is not installed; scripts/install-deps test installs it");
 
         if (asUser && ::geteuid() != 0)
@@ -174,20 +175,18 @@ private slots:
         // The overwrite of an in-place save fails, so its copy, which holds the notebook, stays.
         const QString notebook = twoNamedNotebook();
         QStringList command{QStringLiteral(CORE_WRITER), u"keep"_s, m_data, ProgramFolder};
-        if (what != u"keep") {
+        if (what != u"keep")
+            command = {
+                QStringLiteral(CORE_WRITER), u"notebook"_s, notebook, u"10"_s, u"-"_s, m_data};
+        if (what == u"in place") {
             command = QStringList{strace,
                                   u"-f"_s,
                                   u"-qq"_s,
                                   u"-o"_s,
                                   u"/dev/null"_s,
                                   u"-e"_s,
-                                  u"inject=ftruncate:error=EIO"_s,
-                                  QStringLiteral(CORE_WRITER),
-                                  u"notebook"_s,
-                                  notebook,
-                                  u"10"_s,
-                                  u"-"_s,
-                                  m_data};
+                                  u"inject=ftruncate:error=EIO"_s} +
+                      command;
         }
         std::optional<Run> result;
         {
@@ -203,12 +202,14 @@ private slots:
             QSKIP("could not run core_writer as user 65534 through setpriv");
         if (result->output.contains(u"ptrace"_s))
             QSKIP("strace cannot trace here (ptrace is not permitted)");
-        if (what == u"keep") {
-            QVERIFY2(result->exitCode == 0, qPrintable(result->output));
-        } else {
+        if (what == u"in place") {
             QVERIFY2(result->output.contains(u"Input/output error"_s), qPrintable(result->output));
             QVERIFY(QFile::exists(InPlaceCopyPath(m_data, notebook)));
+        } else {
+            QVERIFY2(result->exitCode == 0, qPrintable(result->output));
         }
+        if (what == u"saved in place")
+            QVERIFY(!QFile::exists(InPlaceCopyPath(m_data, notebook)));
 
         // Every folder the writer made: from .local on.
         QVERIFY(QFileInfo::exists(m_data));
