@@ -61,11 +61,6 @@ QString RecoveryStore::copyName(int turn)
     return u"%1.copy"_s.arg(turn);
 }
 
-QString RecoveryStore::copyPath(int turn) const
-{
-    return QDir(m_folder).filePath(copyName(turn));
-}
-
 int RecoveryStore::turnNamedBy(const std::optional<QJsonObject> &record)
 {
     if (!record)

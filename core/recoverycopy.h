@@ -49,7 +49,6 @@ public:
 
 private:
     static QString copyName(int turn);
-    QString copyPath(int turn) const;
     // The turn (1 or 2) of the copy a record names, or 0.
     static int turnNamedBy(const std::optional<QJsonObject> &record);
     PrivateFolder openFolder(bool create) const;
