@@ -324,6 +324,14 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
         copy.failedFolder = copyFolder;
         return copy;
     }
+    // The note names the file as the system does, so that a name of any bytes is found again.
+    const QString noteName = QFileInfo(InPlaceNotePath(recoveryCopy)).fileName();
+    const QByteArray note = EncodeFileName(target);
+    if (FileWriteResult written = folder.write(noteName, OnePiece(note)); !written.ok) {
+        folder.remove(copyFile.fileName());
+        written.failedFolder = copyFolder;
+        return written;
+    }
 
     int error = ::ftruncate(file.get(), 0) == 0 ? 0 : errno;
     if (error == 0)
@@ -334,6 +342,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     if (error != 0)
         return failure(error, recoveryCopy);
     folder.remove(copyFile.fileName());
+    folder.remove(noteName);
     return {true, {}, FileErrorCause::Other, {}, {}};
 }
 
@@ -502,6 +511,11 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece
     return failure(replaced.error);
 }
 
+QString InPlaceNotePath(const QString &recoveryCopy)
+{
+    return recoveryCopy + u".file"_s;
+}
+
 FileReadError ReadErrorOf(int error)
 {
     return {systemReason(error), CauseOfError(error)};
@@ -549,12 +563,17 @@ FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &next
     return {true, {}, FileErrorCause::Other, {}, {}};
 }
 
+// A file that another user put here (as root meets in another user's home) is not read.
 std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name) const
 {
     if (!isOpen())
         return ReadErrorOf(m_error);
-    return readWhole(Handle(::openat(m_handle, EncodeFileName(name).constData(),
-                                     O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)));
+    const Handle file(::openat(m_handle, EncodeFileName(name).constData(),
+                               O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status = {};
+    if (file.get() >= 0 && ::fstat(file.get(), &status) == 0 && status.st_uid != ::geteuid())
+        return ReadErrorOf(EPERM);
+    return readWhole(file);
 }
 
 QStringList PrivateFolder::fileNames() const

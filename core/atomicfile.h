@@ -68,11 +68,16 @@ FilePieces OnePiece(QByteArrayView data);
 
 // Writes the file at path as described above; recoveryCopy is where an in-place write keeps its
 // copy, and without one a file that only an in-place write would keep whole is not written.
-// After a failure that names no recovery copy, the file is as it was.
+// After a failure that names no recovery copy, the file is as it was. Once its copy is whole, an
+// in-place write leaves a note beside it naming the file (InPlaceNotePath), and removes the note
+// only after the copy: a note is left by a write that did not finish, and its copy is whole.
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
                                 const QString &recoveryCopy);
 FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
                                 const QString &recoveryCopy);
+
+// The note beside an in-place write's copy: the file's path as the system names it.
+QString InPlaceNotePath(const QString &recoveryCopy);
 
 struct FileReadError
 {
@@ -96,8 +101,8 @@ std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path);
 // 0600 and each folder made for them 0700, whatever the umask, and nothing in it is written,
 // read or removed through a symbolic link. The data folder itself is reached as its path says,
 // as the user may keep it anywhere; below it, a link, anything but a folder, or a folder of
-// another user is refused and left alone. A file is written as WriteFileSafely writes a new one:
-// whole and synced, or not at all.
+// another user is refused and left alone, and so is a file of another user's when it is read.
+// A file is written as WriteFileSafely writes a new one: whole and synced, or not at all.
 class PrivateFolder
 {
 public:

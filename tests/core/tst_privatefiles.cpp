@@ -8,6 +8,7 @@
 #include "corefiles.h"
 #include "programfiles.h"
 #include "recoverycopy.h"
+#include "unfinishedsaves.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -332,6 +333,39 @@ private slots:
 
         QVERIFY(!RecoveryStore(m_data, ProgramFolder).read());
         QVERIFY(RecoveryStore(elsewhere, ProgramFolder).read());
+    }
+
+    void anUnfinishedSaveIsOnlyTheUsersOwn_data()
+    {
+        QTest::addColumn<bool>("linked"); // the note and copy are links, else another user's
+        QTest::newRow("links") << true;
+        QTest::newRow("another user's files") << false;
+    }
+
+    // The next start offers to finish an in-place save whose note and copy it finds in the data
+    // folder. Links there are not followed, and files of another user's (planted in a home that
+    // root runs the program with) are not taken for the user's: neither is offered, and the file
+    // the note names stays as it is.
+    void anUnfinishedSaveIsOnlyTheUsersOwn()
+    {
+        QFETCH(bool, linked);
+        if (!linked && ::geteuid() != 0)
+            QSKIP("files of another user need root");
+        QVERIFY(QDir().mkpath(m_data));
+        const QString copy = InPlaceCopyPath(m_data, victim());
+        const QString note = InPlaceNotePath(copy);
+        if (linked) {
+            const QString elsewhere = m_outside + u"/note"_s;
+            QVERIFY(putBytes(elsewhere, native(victim())));
+            QCOMPARE(::symlink(native(elsewhere).constData(), native(note).constData()), 0);
+            QCOMPARE(::symlink("/etc/hostname", native(copy).constData()), 0);
+        } else {
+            QVERIFY(putBytes(note, native(victim())));
+            QVERIFY(putBytes(copy, "planted"));
+            giveHomeToUser();
+        }
+        QVERIFY(FindUnfinishedSaves(m_data).isEmpty());
+        QCOMPARE(fileBytes(victim()), m_victim);
     }
 
     // Root started with an ordinary user's home (su without a login, sudo -E) meets a store the
