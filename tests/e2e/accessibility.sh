@@ -151,6 +151,8 @@ more_windows() {
     [ "$(shown_windows)" -gt "$windows_before" ]
 }
 wait_until 20 more_windows || fail "the list of completions did not show within 20 s"
+# The list has taken the keyboard once the program waits for events again.
+wait_until 20 settled "$program" || fail "the program did not settle within 20 s with the completions shown"
 mark
 key Return
 told "Open by Return in the completions" 'window:deactivate dialog=Avaa' \
