@@ -49,17 +49,17 @@ int main(int argc, char *argv[])
     }
     if (start == SingleInstance::Start::NotAnswering)
         return 1;
-    QObject::connect(&instance, &SingleInstance::handedOver, &window, &Ohjelma::takeHandedFile);
+    QObject::connect(&instance, &SingleInstance::handedOver, &window, &Ohjelma::TakeHandedFile);
 
     // Asked to end from outside, the program keeps the unsaved changes for the next start rather
     // than ask about them. The session manager also saves the session at checkpoints and right
     // after the program starts, where the program goes on.
     EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::received, &window, &Ohjelma::endSession);
+    QObject::connect(&endSignals, &EndSignals::received, &window, &Ohjelma::EndSession);
     QObject::connect(app.get(), &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager &) { window.endSession(); });
+                     [&window](QSessionManager &) { window.EndSession(); });
     QObject::connect(app.get(), &QGuiApplication::saveStateRequest, &window,
-                     [&window](QSessionManager &) { window.keepRecoveryCopy(); });
+                     [&window](QSessionManager &) { window.KeepRecoveryCopy(); });
 
     // Only the copy that holds the folder's lock gets here, so no two copies share one recovery
     // copy. The start-up questions are asked inside the event loop, so that an end request while

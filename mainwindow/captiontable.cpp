@@ -1,7 +1,5 @@
 #include "captiontable.h"
 
-#include "ohjelma.h"
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -11,34 +9,34 @@ namespace {
 constexpr CaptionRow Rows[] = {
     {u"mnuTiedosto", CaptionForm::Ohjelma, u"&Tiedosto", u"&Tiedosto", u"&File"},
     {u"mnuUusi", CaptionForm::Ohjelma, u"&Uusi", u"&Uusi", u"&New",
-        {&Ohjelma::mnuUusi_Click, u"Ctrl+N"}},
+        {MenuCommand::Id::Uusi, u"Ctrl+N"}},
     {u"mnuAvaa", CaptionForm::Ohjelma, u"&Avaa...", u"&Avaa...", u"&Open...",
-        {&Ohjelma::mnuAvaa_Click, u"Ctrl+O"}},
+        {MenuCommand::Id::Avaa, u"Ctrl+O"}},
     {u"mnuTallenna", CaptionForm::Ohjelma, u"&Tallenna", u"&Tallenna", u"&Save",
-        {&Ohjelma::mnuTallenna_Click, u"Ctrl+S"}},
+        {MenuCommand::Id::Tallenna, u"Ctrl+S"}},
     {u"mnuTallennaNimella", CaptionForm::Ohjelma, u"Tallenna &nimellä...", u"Tallenna &nimellä...",
-        u"Save &As...", {&Ohjelma::mnuTallennaNimella_Click}},
+        u"Save &As...", {MenuCommand::Id::TallennaNimella}},
     {u"mnuTulosta", CaptionForm::Ohjelma, u"T&ulosta...", u"Tu&losta...", u"&Print...",
-        {&Ohjelma::mnuTulosta_Click, u"Ctrl+P", u"mnuTiedostoViiva1"}},
+        {MenuCommand::Id::Tulosta, u"Ctrl+P", u"mnuTiedostoViiva1"}},
     {u"mnuTulostimenAsetukset", CaptionForm::Ohjelma, u"Tulo&stimen asetukset...",
         u"Tul&ostimen asetukset...", u"P&rinter Setup...",
-        {&Ohjelma::mnuTulostimenAsetukset_Click}},
+        {MenuCommand::Id::TulostimenAsetukset}},
     {u"mnuLopeta", CaptionForm::Ohjelma, u"&Lopeta", u"&Lopeta", u"E&xit",
-        {&Ohjelma::mnuLopeta_Click, {}, u"mnuTiedostoViiva2"}},
+        {MenuCommand::Id::Lopeta, {}, u"mnuTiedostoViiva2"}},
     {u"mnuMuokkaa", CaptionForm::Ohjelma, u"&Muokkaa", u"&Muokkaa", u"&Edit"},
     {u"mnuLeikkaa", CaptionForm::Ohjelma, u"&Leikkaa", u"&Leikkaa", u"&Cut",
-        {&Ohjelma::mnuLeikkaa_Click, u"Ctrl+X"}},
+        {MenuCommand::Id::Leikkaa, u"Ctrl+X"}},
     {u"mnuLiita", CaptionForm::Ohjelma, u"L&iitä", u"L&iitä", u"&Paste",
-        {&Ohjelma::mnuLiita_Click, u"Ctrl+V"}},
+        {MenuCommand::Id::Liita, u"Ctrl+V"}},
     {u"mnuKopioi", CaptionForm::Ohjelma, u"&Kopioi", u"&Kopioi", u"C&opy",
-        {&Ohjelma::mnuKopioi_Click, u"Ctrl+C", {}, u"mnuLiita"}},
+        {MenuCommand::Id::Kopioi, u"Ctrl+C", {}, u"mnuLiita"}},
     {u"mnuOhje", CaptionForm::Ohjelma, u"&Ohje", u"&Ohje", u"&Help"},
     {u"mnuTietoja", CaptionForm::Ohjelma, u"Tietoja...", u"&Tietoja...", u"&About...",
-        {&Ohjelma::mnuTietoja_Click}},
+        {MenuCommand::Id::Tietoja}},
     {u"mnuTaustavari", CaptionForm::Menu, u"&Taustan väri...", u"T&austan väri...",
-        u"&Background color...", {&Ohjelma::mnuTaustavari_Click}},
+        u"&Background color...", {MenuCommand::Id::Taustavari}},
     {u"mnuTekstinVari", CaptionForm::Menu, u"T&ekstin väri...", u"T&ekstin väri...",
-        u"F&oreground color...", {&Ohjelma::mnuTekstinVari_Click}},
+        u"F&oreground color...", {MenuCommand::Id::TekstinVari}},
 };
 // clang-format on
 

@@ -1,17 +1,15 @@
-// The Edit menu's clipboard commands, the editor's right click and Menu key and the two colour
-// commands of the context menu. The clipboard commands work on the editor's selection through a
-// QTextCursor, so every change they make goes through the editor's change notification
-// (Teksti_Change) into the page. The colours are kept as colour values in m_settings, which
-// asetus.ini is written from; applyEditorColors puts the colours they stand for on the editor's
-// palette.
+// The Edit menu's clipboard commands, run by the page editor, the editor's right click and Menu
+// key and the two colour commands of the context menu. The colours are kept as colour values in
+// m_settings, which asetus.ini is written from; applyEditorColors puts the colours they stand for
+// on the editor's palette.
 
 #include "ohjelma.h"
 
-#include "clipboard.h"
 #include "colorvalue.h"
-#include "editortext.h"
 #include "menuform.h"
+#include "notebooksession.h"
 #include "pagecolors.h"
+#include "pageeditor.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -20,34 +18,12 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
 
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Clears the clipboard and gives it the selection; false when the clipboard cannot be used. Of
-// a page shown read-only with its long lines broken, the clipboard gets the page's own text.
-bool copySelection(Clipboard &clipboard, const QPlainTextEdit &editor, const Notebook &notebook,
-                   int page)
-{
-    const QTextCursor cursor = editor.textCursor();
-    const QString text = editor.isReadOnly()
-                             ? PageTextOfShown(notebook.PageText(page).value_or(QString()),
-                                               cursor.selectionStart(), cursor.selectionEnd())
-                             : WithCrLfLineBreaks(cursor.selectedText());
-    return clipboard.clear() && clipboard.setText(text);
-}
-
-void replaceSelection(QPlainTextEdit &editor, const QString &text)
-{
-    QTextCursor cursor = editor.textCursor();
-    cursor.insertText(text);
-    editor.setTextCursor(cursor);
-}
 
 // A value that stands for no colour can only come from the settings file at start-up, before any
 // other colour was applied, so the editor keeps the colour it was created with.
@@ -61,24 +37,17 @@ void keepKnownColor(ColorValue &value, ColorValue designValue)
 
 void Ohjelma::mnuKopioi_Click()
 {
-    copySelection(m_platform.clipboard, *Teksti, m_notebook, Palkki->value());
+    m_editor->copy(m_platform.clipboard, m_session->notebook());
 }
 
 void Ohjelma::mnuLeikkaa_Click()
 {
-    // A clipboard that cannot take the text must not lose it from the page either, and a page
-    // shown read-only keeps its text.
-    if (copySelection(m_platform.clipboard, *Teksti, m_notebook, Palkki->value()) &&
-        !Teksti->isReadOnly())
-        replaceSelection(*Teksti, QString());
+    m_editor->cut(m_platform.clipboard, m_session->notebook());
 }
 
 void Ohjelma::mnuLiita_Click()
 {
-    if (Teksti->isReadOnly())
-        return;
-    if (const std::optional<QString> text = m_platform.clipboard.text())
-        replaceSelection(*Teksti, *text);
+    m_editor->paste(m_platform.clipboard);
 }
 
 void Ohjelma::Teksti_MouseDown(Qt::MouseButton button)

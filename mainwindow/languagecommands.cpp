@@ -8,6 +8,7 @@
 #include "captiontable.h"
 #include "dialogs.h"
 #include "menuform.h"
+#include "notebooksession.h"
 #include "platform.h"
 
 #include <QAction>
@@ -41,12 +42,6 @@ void Ohjelma::ApplyCaptions(Language language)
     }
 }
 
-// Any code but "fin" and "usa" applies no captions, and the menus keep their design captions.
-void Ohjelma::applyStartupLanguage()
-{
-    useLanguage(m_languageCode);
-}
-
 void Ohjelma::mnuKieli_Click()
 {
     // Without a language the menus show their Finnish design captions, so the toggle leads to
@@ -62,5 +57,6 @@ void Ohjelma::useLanguage(const QString &code)
     m_languageCode = code;
     m_language = language;
     m_platform.dialogs.setLanguage(language);
+    m_session->setLanguage(language);
     nameControls();
 }

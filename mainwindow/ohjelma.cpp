@@ -4,16 +4,16 @@
 #include "captiontable.h"
 #include "editortext.h"
 #include "menuform.h"
+#include "notebooksession.h"
+#include "pageeditor.h"
 #include "pageselector.h"
 #include "platform.h"
 #include "programfiles.h"
-#include "recoverykeeper.h"
 #include "twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +22,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -65,6 +64,85 @@ QMenu *addMenu(QMenuBar *bar, const QString &name, const QString &caption)
     return menu;
 }
 
+// What a menu item of the caption table runs.
+void (Ohjelma::*handlerOf(MenuCommand::Id command))()
+{
+    switch (command) {
+    case MenuCommand::Id::None:
+        break;
+    case MenuCommand::Id::Uusi:
+        return &Ohjelma::mnuUusi_Click;
+    case MenuCommand::Id::Avaa:
+        return &Ohjelma::mnuAvaa_Click;
+    case MenuCommand::Id::Tallenna:
+        return &Ohjelma::mnuTallenna_Click;
+    case MenuCommand::Id::TallennaNimella:
+        return &Ohjelma::mnuTallennaNimella_Click;
+    case MenuCommand::Id::Tulosta:
+        return &Ohjelma::mnuTulosta_Click;
+    case MenuCommand::Id::TulostimenAsetukset:
+        return &Ohjelma::mnuTulostimenAsetukset_Click;
+    case MenuCommand::Id::Lopeta:
+        return &Ohjelma::mnuLopeta_Click;
+    case MenuCommand::Id::Leikkaa:
+        return &Ohjelma::mnuLeikkaa_Click;
+    case MenuCommand::Id::Kopioi:
+        return &Ohjelma::mnuKopioi_Click;
+    case MenuCommand::Id::Liita:
+        return &Ohjelma::mnuLiita_Click;
+    case MenuCommand::Id::Kieli:
+        return &Ohjelma::mnuKieli_Click;
+    case MenuCommand::Id::Taustavari:
+        return &Ohjelma::mnuTaustavari_Click;
+    case MenuCommand::Id::TekstinVari:
+        return &Ohjelma::mnuTekstinVari_Click;
+    case MenuCommand::Id::Tietoja:
+        return &Ohjelma::mnuTietoja_Click;
+    }
+    return nullptr;
+}
+
+// Adds the item that runs command to menu, with its shortcut and the separator above it, and
+// answers its action.
+QAction *addCommand(Ohjelma &window, QMenu &menu, const QString &name, const QString &caption,
+                    const MenuCommand &command)
+{
+    auto *action = new QAction(caption, &menu);
+    action->setObjectName(name);
+    action->setShortcut(QKeySequence(command.shortcut.toString(), QKeySequence::PortableText));
+    QAction *above = command.shownAbove.isEmpty()
+                         ? nullptr
+                         : menu.findChild<QAction *>(command.shownAbove.toString());
+    if (!command.separatorAbove.isEmpty())
+        menu.insertSeparator(above)->setObjectName(command.separatorAbove.toString());
+    menu.insertAction(above, action);
+    QObject::connect(action, &QAction::triggered, &window, handlerOf(command.id));
+    return action;
+}
+
+// The menus from the caption table, in their design captions; the language switch, whose
+// caption is the same in every language, ends the Edit menu below a line of its own. A command
+// row belongs to the menu above it, so a command before the first menu has no place.
+QList<QAction *> createMenus(Ohjelma &window, QMenuBar &bar, const QString &switchCaption)
+{
+    QList<QAction *> commands;
+    QMenu *menu = nullptr;
+    for (const CaptionRow &row : CaptionTable) {
+        if (row.form != CaptionForm::Ohjelma)
+            continue;
+        if (row.command.id == MenuCommand::Id::None)
+            menu = addMenu(&bar, row.item.toString(), row.design.toString());
+        else if (menu)
+            commands.append(
+                addCommand(window, *menu, row.item.toString(), row.design.toString(), row.command));
+    }
+    if (auto *edit = bar.findChild<QMenu *>(u"mnuMuokkaa"_s)) {
+        commands.append(addCommand(window, *edit, u"mnuKieli"_s, switchCaption,
+                                   {MenuCommand::Id::Kieli, u"Ctrl+T", u"mnuMuokkaaViiva"}));
+    }
+    return commands;
+}
+
 template<typename T> T *named(T *widget, const QString &name)
 {
     widget->setObjectName(name);
@@ -79,14 +157,11 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_platform(platform), m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder),
-      m_notebook(UntitledPath(m_programFolder)),
-      m_recovery(std::make_unique<RecoveryKeeper>(RecoveryStore(dataFolder, m_programFolder),
-                                                  [this] { return recoverySnapshot(); })),
-      m_cmd(platform.dialogs, platform.printers, this, text(Text::FileFilter)),
+      m_cmd(platform.dialogs, platform.printers, this, TextIn(m_language, Text::FileFilter)),
       m_about(std::make_unique<AboutBox>(platform, SettingsPath(m_programFolder)))
 {
     setObjectName(u"Ohjelma"_s);
-    setWindowTitle(text(Text::WindowCaption));
+    setWindowTitle(TextIn(m_language, Text::WindowCaption));
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
@@ -108,9 +183,17 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
     Numero->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Numero->setTextFormat(Qt::PlainText);
 
+    m_editor = std::make_unique<PageEditor>(*Teksti, *Palkki);
+    m_session = std::make_unique<NotebookSession>(platform.dialogs, m_cmd, this, m_programFolder,
+                                                  dataFolder, *m_editor);
+
     setTabOrder(Teksti, Palkki);
-    createMenus();
-    layOutControls();
+    m_commands = createMenus(*this, *menuBar(), TextIn(m_language, Text::LanguageSwitchCaption));
+    const double scale = layoutScale(*Numero, *menuBar());
+    client->setFixedSize(FromTwips(ClientTwips, scale).size());
+    Palkki->setGeometry(FromTwips(PalkkiTwips, scale));
+    Teksti->setGeometry(FromTwips(TekstiTwips, scale));
+    Numero->setGeometry(FromTwips(NumeroTwips, scale));
 
     connect(Palkki, &QScrollBar::valueChanged, this, &Ohjelma::Palkki_Change);
     connect(Teksti, &QPlainTextEdit::textChanged, this, &Ohjelma::Teksti_Change);
@@ -128,49 +211,6 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
 
 Ohjelma::~Ohjelma() = default;
 
-void Ohjelma::layOutControls()
-{
-    const double scale = layoutScale(*Numero, *menuBar());
-    centralWidget()->setFixedSize(FromTwips(ClientTwips, scale).size());
-    Palkki->setGeometry(FromTwips(PalkkiTwips, scale));
-    Teksti->setGeometry(FromTwips(TekstiTwips, scale));
-    Numero->setGeometry(FromTwips(NumeroTwips, scale));
-}
-
-// The menus from the caption table, in their design captions; the language switch, whose
-// caption is the same in every language, ends the Edit menu below a line of its own.
-void Ohjelma::createMenus()
-{
-    QMenu *menu = nullptr;
-    for (const CaptionRow &row : CaptionTable) {
-        if (row.form != CaptionForm::Ohjelma)
-            continue;
-        if (row.command.handler)
-            addCommand(*menu, row.item.toString(), row.design.toString(), row.command);
-        else
-            menu = addMenu(menuBar(), row.item.toString(), row.design.toString());
-    }
-    addCommand(*menuBar()->findChild<QMenu *>(u"mnuMuokkaa"_s), u"mnuKieli"_s,
-               text(Text::LanguageSwitchCaption),
-               {&Ohjelma::mnuKieli_Click, u"Ctrl+T", u"mnuMuokkaaViiva"});
-}
-
-void Ohjelma::addCommand(QMenu &menu, const QString &name, const QString &caption,
-                         const MenuCommand &command)
-{
-    auto *action = new QAction(caption, &menu);
-    action->setObjectName(name);
-    action->setShortcut(QKeySequence(command.shortcut.toString(), QKeySequence::PortableText));
-    QAction *above = command.shownAbove.isEmpty()
-                         ? nullptr
-                         : menu.findChild<QAction *>(command.shownAbove.toString());
-    if (!command.separatorAbove.isEmpty())
-        menu.insertSeparator(above)->setObjectName(command.separatorAbove.toString());
-    menu.insertAction(above, action);
-    connect(action, &QAction::triggered, this, command.handler);
-    m_commands.append(action);
-}
-
 MenuForm &Ohjelma::Menu()
 {
     if (!m_menu) {
@@ -179,7 +219,7 @@ MenuForm &Ohjelma::Menu()
             if (row.form != CaptionForm::Menu)
                 continue;
             if (auto *action = m_menu->findChild<QAction *>(row.item.toString()))
-                connect(action, &QAction::triggered, this, row.command.handler);
+                connect(action, &QAction::triggered, this, handlerOf(row.command.id));
         }
     }
     return *m_menu;
@@ -187,94 +227,43 @@ MenuForm &Ohjelma::Menu()
 
 void Ohjelma::Form_Load()
 {
-    m_notebook = Notebook(UntitledPath(m_programFolder));
-    m_pendingPage = 0;
-    showPathAsToolTip();
-    m_notebook.SetModified(false);
+    m_editor->showPath(m_session->notebook().CurrentPath());
 
     ReadSettings(SettingsPath(m_programFolder), m_settings);
     m_languageCode = m_settings.languageCode;
     applyEditorColors();
 
-    applyStartupLanguage();
+    // Any code but "fin" and "usa" applies no captions, and the menus keep their design captions.
+    useLanguage(m_languageCode);
 }
 
 void Ohjelma::Palkki_Change()
 {
-    syncPendingPage();
+    m_editor->sync(m_session->notebook());
     Numero->setText(QString::number(Palkki->value()));
     nameControls();
-    showPage();
+    m_editor->show(m_session->notebook());
 }
 
-// Copying the whole editor text on every keystroke costs milliseconds on a large page, so the
-// change is only noted here and the page is brought up to date when it is next read. A change
-// that only shows a page changes nothing: the page keeps what it holds and the notebook is no
-// more modified than it was, so reading other pages never makes Exit ask about saving.
+// A change that only shows a page changes nothing: the page keeps what it holds and the notebook
+// is no more modified than it was, so reading other pages never makes Exit ask about saving.
 void Ohjelma::Teksti_Change()
 {
-    if (m_showingPage || Teksti->isReadOnly())
-        return;
-    m_notebook.SetModified(true);
-    m_pendingPage = Palkki->value();
-    m_recovery->noteChange();
+    if (m_editor->noteTyped())
+        m_session->noteChange();
 }
 
 const Notebook &Ohjelma::CurrentNotebook()
 {
-    syncPendingPage();
-    return m_notebook;
-}
-
-void Ohjelma::syncPendingPage()
-{
-    if (m_pendingPage == 0)
-        return;
-    // The change itself already marked the notebook modified; a save may have cleared the flag
-    // since, so this store leaves it alone.
-    m_notebook.SetPageText(m_pendingPage, editorText());
-    m_pendingPage = 0;
-}
-
-void Ohjelma::showPage()
-{
-    // textChanged runs Teksti_Change before setPlainText returns.
-    const QScopedValueRollback showing(m_showingPage, true);
-    // A page read with a line too long to edit is shown broken and read-only; it keeps its text.
-    // A page given its text in this run was edited as it is, and stays editable.
-    const int selected = Palkki->value();
-    const QString page = m_notebook.PageText(selected).value_or(QString());
-    const std::optional<QString> broken =
-        m_notebook.PageIsAsRead(selected) ? BrokenForDisplay(page) : std::nullopt;
-    Teksti->setReadOnly(broken.has_value());
-    Teksti->setPlainText(broken.value_or(page));
-    // What the editor shows is now what the page holds.
-    m_pendingPage = 0;
-}
-
-// toPlainText() would turn no-break spaces into plain ones; the raw text keeps them.
-QString Ohjelma::editorText() const
-{
-    return WithCrLfLineBreaks(Teksti->document()->toRawText());
-}
-
-// Qt guesses whether a tooltip is rich text, so a file named like markup would show as markup;
-// the path is escaped and kept on one line.
-void Ohjelma::showPathAsToolTip()
-{
-    Teksti->setToolTip(u"<p style='white-space:pre'>"_s + m_notebook.CurrentPath().toHtmlEscaped() +
-                       u"</p>"_s);
-    // Screen readers take the tooltip as the description unless there is one of its own, and say
-    // the description each time the editor gets the focus: the file's name is enough there.
-    Teksti->setAccessibleDescription(QFileInfo(m_notebook.CurrentPath()).fileName());
+    return m_session->upToDate();
 }
 
 void Ohjelma::nameControls()
 {
-    Teksti->setAccessibleName(text(Text::EditorName).arg(Palkki->value()));
+    Teksti->setAccessibleName(TextIn(m_language, Text::EditorName).arg(Palkki->value()));
     // A name set again unchanged still goes out as a change, which a screen reader would say
     // after every page turn.
-    const QString selectorName = text(Text::PageSelectorName);
+    const QString selectorName = TextIn(m_language, Text::PageSelectorName);
     if (Palkki->accessibleName() != selectorName)
         Palkki->setAccessibleName(selectorName);
 }
@@ -342,12 +331,12 @@ bool Ohjelma::Teksti_Drop(QDropEvent *event)
     if (event->type() == QEvent::Drop) {
         const QString path = local->toLocalFile();
         QMetaObject::invokeMethod(
-            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+            this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
     }
     return true;
 }
 
-void Ohjelma::takeHandedFile(const QString &path)
+void Ohjelma::TakeHandedFile(const QString &path)
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
@@ -361,7 +350,7 @@ void Ohjelma::takeHandedFile(const QString &path)
 void Ohjelma::openWhenNoDialog(const QString &path)
 {
     if (QApplication::activeModalWidget() == nullptr) {
-        openFile(path);
+        OpenFile(path);
         return;
     }
     QTimer::singleShot(DialogPollMilliseconds, this, [this, path] { openWhenNoDialog(path); });
@@ -369,7 +358,7 @@ void Ohjelma::openWhenNoDialog(const QString &path)
 
 void Ohjelma::closeEvent(QCloseEvent *event)
 {
-    if (m_ended || Form_Unload())
+    if (m_session->ended() || Form_Unload())
         event->accept();
     else
         event->ignore();
@@ -377,8 +366,7 @@ void Ohjelma::closeEvent(QCloseEvent *event)
 
 void Ohjelma::endProgram()
 {
-    m_recovery->discard();
-    m_ended = true;
+    m_session->end();
     emit ended();
     QCoreApplication::exit(0);
 }

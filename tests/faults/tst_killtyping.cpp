@@ -116,7 +116,7 @@ void KillTypingTest::check(Run &run)
     if (kept)
         test.dialogs.queueAnswer(Dialogs::Answer::Yes);
     Ohjelma next(test.platform, run.programFolder(), run.dataFolder());
-    next.offerRecoveryCopy();
+    next.OfferRecoveryCopy();
     const auto fail = [&](const QString &why) {
         ++m_failures;
         qWarning("run %d (seed %u, page %d, %lld keys typed, %lld required): %s", run.number,

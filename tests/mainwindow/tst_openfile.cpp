@@ -87,7 +87,7 @@ private slots:
         QVERIFY(corefiles::putBytes(file, notebookFile()));
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(f.programFolder));
-        f.window->openFile(relative ? u"muistio.vhk"_s : file);
+        f.window->OpenFile(relative ? u"muistio.vhk"_s : file);
         QVERIFY(QDir::setCurrent(previous));
 
         QCOMPARE(f.page(1), u"page 1"_s);
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(::write(made, bytes.constData(), std::size_t(bytes.size())), bytes.size());
         ::close(made);
 
-        f.window->openFile(file);
+        f.window->OpenFile(file);
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QCOMPARE(f.page(1), u"page 1"_s);
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
@@ -135,7 +135,7 @@ private slots:
         const QString missing = f.folder.filePath(u"missing.vhk"_s);
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         f.test.dialogs.queueConfirm();
-        f.window->openFile(missing);
+        f.window->OpenFile(missing);
 
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Message}));
         QVERIFY(f.test.dialogs.shown()[1].text.startsWith(
@@ -150,7 +150,7 @@ private slots:
         const QString file = f.folder.filePath(u"lyhyt.vhk"_s);
         QVERIFY(corefiles::putBytes(file, notebookFile(3)));
         f.test.dialogs.queueConfirm();
-        f.window->openFile(file);
+        f.window->OpenFile(file);
 
         QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Message});
         QCOMPARE(f.test.dialogs.shown()[0].text,
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(corefiles::putBytes(file, notebookFile()));
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.test.dialogs.queueCancel();
-        f.window->openFile(file);
+        f.window->OpenFile(file);
 
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
         Notebook saved(QString{});
@@ -242,7 +242,7 @@ private slots:
         WindowFixture f;
         const QString file = f.folder.filePath(u"annettu.vhk"_s);
         QVERIFY(corefiles::putBytes(file, notebookFile()));
-        f.window->takeHandedFile(file);
+        f.window->TakeHandedFile(file);
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
         QCOMPARE(f.page(2), u"page 2"_s);
     }
@@ -251,7 +251,7 @@ private slots:
     {
         WindowFixture f;
         makeModified(f);
-        f.window->takeHandedFile(QString());
+        f.window->TakeHandedFile(QString());
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QCOMPARE(f.page(1), u"typed"_s);
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.programFolder));
@@ -269,7 +269,7 @@ private slots:
         dialog.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
 
-        f.window->takeHandedFile(file);
+        f.window->TakeHandedFile(file);
         QTest::qWait(600);
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.programFolder));
         dialog.accept();

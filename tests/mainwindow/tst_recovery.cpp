@@ -116,7 +116,7 @@ private slots:
         f.startAgain();
         QCOMPARE(f.page(3), QString());
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->offerRecoveryCopy();
+        f.window->OfferRecoveryCopy();
 
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         const ScriptedDialogs::Shown &asked = f.test.dialogs.shown().first();
@@ -148,7 +148,7 @@ private slots:
         QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy held page 1 within 3 s of typing");
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        f.window->offerRecoveryCopy();
+        f.window->OfferRecoveryCopy();
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         QVERIFY(!storeOf(f).read());
         QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
@@ -156,7 +156,7 @@ private slots:
         QVERIFY(!f.window->CurrentNotebook().Modified());
 
         f.startAgain();
-        f.window->offerRecoveryCopy();
+        f.window->OfferRecoveryCopy();
         QVERIFY(f.test.dialogs.allUsed());
         QCOMPARE(f.test.dialogs.shown().size(), 1);
     }
@@ -164,7 +164,7 @@ private slots:
     void aStartWithoutACopyAsksNothing()
     {
         WindowFixture f;
-        f.window->offerRecoveryCopy();
+        f.window->OfferRecoveryCopy();
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QVERIFY(!f.window->CurrentNotebook().Modified());
     }
@@ -200,7 +200,7 @@ private slots:
 
         QTemporaryDir otherFolder;
         Ohjelma other(f.test.platform, otherFolder.path(), f.dataFolder());
-        other.offerRecoveryCopy();
+        other.OfferRecoveryCopy();
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QTest::keyClicks(other.findChild<QPlainTextEdit *>(u"Teksti"_s), u"second"_s);
         const RecoveryStore otherStore(f.dataFolder(), otherFolder.path());
@@ -298,7 +298,7 @@ private slots:
         QTest::keyClicks(&f.editor(), u"just typed"_s);
         QFile::remove(f.settingsPath());
         QSignalSpy ended(f.window.get(), &Ohjelma::ended);
-        f.window->endSession();
+        f.window->EndSession();
 
         QCOMPARE(ended.count(), 1);
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"just typed"_s);
@@ -314,7 +314,7 @@ private slots:
 
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->offerRecoveryCopy();
+        f.window->OfferRecoveryCopy();
         QCOMPARE(f.page(1), u"just typed"_s);
     }
 
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(corefiles::putBytes(path, theirs));
 
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->offerRecoveryCopy();
+        f.window->OfferRecoveryCopy();
         QCOMPARE(f.page(1), u"mine and more"_s);
         f.test.dialogs.clearShown();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
@@ -391,7 +391,7 @@ private slots:
     {
         WindowFixture f;
         f.openFirstPage(u"saved"_s);
-        f.window->endSession();
+        f.window->EndSession();
         QVERIFY(!storeOf(f).read());
         QVERIFY(QFile::exists(f.settingsPath()));
     }
@@ -401,7 +401,7 @@ private slots:
         WindowFixture f;
         QSignalSpy ended(f.window.get(), &Ohjelma::ended);
         QTest::keyClicks(&f.editor(), u"checkpoint"_s);
-        f.window->keepRecoveryCopy();
+        f.window->KeepRecoveryCopy();
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"checkpoint"_s);
         QTest::keyClicks(&f.editor(), u" and on"_s);
         QVERIFY2(copyHolds(f, 1, u"checkpoint and on"_s), "no copy within 3 s of typing");

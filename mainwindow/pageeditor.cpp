@@ -1,0 +1,117 @@
+#include "pageeditor.h"
+
+#include "clipboard.h"
+#include "editortext.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextCursor>
+
+using namespace Qt::Literals::StringLiterals;
+
+PageEditor::PageEditor(QPlainTextEdit &teksti, QScrollBar &palkki)
+    : m_teksti(teksti), m_palkki(palkki)
+{}
+
+int PageEditor::selected() const
+{
+    return m_palkki.value();
+}
+
+void PageEditor::sync(Notebook &notebook)
+{
+    if (m_pendingPage == 0)
+        return;
+    // The typing itself already marked the notebook modified; a save may have cleared the flag
+    // since, so this store leaves it alone.
+    notebook.SetPageText(m_pendingPage, editorText());
+    m_pendingPage = 0;
+}
+
+void PageEditor::show(const Notebook &notebook)
+{
+    // textChanged reaches noteTyped before setPlainText returns.
+    const QScopedValueRollback showing(m_showingPage, true);
+    // A page read with a line too long to edit is shown broken and read-only; it keeps its text.
+    // A page given its text in this run was edited as it is, and stays editable.
+    const int page = selected();
+    const QString text = notebook.PageText(page).value_or(QString());
+    const std::optional<QString> broken =
+        notebook.PageIsAsRead(page) ? BrokenForDisplay(text) : std::nullopt;
+    m_teksti.setReadOnly(broken.has_value());
+    m_teksti.setPlainText(broken.value_or(text));
+    // What the editor shows is now what the page holds.
+    m_pendingPage = 0;
+}
+
+// A new selection reaches the window through the selector, which turns the page.
+void PageEditor::select(int page, const Notebook &notebook)
+{
+    m_pendingPage = 0;
+    if (m_palkki.value() != page)
+        m_palkki.setValue(page);
+    else
+        show(notebook);
+}
+
+// Qt guesses whether a tooltip is rich text, so a file named like markup would show as markup;
+// the path is escaped and kept on one line.
+void PageEditor::showPath(const QString &path)
+{
+    m_teksti.setToolTip(u"<p style='white-space:pre'>"_s + path.toHtmlEscaped() + u"</p>"_s);
+    // Screen readers take the tooltip as the description unless there is one of its own, and say
+    // the description each time the editor gets the focus: the file's name is enough there.
+    m_teksti.setAccessibleDescription(QFileInfo(path).fileName());
+}
+
+// Copying the whole editor text on every keystroke costs milliseconds on a large page, so the
+// change is only noted here and the page is brought up to date when it is next read.
+bool PageEditor::noteTyped()
+{
+    if (m_showingPage || m_teksti.isReadOnly())
+        return false;
+    m_pendingPage = selected();
+    return true;
+}
+
+bool PageEditor::copy(Clipboard &clipboard, const Notebook &notebook) const
+{
+    const QTextCursor cursor = m_teksti.textCursor();
+    const QString text = m_teksti.isReadOnly()
+                             ? PageTextOfShown(notebook.PageText(selected()).value_or(QString()),
+                                               cursor.selectionStart(), cursor.selectionEnd())
+                             : WithCrLfLineBreaks(cursor.selectedText());
+    return clipboard.clear() && clipboard.setText(text);
+}
+
+// A clipboard that cannot take the text must not lose it from the page either, and a page
+// shown read-only keeps its text.
+void PageEditor::cut(Clipboard &clipboard, const Notebook &notebook)
+{
+    if (copy(clipboard, notebook) && !m_teksti.isReadOnly())
+        replaceSelection(QString());
+}
+
+void PageEditor::paste(Clipboard &clipboard)
+{
+    if (m_teksti.isReadOnly())
+        return;
+    if (const std::optional<QString> text = clipboard.text())
+        replaceSelection(*text);
+}
+
+// Every change goes through the editor's change notification, so it reaches the page as typing.
+void PageEditor::replaceSelection(const QString &text)
+{
+    QTextCursor cursor = m_teksti.textCursor();
+    cursor.insertText(text);
+    m_teksti.setTextCursor(cursor);
+}
+
+// toPlainText() would turn no-break spaces into plain ones; the raw text keeps them.
+QString PageEditor::editorText() const
+{
+    return WithCrLfLineBreaks(m_teksti.document()->toRawText());
+}

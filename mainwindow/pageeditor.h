@@ -1,0 +1,48 @@
+#pragma once
+
+#include "notebooksession.h"
+
+class Clipboard;
+class QPlainTextEdit;
+class QScrollBar;
+
+// The page in the editor Teksti, selected by the page selector Palkki. A page is shown as it is
+// held; one read with a line too long to edit is shown broken for display and read-only, and
+// keeps its text. What is typed stays in the editor until the page is read (sync): the page with
+// typing not yet stored is the pending page. The editor separates lines its own way, and the page
+// gets them as CR LF. The clipboard commands work on the editor's selection.
+class PageEditor : public NotebookSession::Page
+{
+public:
+    PageEditor(QPlainTextEdit &teksti, QScrollBar &palkki);
+
+    int selected() const override;
+    void sync(Notebook &notebook) override;
+    void show(const Notebook &notebook) override;
+    // A page typed on before is left as it is.
+    void select(int page, const Notebook &notebook) override;
+    // As a tooltip, and the file's name as the editor's description.
+    void showPath(const QString &path) override;
+
+    // The editor's text changed; true when that was typing, which makes the selected page
+    // the pending one, and false when the program itself showed a page or the page is read-only.
+    bool noteTyped();
+
+    // Copy gives the clipboard the selection; of a page shown read-only with its long lines
+    // broken, the page's own text. False when the clipboard cannot be used. Cut copies, then
+    // removes the selection from an editable page; paste replaces it on an editable page.
+    bool copy(Clipboard &clipboard, const Notebook &notebook) const;
+    void cut(Clipboard &clipboard, const Notebook &notebook);
+    void paste(Clipboard &clipboard);
+
+private:
+    QString editorText() const;
+    void replaceSelection(const QString &text);
+
+    QPlainTextEdit &m_teksti;
+    QScrollBar &m_palkki;
+    // The page whose text is still only in the editor (0 when the page is up to date).
+    int m_pendingPage = 0;
+    // True while the program itself puts a page into the editor, which changes nothing to keep.
+    bool m_showingPage = false;
+};
