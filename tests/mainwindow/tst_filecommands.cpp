@@ -1,6 +1,7 @@
 // New, Open, Save, Save As, Exit and closing the window on the real main window, with scripted
-// dialogs and real files in a temporary program folder; faults are injected with paths that
-// cannot be written or read and with files that end early.
+// dialogs and real files in a temporary program folder: what the editor and its tooltip show and
+// how the program ends; faults are injected with paths that cannot be written or read and with
+// files that end early. The steps that need no window are tested on the notebook's session.
 
 #include "windowfixture.h"
 
@@ -12,16 +13,11 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <array>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,64 +112,6 @@ private slots:
         QVERIFY(f.test.dialogs.allUsed());
     }
 
-    void newOfAnUnmodifiedNotebookAsksNothing()
-    {
-        WindowFixture f;
-        trigger(f, u"mnuUusi"_s);
-        QVERIFY(f.test.dialogs.shown().isEmpty());
-        QVERIFY(!f.window->CurrentNotebook().Modified());
-    }
-
-    void promptNamesTheFileInTheLanguage_data()
-    {
-        QTest::addColumn<QByteArray>("language");
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("end");
-        const QString finnishStart = u"Tiedostoa "_s;
-        const QString finnishEnd = u" on muutettu. Haluatko tallentaa muutokset?"_s;
-        QTest::newRow("fin") << QByteArray("fin") << finnishStart << finnishEnd;
-        QTest::newRow("usa") << QByteArray("usa") << u"File "_s
-                             << u" has changed. Do you want save it?"_s;
-        // Without a language the menus are Finnish, and so is the question.
-        QTest::newRow("none") << QByteArray() << finnishStart << finnishEnd;
-        QTest::newRow("unknown") << QByteArray("FIN") << finnishStart << finnishEnd;
-    }
-
-    void promptNamesTheFileInTheLanguage()
-    {
-        QFETCH(QByteArray, language);
-        QFETCH(QString, start);
-        QFETCH(QString, end);
-        WindowFixture f(settingsOf(language));
-        type(f, u"x"_s);
-        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        trigger(f, u"mnuUusi"_s);
-
-        QCOMPARE(f.test.dialogs.shown().size(), 1);
-        const ScriptedDialogs::Shown &asked = f.test.dialogs.shown().constFirst();
-        QCOMPARE(asked.kind, Kind::Question);
-        QCOMPARE(asked.caption, u"Vihkura 99"_s);
-        QCOMPARE(asked.text, start + UntitledPath(f.folder.path()) + end);
-    }
-
-    void promptYesSavesAnUntitledNotebookThroughSaveAs()
-    {
-        WindowFixture f;
-        type(f, u"abc"_s);
-        const QString file = f.folder.filePath(u"chosen.vhk"_s);
-        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.test.dialogs.queueFileName(file);
-        trigger(f, u"mnuUusi"_s);
-
-        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
-        QCOMPARE(f.test.dialogs.shown()[1].text, u"Vihkurat (*.vhk)"_s);
-        QCOMPARE(corefiles::fileBytes(file), fileOfFirstPage("abc"));
-        QVERIFY(!QFile::exists(UntitledPath(f.folder.path())));
-        // New goes on after the save and leaves an untitled notebook.
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
-        QCOMPARE(f.page(1), QString());
-    }
-
     void openReadsAllPagesAndTakesThePath()
     {
         WindowFixture f;
@@ -200,22 +138,6 @@ private slots:
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         trigger(f, u"mnuUusi"_s);
         QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Question});
-    }
-
-    void openCancelledChangesNothing()
-    {
-        WindowFixture f;
-        type(f, u"kept"_s);
-        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        f.test.dialogs.queueCancel();
-        trigger(f, u"mnuAvaa"_s);
-
-        QCOMPARE(f.page(1), u"kept"_s);
-        QCOMPARE(f.editor().toPlainText(), u"kept"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
-        QVERIFY(f.window->CurrentNotebook().Modified());
-        QCOMPARE(f.window->Cmd().ErrorNumber(), 32755);
-        QVERIFY(f.test.dialogs.allUsed());
     }
 
     // A directory, a path below a regular file and a missing file cannot be read; the reason is
@@ -496,111 +418,6 @@ private slots:
         f.window->close();
         QCOMPARE(ended.count(), 1);
         QVERIFY(!QFile::exists(f.settingsPath()));
-    }
-
-    void saveAsksBeforeReplacingAFileChangedElsewhere_data()
-    {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("rewritten, Yes") << u"rewrite"_s << int(Dialogs::Answer::Yes);
-        QTest::newRow("rewritten, No") << u"rewrite"_s << int(Dialogs::Answer::No);
-        // Another program that saves as this one does: a new file renamed over the old one, of
-        // the same size and with the same time.
-        QTest::newRow("replaced alike, No") << u"replace"_s << int(Dialogs::Answer::No);
-        QTest::newRow("touched, Yes") << u"touch"_s << int(Dialogs::Answer::Yes);
-        // Rewritten in place at the same size, its modification time put back as touch -r does.
-        QTest::newRow("time put back, No") << u"time put back"_s << int(Dialogs::Answer::No);
-    }
-
-    // Yes overwrites; No leaves the file and the notebook as they are.
-    void saveAsksBeforeReplacingAFileChangedElsewhere()
-    {
-        QFETCH(QString, change);
-        QFETCH(int, answer);
-        WindowFixture f(settingsOf("usa"));
-        f.openFirstPage(u"mine"_s);
-        const QString path = f.window->CurrentNotebook().CurrentPath();
-        const QByteArray mine = corefiles::fileBytes(path);
-        typeAtEnd(f, u" and more"_s);
-
-        QByteArray theirs = fileOfFirstPage("theirs");
-        if (change == u"rewrite") {
-            QVERIFY(corefiles::putBytes(path, theirs));
-        } else if (change == u"replace") {
-            theirs = fileOfFirstPage("ours");
-            QCOMPARE(theirs.size(), mine.size());
-            const QString other = f.folder.filePath(u"other.vhk"_s);
-            QVERIFY(corefiles::putBytes(other, theirs));
-            QFile(other).setFileTime(QFileInfo(path).lastModified(),
-                                     QFileDevice::FileModificationTime);
-            QCOMPARE(
-                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
-                0);
-        } else if (change == u"time put back") {
-            theirs = fileOfFirstPage("ours");
-            QCOMPARE(theirs.size(), mine.size());
-            struct stat before = {};
-            QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
-            QVERIFY(corefiles::putBytes(path, theirs));
-            const std::array<timespec, 2> times{before.st_atim, before.st_mtim};
-            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times.data(), 0),
-                     0);
-            struct stat after = {};
-            QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
-            QCOMPARE(after.st_ino, before.st_ino);
-            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-        } else {
-            theirs = mine;
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
-                                     QFileDevice::FileModificationTime));
-        }
-        f.test.dialogs.queueAnswer(Dialogs::Answer(answer));
-        trigger(f, u"mnuTallenna"_s);
-
-        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Question});
-        QCOMPARE(f.test.dialogs.shown()[0].text,
-                 u"The file %1 has been changed by another program since it was opened or saved "
-                 u"here. Do you want to replace it with this notebook?"_s.arg(path));
-        const bool yes = answer == int(Dialogs::Answer::Yes);
-        QCOMPARE(corefiles::fileBytes(path), yes ? fileOfFirstPage("mine and more") : theirs);
-        QCOMPARE(f.window->CurrentNotebook().Modified(), !yes);
-        QCOMPARE(f.page(1), u"mine and more"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), path);
-
-        // Once written here, or once the user chose to keep the other file, the next Save asks
-        // again only about a new change: after Yes it asks nothing.
-        f.test.dialogs.clearShown();
-        if (!yes)
-            f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        trigger(f, u"mnuTallenna"_s);
-        QCOMPARE(kinds(f.test.dialogs), yes ? QList<Kind>{} : QList<Kind>{Kind::Question});
-        QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("mine and more"));
-    }
-
-    // Saves of this program's own leave nothing to ask about, and Save As to a new name asks
-    // nothing although the file it came from changed.
-    void onlyAChangeElsewhereIsAsked()
-    {
-        WindowFixture f;
-        f.openFirstPage(u"one"_s);
-        const QString path = f.window->CurrentNotebook().CurrentPath();
-        for (const QString &more : {u" two"_s, u" three"_s}) {
-            typeAtEnd(f, more);
-            trigger(f, u"mnuTallenna"_s);
-        }
-        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{});
-        QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("one two three"));
-
-        QVERIFY(corefiles::putBytes(path, "changed elsewhere"));
-        const QString other = f.folder.filePath(u"other.vhk"_s);
-        f.test.dialogs.queueFileName(other);
-        trigger(f, u"mnuTallennaNimella"_s);
-        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
-        QCOMPARE(corefiles::fileBytes(other), fileOfFirstPage("one two three"));
-        QCOMPARE(corefiles::fileBytes(path), QByteArray("changed elsewhere"));
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), other);
     }
 
     // Exit's save prompt: Yes, then No to replacing the changed file, keeps the program and the

@@ -1,22 +1,29 @@
-// Save and Save As of the notebook's session, without a window: the page on screen is a stand-in
-// that holds what was typed, the dialogs are scripted and the files are real ones in a temporary
-// program folder; faults are injected with paths that cannot be written.
+// New, Open, Save, Save As and the save question of the notebook's session, without a window: the
+// page on screen is a stand-in that holds what was typed, the dialogs are scripted and the files
+// are real ones in a temporary program folder; faults are injected with paths that cannot be
+// written.
 
 #include "notebooksession.h"
 
 #include "commondialog.h"
 #include "corefiles.h"
 #include "notebook.h"
+#include "notebookfile.h"
 #include "programfiles.h"
 #include "scripteddialogs.h"
 #include "testprinters.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,7 +43,11 @@ public:
             notebook.SetPageText(page, text);
         m_typed.clear();
     }
-    void show(const Notebook &) override { m_typed.clear(); }
+    void show(const Notebook &) override
+    {
+        m_typed.clear();
+        ++shows;
+    }
     void select(int page, const Notebook &notebook) override
     {
         m_selected = page;
@@ -56,6 +67,7 @@ public:
     }
 
     QString shownPath;
+    int shows = 0;
 
 private:
     int m_selected = 1;
@@ -76,6 +88,24 @@ struct SessionFixture
 
     void type(const QString &text) { page.type(session, text); }
     QString untitled() const { return UntitledPath(folder.path()); }
+    QString pageText(int number) { return session.upToDate().PageText(number).value_or(QString()); }
+
+    // Opens a notebook whose first page holds text and saves it again, as the user would: the
+    // notebook is then not modified and no dialog is on record.
+    void openFirstPage(const QString &text)
+    {
+        Notebook notebook(QString{});
+        notebook.SetPageText(1, text);
+        const QString path = folder.filePath(u"first.vhk"_s);
+        if (!WriteNotebookFile(path, notebook).ok)
+            QTest::qFail("the notebook file could not be written", __FILE__, __LINE__);
+        dialogs.queueFileName(path);
+        session.open();
+        session.save();
+        if (pageText(1) != text || session.upToDate().Modified())
+            QTest::qFail("the notebook did not open as saved", __FILE__, __LINE__);
+        dialogs.clearShown();
+    }
 
     QTemporaryDir folder;
     ScriptedDialogs dialogs;
@@ -115,6 +145,79 @@ class NotebookSessionTest : public QObject
     Q_OBJECT
 
 private slots:
+    void newOfAnUnmodifiedNotebookAsksNothing()
+    {
+        SessionFixture f;
+        f.session.startNew();
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QVERIFY(!f.session.upToDate().Modified());
+    }
+
+    void promptNamesTheFileInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        const QString finnishStart = u"Tiedostoa "_s;
+        const QString finnishEnd = u" on muutettu. Haluatko tallentaa muutokset?"_s;
+        QTest::newRow("fin") << u"fin"_s << finnishStart << finnishEnd;
+        QTest::newRow("usa") << u"usa"_s << u"File "_s << u" has changed. Do you want save it?"_s;
+        // Without a language the menus are Finnish, and so is the question.
+        QTest::newRow("none") << QString() << finnishStart << finnishEnd;
+        QTest::newRow("unknown") << u"FIN"_s << finnishStart << finnishEnd;
+    }
+
+    void promptNamesTheFileInTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        SessionFixture f(language);
+        f.type(u"x"_s);
+        f.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.session.startNew();
+
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        const ScriptedDialogs::Shown &asked = f.dialogs.shown().constFirst();
+        QCOMPARE(asked.kind, Kind::Question);
+        QCOMPARE(asked.caption, u"Vihkura 99"_s);
+        QCOMPARE(asked.text, start + f.untitled() + end);
+    }
+
+    void promptYesSavesAnUntitledNotebookThroughSaveAs()
+    {
+        SessionFixture f;
+        f.type(u"abc"_s);
+        const QString file = f.folder.filePath(u"chosen.vhk"_s);
+        f.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.dialogs.queueFileName(file);
+        f.session.startNew();
+
+        QCOMPARE(kinds(f.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
+        QCOMPARE(f.dialogs.shown()[1].text, u"Vihkurat (*.vhk)"_s);
+        QCOMPARE(corefiles::fileBytes(file), fileOfFirstPage("abc"));
+        QVERIFY(!QFile::exists(f.untitled()));
+        // New goes on after the save and leaves an untitled notebook.
+        QCOMPARE(f.session.upToDate().CurrentPath(), f.untitled());
+        QCOMPARE(f.pageText(1), QString());
+    }
+
+    void openCancelledChangesNothing()
+    {
+        SessionFixture f;
+        f.type(u"kept"_s);
+        f.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.dialogs.queueCancel();
+        f.session.open();
+
+        QCOMPARE(f.page.shows, 0);
+        QCOMPARE(f.pageText(1), u"kept"_s);
+        QCOMPARE(f.session.upToDate().CurrentPath(), f.untitled());
+        QVERIFY(f.session.upToDate().Modified());
+        QCOMPARE(f.cmd.ErrorNumber(), 32755);
+        QVERIFY(f.dialogs.allUsed());
+    }
+
     void saveAsWritesTheChosenFile()
     {
         SessionFixture f;
@@ -329,6 +432,111 @@ private slots:
         QVERIFY(corefiles::fileBytes(file).startsWith(
             QString(text).replace(QRegularExpression(u"[^ab]"_s), u"?"_s).toLatin1()));
         QVERIFY(!f.session.upToDate().Modified());
+    }
+
+    void saveAsksBeforeReplacingAFileChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("rewritten, Yes") << u"rewrite"_s << int(Dialogs::Answer::Yes);
+        QTest::newRow("rewritten, No") << u"rewrite"_s << int(Dialogs::Answer::No);
+        // Another program that saves as this one does: a new file renamed over the old one, of
+        // the same size and with the same time.
+        QTest::newRow("replaced alike, No") << u"replace"_s << int(Dialogs::Answer::No);
+        QTest::newRow("touched, Yes") << u"touch"_s << int(Dialogs::Answer::Yes);
+        // Rewritten in place at the same size, its modification time put back as touch -r does.
+        QTest::newRow("time put back, No") << u"time put back"_s << int(Dialogs::Answer::No);
+    }
+
+    // Yes overwrites; No leaves the file and the notebook as they are.
+    void saveAsksBeforeReplacingAFileChangedElsewhere()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        SessionFixture f(u"usa"_s);
+        f.openFirstPage(u"mine"_s);
+        const QString path = f.session.upToDate().CurrentPath();
+        const QByteArray mine = corefiles::fileBytes(path);
+        f.type(u" and more"_s);
+
+        QByteArray theirs = fileOfFirstPage("theirs");
+        if (change == u"rewrite") {
+            QVERIFY(corefiles::putBytes(path, theirs));
+        } else if (change == u"replace") {
+            theirs = fileOfFirstPage("ours");
+            QCOMPARE(theirs.size(), mine.size());
+            const QString other = f.folder.filePath(u"other.vhk"_s);
+            QVERIFY(corefiles::putBytes(other, theirs));
+            QFile(other).setFileTime(QFileInfo(path).lastModified(),
+                                     QFileDevice::FileModificationTime);
+            QCOMPARE(
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+                0);
+        } else if (change == u"time put back") {
+            theirs = fileOfFirstPage("ours");
+            QCOMPARE(theirs.size(), mine.size());
+            struct stat before = {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+            QVERIFY(corefiles::putBytes(path, theirs));
+            const std::array<timespec, 2> times{before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times.data(), 0),
+                     0);
+            struct stat after = {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        } else {
+            theirs = mine;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+        }
+        f.dialogs.queueAnswer(Dialogs::Answer(answer));
+        f.session.save();
+
+        QCOMPARE(kinds(f.dialogs), QList<Kind>{Kind::Question});
+        QCOMPARE(f.dialogs.shown()[0].text,
+                 u"The file %1 has been changed by another program since it was opened or saved "
+                 u"here. Do you want to replace it with this notebook?"_s.arg(path));
+        const bool yes = answer == int(Dialogs::Answer::Yes);
+        QCOMPARE(corefiles::fileBytes(path), yes ? fileOfFirstPage("mine and more") : theirs);
+        QCOMPARE(f.session.upToDate().Modified(), !yes);
+        QCOMPARE(f.pageText(1), u"mine and more"_s);
+        QCOMPARE(f.session.upToDate().CurrentPath(), path);
+
+        // Once written here, or once the user chose to keep the other file, the next Save asks
+        // again only about a new change: after Yes it asks nothing.
+        f.dialogs.clearShown();
+        if (!yes)
+            f.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.session.save();
+        QCOMPARE(kinds(f.dialogs), yes ? QList<Kind>{} : QList<Kind>{Kind::Question});
+        QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("mine and more"));
+    }
+
+    // Saves of this program's own leave nothing to ask about, and Save As to a new name asks
+    // nothing although the file it came from changed.
+    void onlyAChangeElsewhereIsAsked()
+    {
+        SessionFixture f;
+        f.openFirstPage(u"one"_s);
+        const QString path = f.session.upToDate().CurrentPath();
+        for (const QString &more : {u" two"_s, u" three"_s}) {
+            f.type(more);
+            f.session.save();
+        }
+        QCOMPARE(kinds(f.dialogs), QList<Kind>{});
+        QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("one two three"));
+
+        QVERIFY(corefiles::putBytes(path, "changed elsewhere"));
+        const QString other = f.folder.filePath(u"other.vhk"_s);
+        f.dialogs.queueFileName(other);
+        f.session.saveAs();
+        QCOMPARE(kinds(f.dialogs), QList<Kind>{Kind::Save});
+        QCOMPARE(corefiles::fileBytes(other), fileOfFirstPage("one two three"));
+        QCOMPARE(corefiles::fileBytes(path), QByteArray("changed elsewhere"));
+        QCOMPARE(f.session.upToDate().CurrentPath(), other);
     }
 };
 
