@@ -90,8 +90,9 @@ int writeAll(int handle, QByteArrayView data)
     return 0;
 }
 
-int writePieces(int handle, const FilePieces &nextPiece)
+int writePieces(int handle, const FilePieces &content)
 {
+    const PieceSource nextPiece = content();
     while (const std::optional<QByteArrayView> piece = nextPiece()) {
         if (const int error = writeAll(handle, *piece))
             return error;
@@ -235,7 +236,7 @@ enum class NewMode { FromUmask, Private };
 // symbolic link at name is replaced, never followed. old is the file that is there, if any.
 // NotKeepable: the folder takes no new file, or the new file cannot have the old one's owner,
 // group or mode; nothing was written and nothing is left.
-Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &nextPiece,
+Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &content,
                         const struct stat *old, NewMode mode)
 {
     Temporary temporary = createTemporary(folder, old || mode == NewMode::Private ? 0600 : 0666);
@@ -253,7 +254,7 @@ Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &ne
         return discard(Replaced::NotKeepable, 0);
     if (!old && mode == NewMode::Private && ::fchmod(temporary.file.get(), 0600) != 0)
         return discard(Replaced::Failed, errno);
-    if (const int error = writePieces(temporary.file.get(), nextPiece))
+    if (const int error = writePieces(temporary.file.get(), content))
         return discard(Replaced::Failed, error);
     if (::fsync(temporary.file.get()) != 0)
         return discard(Replaced::Failed, errno);
@@ -295,7 +296,7 @@ int copyInto(int target, const Handle &from)
 
 // The road for a file that a replacement would lose something of; see atomicfile.h.
 FileWriteResult writeInPlace(const QString &target, const struct stat &old,
-                             const FilePieces &nextPiece, const QString &recoveryCopy)
+                             const FilePieces &content, const QString &recoveryCopy)
 {
     // Opened first, without cutting it, so that a file that may not be written is refused
     // before anything else happens. Opening does not wait for a pipe's reader, and the file
@@ -319,7 +320,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     const QString copyFolder = copyFile.absolutePath();
     const QByteArray copyName = EncodeFileName(copyFile.fileName());
     const PrivateFolder folder(copyFolder, {}, true);
-    FileWriteResult copy = folder.write(copyFile.fileName(), nextPiece);
+    FileWriteResult copy = folder.write(copyFile.fileName(), content);
     if (!copy.ok) {
         copy.failedFolder = copyFolder;
         return copy;
@@ -465,10 +466,12 @@ FileErrorCause CauseOfError(int error)
 
 FilePieces OnePiece(QByteArrayView data)
 {
-    return [data, given = false]() mutable -> std::optional<QByteArrayView> {
-        if (std::exchange(given, true))
-            return std::nullopt;
-        return data;
+    return [data] {
+        return PieceSource([data, given = false]() mutable -> std::optional<QByteArrayView> {
+            if (std::exchange(given, true))
+                return std::nullopt;
+            return data;
+        });
     };
 }
 
@@ -478,7 +481,7 @@ FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
     return WriteFileSafely(path, OnePiece(data), recoveryCopy);
 }
 
-FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
+FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
                                 const QString &recoveryCopy)
 {
     ignoreFileSizeSignal();
@@ -493,18 +496,18 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece
         return failure(NotRegular, FileErrorCause::NotRegularFile);
 
     if (exists && old.st_nlink > 1)
-        return writeInPlace(target, old, nextPiece, recoveryCopy);
+        return writeInPlace(target, old, content, recoveryCopy);
     const Handle folder = openFolderOf(target);
     if (folder.get() < 0)
         return failure(errno);
     const Replacement replaced =
-        replaceFile(folder.get(), EncodeFileName(QFileInfo(target).fileName()), nextPiece,
+        replaceFile(folder.get(), EncodeFileName(QFileInfo(target).fileName()), content,
                     exists ? &old : nullptr, NewMode::FromUmask);
     switch (replaced.how) {
     case Replaced::Done:
         return {true, {}, FileErrorCause::Other, {}, {}};
     case Replaced::NotKeepable:
-        return writeInPlace(target, old, nextPiece, recoveryCopy);
+        return writeInPlace(target, old, content, recoveryCopy);
     case Replaced::Failed:
         break;
     }
@@ -552,12 +555,12 @@ PrivateFolder::~PrivateFolder()
         ::close(m_handle);
 }
 
-FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &nextPiece) const
+FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &content) const
 {
     if (!isOpen())
         return failure(m_error);
     const Replacement written =
-        replaceFile(m_handle, EncodeFileName(name), nextPiece, nullptr, NewMode::Private);
+        replaceFile(m_handle, EncodeFileName(name), content, nullptr, NewMode::Private);
     if (written.how != Replaced::Done)
         return failure(written.error);
     return {true, {}, FileErrorCause::Other, {}, {}};

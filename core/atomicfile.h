@@ -60,9 +60,12 @@ struct FileWriteResult
     QString failedFolder;
 };
 
-// The new content, handed over in pieces: nextPiece is called until it gives nothing, and the
-// view it gives need only live until it is called again.
-using FilePieces = std::function<std::optional<QByteArrayView>()>;
+// The new content, handed over in pieces: a source is called until it gives nothing, and the view
+// it gives need only live until it is called again.
+using PieceSource = std::function<std::optional<QByteArrayView>()>;
+// The content as a maker of sources: each source it makes gives the content from its start, so a
+// write that starts over on another road writes it whole.
+using FilePieces = std::function<PieceSource()>;
 // The content in one piece; data must outlive the writing.
 FilePieces OnePiece(QByteArrayView data);
 
@@ -71,7 +74,7 @@ FilePieces OnePiece(QByteArrayView data);
 // After a failure that names no recovery copy, the file is as it was. Once its copy is whole, an
 // in-place write leaves a note beside it naming the file (InPlaceNotePath), and removes the note
 // only after the copy: a note is left by a write that did not finish, and its copy is whole.
-FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
+FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
                                 const QString &recoveryCopy);
 FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
                                 const QString &recoveryCopy);
@@ -114,7 +117,7 @@ public:
     ~PrivateFolder();
 
     bool isOpen() const { return m_handle >= 0; }
-    FileWriteResult write(const QString &name, const FilePieces &nextPiece) const;
+    FileWriteResult write(const QString &name, const FilePieces &content) const;
     std::variant<QByteArray, FileReadError> read(const QString &name) const;
     // The names of everything in the folder but folders.
     QStringList fileNames() const;

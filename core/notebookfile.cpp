@@ -67,18 +67,23 @@ EncodedText NotebookFileBytes(const Notebook &notebook)
 FilePieces NotebookFilePieces(const Notebook &notebook, qsizetype *replaced)
 {
     // Each page goes to the file straight from the notebook; only a page that holds a text of
-    // its own is encoded first, into one buffer that every such page reuses.
-    return [&notebook, replaced, buffer = QByteArray(), page = 0,
-            recordEndNext = false]() mutable -> std::optional<QByteArrayView> {
-        if (std::exchange(recordEndNext, false))
-            return QByteArrayView(RecordEnd);
-        if (page == Notebook::PageCount)
-            return std::nullopt;
-        const Notebook::EncodedPage encoded = *notebook.PageBytes(++page, buffer);
+    // its own is encoded first, into one buffer that every such page reuses. The count is of
+    // the content given last, read again from the start.
+    return [&notebook, replaced] {
         if (replaced)
-            *replaced += encoded.replaced;
-        recordEndNext = true;
-        return encoded.bytes;
+            *replaced = 0;
+        return PieceSource([&notebook, replaced, buffer = QByteArray(), page = 0,
+                            recordEndNext = false]() mutable -> std::optional<QByteArrayView> {
+            if (std::exchange(recordEndNext, false))
+                return QByteArrayView(RecordEnd);
+            if (page == Notebook::PageCount)
+                return std::nullopt;
+            const Notebook::EncodedPage encoded = *notebook.PageBytes(++page, buffer);
+            if (replaced)
+                *replaced += encoded.replaced;
+            recordEndNext = true;
+            return encoded.bytes;
+        });
     };
 }
 

@@ -160,6 +160,34 @@ private slots:
                                              {},    {}, {}, {}, {}, {}, {}, {}, {}, "? ja \x80"}));
     }
 
+    // A write that starts over on another road reads the content again from its start: each
+    // reading gives the whole file, and the count of "?" is of one reading.
+    void piecesGiveTheWholeNotebookEachTime()
+    {
+        Notebook notebook(u"untitled"_s);
+        notebook.SetPageText(1, u"a中b"_s);
+        notebook.SetPageText(20, u"last"_s);
+        qsizetype replaced = 0;
+        const FilePieces content = NotebookFilePieces(notebook, &replaced);
+        for (int reading = 1; reading <= 2; ++reading) {
+            const PieceSource nextPiece = content();
+            QByteArray bytes;
+            // Half of the file, as a write cut short would take it.
+            for (int piece = 0; piece < Notebook::PageCount && nextPiece(); ++piece) {
+            }
+            const PieceSource again = content();
+            while (const std::optional<QByteArrayView> piece = again())
+                bytes += *piece;
+            QCOMPARE(bytes, records({"a?b", {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                     {},    {}, {}, {}, {}, {}, {}, {}, {}, "last"}));
+            QCOMPARE(replaced, 1);
+        }
+        const PieceSource once = OnePiece("whole")();
+        QCOMPARE(once(), std::optional<QByteArrayView>("whole"));
+        QCOMPARE(once(), std::nullopt);
+        QCOMPARE(OnePiece("whole")()(), std::optional<QByteArrayView>("whole"));
+    }
+
     void readsLineEnds_data()
     {
         QTest::addColumn<QByteArray>("firstPage"); // what stands before the first marker line
