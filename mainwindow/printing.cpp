@@ -90,11 +90,10 @@ QStringList PrintedLines(const Notebook &notebook)
     return lines;
 }
 
-PrintResult PrintLines(QPrinter &printer, const QStringList &lines)
+PrintResult PrintLines(QPrinter &printer, QueueJob *queued, const QStringList &lines)
 {
     PrintResult result = destinationOf(printer);
     // A print queue gets the job whole, so that a queue that refuses it can say so.
-    const std::unique_ptr<QueueJob> queued = QueueJob::For(printer);
     QPrinter &pages = queued ? queued->printer() : printer;
     QPainter painter;
     if (!painter.begin(&pages)) {
@@ -143,7 +142,9 @@ void printNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWid
     if (!cmd.run(CommonDialog::ShowPrinter,
                  CommonDialog::NoSelection | CommonDialog::NoPageNumbers))
         return;
-    const PrintResult result = PrintLines(printers.defaultPrinter(), PrintedLines(notebook));
+    QPrinter &printer = printers.defaultPrinter();
+    const std::unique_ptr<QueueJob> queued = printers.queueJob(printer);
+    const PrintResult result = PrintLines(printer, queued.get(), PrintedLines(notebook));
     if (!result.ok) {
         dialogs.message(parent, ProductName, PrintFailureMessage(result, language),
                         Dialogs::Icon::Warning);

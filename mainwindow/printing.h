@@ -10,6 +10,7 @@ class Dialogs;
 class Notebook;
 class Printers;
 class QPrinter;
+class QueueJob;
 class QWidget;
 
 // The printed notebook: the product name, an empty line, then for every page that is not blank
@@ -36,8 +37,10 @@ struct PrintResult
 };
 
 // Prints the lines as one job with the printer's own font and margins; long lines wrap at the
-// right margin and a full sheet continues on the next, every line exactly once.
-PrintResult PrintLines(QPrinter &printer, const QStringList &lines);
+// right margin and a full sheet continues on the next, every line exactly once. A job for the
+// print queue that printer stands for is drawn on the queue's job and handed over whole; without
+// one (nullptr) the job is drawn on printer.
+PrintResult PrintLines(QPrinter &printer, QueueJob *queued, const QStringList &lines);
 
 // The message that tells the user a job failed, in the language.
 QString PrintFailureMessage(const PrintResult &result, Language language);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 class QPrinter;
+class QueueJob;
 
 // Where print jobs go. The printer is made when it is first needed, never at start-up, so that
 // starting the program does not wait on the print system. A confirmed print or printer set-up
@@ -10,4 +13,7 @@ class Printers
 public:
     virtual ~Printers() = default;
     virtual QPrinter &defaultPrinter() = 0;
+    // The job for the print queue that printer stands for (printqueue.h), or nullptr when jobs
+    // are drawn on the printer itself.
+    virtual std::unique_ptr<QueueJob> queueJob(QPrinter &printer) = 0;
 };

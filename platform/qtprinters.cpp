@@ -1,5 +1,7 @@
 #include "qtprinters.h"
 
+#include "printqueue.h"
+
 #include <QPrinter>
 
 QtPrinters::QtPrinters() = default;
@@ -11,4 +13,9 @@ QPrinter &QtPrinters::defaultPrinter()
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
+}
+
+std::unique_ptr<QueueJob> QtPrinters::queueJob(QPrinter &printer)
+{
+    return QueueJob::For(printer);
 }

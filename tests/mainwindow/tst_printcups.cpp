@@ -7,6 +7,7 @@
 #include "corefiles.h"
 #include "pdftext.h"
 #include "printing.h"
+#include "printqueue.h"
 #include "qtdialogs.h"
 #include "whenshown.h"
 #include "windowfixture.h"
@@ -387,7 +388,7 @@ void PrintCupsTest::queuedJobComesOutAsQtPrintsIt()
         printer.setDocName(title);
         const QSet<QString> before = pdfFilesIn(m_outFolder, title);
         if (ours) {
-            QVERIFY(PrintLines(printer, {text}).ok);
+            QVERIFY(PrintLines(printer, printers.queueJob(printer).get(), {text}).ok);
         } else {
             QPainter painter;
             QVERIFY(painter.begin(&printer));

@@ -81,6 +81,8 @@ private slots:
     void chosenPrinterStays();
     void printFailureReported_data();
     void printFailureReported();
+    void queueRefusalReported_data();
+    void queueRefusalReported();
 
 private:
     QTemporaryDir m_dir;
@@ -201,7 +203,7 @@ void PrintingTest::printedSheet()
     const QString path = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()) + u".pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
     const PrintResult result =
-        PrintLines(pdfPrinter(printer, path), PrintedLines(notebookOf(pages)));
+        PrintLines(pdfPrinter(printer, path), nullptr, PrintedLines(notebookOf(pages)));
     QVERIFY(result.ok);
     QCOMPARE(result.error, PrintResult::Error::None);
 
@@ -216,8 +218,9 @@ void PrintingTest::keepsLeadingSpaces()
 {
     const QString path = m_dir.filePath(u"indent.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
-    QVERIFY(
-        PrintLines(pdfPrinter(printer, path), PrintedLines(notebookOf({u"      indented"_s}))).ok);
+    QVERIFY(PrintLines(pdfPrinter(printer, path), nullptr,
+                       PrintedLines(notebookOf({u"      indented"_s})))
+                .ok);
     const std::optional<PdfDocument> pdf = readPdf(path);
     QVERIFY(pdf);
     const QList<PdfLine> lines = pdf->sheets.value(0).lines;
@@ -246,7 +249,7 @@ void PrintingTest::longPageSpansSheets()
     const QMarginsF margins(72, 36, 54, 90);
     QVERIFY(printer.setPageMargins(margins, QPageLayout::Point));
     const Notebook notebook = notebookOf({numbered.join(u"\r\n"_s), longLine.join(u' '), token});
-    QVERIFY(PrintLines(pdfPrinter(printer, path), PrintedLines(notebook)).ok);
+    QVERIFY(PrintLines(pdfPrinter(printer, path), nullptr, PrintedLines(notebook)).ok);
 
     const std::optional<PdfDocument> pdf = readPdf(path);
     QVERIFY(pdf);
@@ -284,7 +287,7 @@ void PrintingTest::cannotStart()
     const QString path = m_dir.filePath(u"no such folder/printed.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    const PrintResult result = PrintLines(pdfPrinter(printer, path), {Title});
+    const PrintResult result = PrintLines(pdfPrinter(printer, path), nullptr, {Title});
     QVERIFY(!result.ok);
     QCOMPARE(result.error, PrintResult::Error::NotStarted);
     QVERIFY(result.toFile);
@@ -508,6 +511,36 @@ void PrintingTest::printFailureReported()
     QCOMPARE(shown.at(1).icon, Dialogs::Icon::Warning);
     QCOMPARE(shown.at(1).text, message.arg(missing));
     QVERIFY(!QFile::exists(missing));
+    QCOMPARE(fixture.page(1), u"text"_s);
+}
+
+void PrintingTest::queueRefusalReported_data()
+{
+    QTest::addColumn<QString>("languageCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("fin") << u"fin"_s << NotWrittenFinnish;
+    QTest::newRow("usa") << u"usa"_s << NotWrittenEnglish;
+}
+
+// A print queue that refuses the job, once it was drawn whole, has its reason told after the
+// program's own words.
+void PrintingTest::queueRefusalReported()
+{
+    QFETCH(QString, languageCode);
+    QFETCH(QString, message);
+    WindowFixture fixture(settingsWithLanguage(languageCode));
+    fixture.showPage(1, u"text"_s);
+    const QString reason = u"The printer is paused."_s;
+    fixture.test.printers.queueRefusal = reason;
+    fixture.test.dialogs.queueConfirm();
+    fixture.window->mnuTulosta_Click();
+
+    QCOMPARE(fixture.test.printers.submitted, 1);
+    const QList<ScriptedDialogs::Shown> shown = fixture.test.dialogs.shown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(1).kind, ScriptedDialogs::Shown::Kind::Message);
+    QCOMPARE(shown.at(1).icon, Dialogs::Icon::Warning);
+    QCOMPARE(shown.at(1).text, message.arg(fixture.test.printers.pdfPath()) + u"\n\n"_s + reason);
     QCOMPARE(fixture.page(1), u"text"_s);
 }
 

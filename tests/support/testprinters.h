@@ -5,10 +5,13 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
 // A printer that writes PDF to a file of the test's choosing, made on first use as the real one.
+// With a refusal set, it stands for a print queue that refuses every job with that reason once
+// the job was drawn; the queue draws the job on the PDF file.
 class PdfPrinters : public Printers
 {
 public:
@@ -16,6 +19,10 @@ public:
     ~PdfPrinters() override;
 
     QPrinter &defaultPrinter() override;
+    std::unique_ptr<QueueJob> queueJob(QPrinter &printer) override;
+    std::optional<QString> queueRefusal;
+    // The jobs handed to the queue.
+    int submitted = 0;
     bool made() const { return m_printer != nullptr; }
     const QString &pdfPath() const { return m_pdfPath; }
 
