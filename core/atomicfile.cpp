@@ -29,14 +29,14 @@ QString systemReason(int error)
 
 const QString NotRegular = u"Not a regular file"_s;
 
-FileWriteResult failure(QString reason, FileErrorCause cause, QString recoveryCopy = {})
+FileWriteResult failure(QString reason, FileErrorCause cause, QString saveBackup = {})
 {
-    return {false, std::move(reason), cause, std::move(recoveryCopy), {}};
+    return {false, std::move(reason), cause, std::move(saveBackup), {}};
 }
 
-FileWriteResult failure(int error, QString recoveryCopy = {})
+FileWriteResult failure(int error, QString saveBackup = {})
 {
-    return failure(systemReason(error), CauseOfError(error), std::move(recoveryCopy));
+    return failure(systemReason(error), CauseOfError(error), std::move(saveBackup));
 }
 
 // A write beyond the file size limit (ulimit -f) would end the program with SIGXFSZ, and with it
@@ -296,7 +296,7 @@ int copyInto(int target, const Handle &from)
 
 // The road for a file that a replacement would lose something of; see atomicfile.h.
 FileWriteResult writeInPlace(const QString &target, const struct stat &old,
-                             const FilePieces &content, const QString &recoveryCopy)
+                             const FilePieces &content, const QString &saveBackup)
 {
     // Opened first, without cutting it, so that a file that may not be written is refused
     // before anything else happens. Opening does not wait for a pipe's reader, and the file
@@ -313,9 +313,9 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
         return failure(u"The file was replaced while it was being saved"_s,
                        FileErrorCause::ReplacedWhileSaving);
 
-    const QFileInfo copyFile(recoveryCopy);
+    const QFileInfo copyFile(saveBackup);
     if (copyFile.isRelative())
-        return failure(u"No folder for a recovery copy"_s, FileErrorCause::NoRecoveryFolder);
+        return failure(u"No folder for a save backup"_s, FileErrorCause::NoBackupFolder);
     // The copy's folder is the user's data folder, and the copy is theirs alone.
     const QString copyFolder = copyFile.absolutePath();
     const QByteArray copyName = EncodeFileName(copyFile.fileName());
@@ -326,7 +326,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
         return copy;
     }
     // The note names the file as the system does, so that a name of any bytes is found again.
-    const QString noteName = QFileInfo(InPlaceNotePath(recoveryCopy)).fileName();
+    const QString noteName = QFileInfo(InPlaceNotePath(saveBackup)).fileName();
     const QByteArray note = EncodeFileName(target);
     if (FileWriteResult written = folder.write(noteName, OnePiece(note)); !written.ok) {
         folder.remove(copyFile.fileName());
@@ -341,7 +341,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     if (error == 0)
         error = syncAndClose(file);
     if (error != 0)
-        return failure(error, recoveryCopy);
+        return failure(error, saveBackup);
     folder.remove(copyFile.fileName());
     folder.remove(noteName);
     return {true, {}, FileErrorCause::Other, {}, {}};
@@ -475,14 +475,13 @@ FilePieces OnePiece(QByteArrayView data)
     };
 }
 
-FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
-                                const QString &recoveryCopy)
+FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data, const QString &saveBackup)
 {
-    return WriteFileSafely(path, OnePiece(data), recoveryCopy);
+    return WriteFileSafely(path, OnePiece(data), saveBackup);
 }
 
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
-                                const QString &recoveryCopy)
+                                const QString &saveBackup)
 {
     ignoreFileSizeSignal();
     const QString target = finalTarget(path);
@@ -496,7 +495,7 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
         return failure(NotRegular, FileErrorCause::NotRegularFile);
 
     if (exists && old.st_nlink > 1)
-        return writeInPlace(target, old, content, recoveryCopy);
+        return writeInPlace(target, old, content, saveBackup);
     const Handle folder = openFolderOf(target);
     if (folder.get() < 0)
         return failure(errno);
@@ -507,16 +506,16 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
     case Replaced::Done:
         return {true, {}, FileErrorCause::Other, {}, {}};
     case Replaced::NotKeepable:
-        return writeInPlace(target, old, content, recoveryCopy);
+        return writeInPlace(target, old, content, saveBackup);
     case Replaced::Failed:
         break;
     }
     return failure(replaced.error);
 }
 
-QString InPlaceNotePath(const QString &recoveryCopy)
+QString InPlaceNotePath(const QString &saveBackup)
 {
-    return recoveryCopy + u".file"_s;
+    return saveBackup + u".file"_s;
 }
 
 FileReadError ReadErrorOf(int error)

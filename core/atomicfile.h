@@ -16,7 +16,7 @@
 //   group and mode and replaces it only once it is complete and on disk;
 // - where that would lose something the file has (the folder takes no new file, the file has
 //   more than one name, or its owner or group cannot be given to a new file), in place: the new
-//   content first goes whole to a recovery copy, which is synced; then the file is cut, written
+//   content first goes whole to a save backup, which is synced; then the file is cut, written
 //   and synced; then the copy is removed.
 // Only regular files are written: a pipe, a device or a folder at the path (or at the end of a
 // symbolic link) is refused and left alone. A symbolic link stays, and its target is written.
@@ -39,9 +39,9 @@ enum class FileErrorCause {
     NotAFolder,
     TooManyLinks,
     // Not the system's: the file gave way to another while it was being written in place, and an
-    // in-place write was asked for with no folder to keep its recovery copy in.
+    // in-place write was asked for with no folder to keep its save backup in.
     ReplacedWhileSaving,
-    NoRecoveryFolder,
+    NoBackupFolder,
 };
 
 // The cause of a system error number (errno); Other for 0 and every number not named above.
@@ -52,11 +52,11 @@ struct FileWriteResult
     bool ok = false;
     QString error; // the system's reason when !ok
     FileErrorCause cause = FileErrorCause::Other;
-    // When an in-place write failed after the file was cut: the recovery copy, which holds the
+    // When an in-place write failed after the file was cut: the save backup, which holds the
     // new content whole. Empty otherwise.
-    QString recoveryCopy;
+    QString saveBackup;
     // When the write failed in another folder than the file's own (the one of an in-place
-    // write's recovery copy): that folder. Empty otherwise.
+    // write's save backup): that folder. Empty otherwise.
     QString failedFolder;
 };
 
@@ -69,18 +69,18 @@ using FilePieces = std::function<PieceSource()>;
 // The content in one piece; data must outlive the writing.
 FilePieces OnePiece(QByteArrayView data);
 
-// Writes the file at path as described above; recoveryCopy is where an in-place write keeps its
+// Writes the file at path as described above; saveBackup is where an in-place write keeps its
 // copy, and without one a file that only an in-place write would keep whole is not written.
-// After a failure that names no recovery copy, the file is as it was. Once its copy is whole, an
+// After a failure that names no save backup, the file is as it was. Once its copy is whole, an
 // in-place write leaves a note beside it naming the file (InPlaceNotePath), and removes the note
 // only after the copy: a note is left by a write that did not finish, and its copy is whole.
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
-                                const QString &recoveryCopy);
+                                const QString &saveBackup);
 FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
-                                const QString &recoveryCopy);
+                                const QString &saveBackup);
 
 // The note beside an in-place write's copy: the file's path as the system names it.
-QString InPlaceNotePath(const QString &recoveryCopy);
+QString InPlaceNotePath(const QString &saveBackup);
 
 struct FileReadError
 {
@@ -100,7 +100,7 @@ inline constexpr qint64 LargestReadableFile = qint64(512) << 20;
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path);
 
 // A folder of the program's own inside the user's data folder (the recovery copies of unsaved
-// changes, an in-place write's recovery copy), whose files are the user's alone: each is mode
+// changes, an in-place write's save backup), whose files are the user's alone: each is mode
 // 0600 and each folder made for them 0700, whatever the umask, and nothing in it is written,
 // read or removed through a symbolic link. The data folder itself is reached as its path says,
 // as the user may keep it anywhere; below it, a link, anything but a folder, or a folder of

@@ -92,9 +92,9 @@ NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &noteb
 {
     qsizetype replaced = 0;
     const FileWriteResult written = WriteFileSafely(path, NotebookFilePieces(notebook, &replaced),
-                                                    InPlaceCopyPath(dataFolder, path));
-    return {written.ok, written.error,        written.cause,
-            replaced,   written.recoveryCopy, written.failedFolder};
+                                                    SaveBackupPath(dataFolder, path));
+    return {written.ok, written.error,      written.cause,
+            replaced,   written.saveBackup, written.failedFolder};
 }
 
 NotebookReadResult ReadNotebookBytes(const QByteArray &bytes, Notebook &notebook,

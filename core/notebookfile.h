@@ -19,13 +19,13 @@ struct NotebookWriteResult
     QString error; // the system's reason when !ok
     FileErrorCause cause = FileErrorCause::Other;
     qsizetype replaced = 0; // characters written as "?"
-    QString recoveryCopy;   // a complete copy of the notebook when a failed write left one
+    QString saveBackup;     // a complete copy of the notebook when a failed write left one
     QString failedFolder;   // the folder a write failed in when not the file's own
 };
 
 // Writes all 20 pages so that the old file or the new one is whole at every moment (see
 // WriteFileSafely); the notebook itself is not changed. An in-place write keeps its recovery
-// copy in dataFolder (InPlaceCopyPath); without one, a file that only an in-place write would
+// copy in dataFolder (SaveBackupPath); without one, a file that only an in-place write would
 // keep whole is not written.
 NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook,
                                       const QString &dataFolder = {});

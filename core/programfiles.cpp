@@ -24,7 +24,7 @@ QString UserDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-QString InPlaceCopyPath(const QString &dataFolder, const QString &target)
+QString SaveBackupPath(const QString &dataFolder, const QString &target)
 {
     if (dataFolder.isEmpty())
         return {};

@@ -15,4 +15,4 @@ QString UserDataFolder();
 // itself is whole again (see WriteFileSafely): a name of its own for each target in the data
 // folder, short whatever the target's name, and ending in the target's suffix so that the copy
 // opens as what it is. Empty when there is no data folder.
-QString InPlaceCopyPath(const QString &dataFolder, const QString &target);
+QString SaveBackupPath(const QString &dataFolder, const QString &target);

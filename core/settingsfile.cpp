@@ -84,5 +84,5 @@ QByteArray SettingsBytes(const Settings &settings)
 FileWriteResult WriteSettings(const QString &path, const Settings &settings,
                               const QString &dataFolder)
 {
-    return WriteFileSafely(path, SettingsBytes(settings), InPlaceCopyPath(dataFolder, path));
+    return WriteFileSafely(path, SettingsBytes(settings), SaveBackupPath(dataFolder, path));
 }

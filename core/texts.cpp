@@ -47,7 +47,7 @@ constexpr Wording<Text> Wordings[] = {
      u"you want to replace it with this notebook?"},
     {Text::NotSaved, u"Tiedostoa %1 ei voitu tallentaa.\n\n%2",
      u"The file %1 could not be saved.\n\n%2"},
-    {Text::NotSavedCopyKept,
+    {Text::NotSavedBackupKept,
      u"Tiedostoa %1 ei voitu tallentaa.\n\n%2\n\nKoko vihko on tallessa tiedostossa %3.",
      u"The file %1 could not be saved.\n\n%2\n\nThe whole notebook is kept in the file %3."},
     {Text::NotOpened, u"Tiedostoa %1 ei voitu avata.\n\n%2",
@@ -84,7 +84,7 @@ constexpr Wording<Text> Wordings[] = {
      u"short. The whole notebook is kept in the file %2. Do you want to write it into %1? If you "
      u"answer No, the file stays as it is and so does the copy."},
     {Text::InFolder, u"Tallennuksen varakopiota ei voitu kirjoittaa kansioon %1: %2",
-     u"The save's recovery copy could not be written to the folder %1: %2"},
+     u"The save backup could not be written to the folder %1: %2"},
     {Text::LockNotUsable,
      u"Ohjelma ei voi käyttää lukkotiedostoa %1, joten se ei huomaa, jos samassa kansiossa on "
      u"käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti. Jos muita kopioita ei ole "
@@ -147,13 +147,13 @@ constexpr Wording<FileErrorCause> CauseWordings[] = {
      u"Too many levels of symbolic links"},
     {FileErrorCause::ReplacedWhileSaving, u"Tiedoston tilalle tuli toinen tallennuksen aikana",
      u"The file was replaced while it was being saved"},
-    {FileErrorCause::NoRecoveryFolder, u"Varakopiolle ei ole kansiota",
-     u"No folder for a recovery copy"},
+    {FileErrorCause::NoBackupFolder, u"Varakopiolle ei ole kansiota",
+     u"No folder for a save backup"},
 };
 
 static_assert(inKeyOrder(Wordings, Text::PageSelectorName),
               "every Text has its row, in the order of the enum");
-static_assert(inKeyOrder(CauseWordings, FileErrorCause::NoRecoveryFolder),
+static_assert(inKeyOrder(CauseWordings, FileErrorCause::NoBackupFolder),
               "every FileErrorCause has its row, in the order of the enum");
 
 } // namespace

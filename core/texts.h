@@ -23,21 +23,21 @@ enum class Text {
     FileFilter,
     MenuFormCaption,
 
-    SaveQuestion,      // %1 the notebook's path
-    ChangedElsewhere,  // %1 the notebook's path
-    NotSaved,          // %1 the path, %2 the system's reason
-    NotSavedCopyKept,  // %1 the path, %2 the system's reason, %3 the recovery copy
-    NotOpened,         // %1 the path, %2 the system's reason
-    EndedEarlyOnePage, // %1 the path
-    EndedEarlyPages,   // %1 the path, %2 the pages found
-    LongLines,         // %1 the path, %2 the longest line that is edited
-    ReplacedOne,       // %1 the path
-    ReplacedMany,      // %1 the path, %2 the characters replaced
-    RestoreQuestion,   // %1 the path, %2 the time the changes were kept
-    UnfinishedSave,    // %1 the path, %2 the whole copy
-    InFolder,          // %1 the folder, %2 the reason
-    LockNotUsable,     // %1 the lock file
-    CopyNotAnswering,  // %1 the lock file
+    SaveQuestion,       // %1 the notebook's path
+    ChangedElsewhere,   // %1 the notebook's path
+    NotSaved,           // %1 the path, %2 the system's reason
+    NotSavedBackupKept, // %1 the path, %2 the system's reason, %3 the save backup
+    NotOpened,          // %1 the path, %2 the system's reason
+    EndedEarlyOnePage,  // %1 the path
+    EndedEarlyPages,    // %1 the path, %2 the pages found
+    LongLines,          // %1 the path, %2 the longest line that is edited
+    ReplacedOne,        // %1 the path
+    ReplacedMany,       // %1 the path, %2 the characters replaced
+    RestoreQuestion,    // %1 the path, %2 the time the changes were kept
+    UnfinishedSave,     // %1 the path, %2 the whole copy
+    InFolder,           // %1 the folder, %2 the reason
+    LockNotUsable,      // %1 the lock file
+    CopyNotAnswering,   // %1 the lock file
 
     NoPrinter,
     FileNotStarted,    // %1 the file printed to

@@ -118,14 +118,14 @@ bool NotebookSession::writeNotebook(const QString &path, ReplacedNotice notice)
     const NotebookWriteResult written = WriteNotebookFile(path, upToDate(), m_dataFolder);
     // An in-place write that failed after cutting the file has changed it itself; the next Save
     // has no other program's change to ask about.
-    if (written.ok || !written.recoveryCopy.isEmpty())
+    if (written.ok || !written.saveBackup.isEmpty())
         m_fileAsLastSeen = IdentityOfFile(path);
     if (!written.ok) {
         const QString reason =
             ReasonIn(m_language, written.cause, written.error, written.failedFolder);
-        tell(written.recoveryCopy.isEmpty()
+        tell(written.saveBackup.isEmpty()
                  ? text(Text::NotSaved).arg(path, reason)
-                 : text(Text::NotSavedCopyKept).arg(path, reason, written.recoveryCopy),
+                 : text(Text::NotSavedBackupKept).arg(path, reason, written.saveBackup),
              Dialogs::Icon::Critical);
         return false;
     }
@@ -281,7 +281,7 @@ void NotebookSession::offerUnfinishedSaves()
         }
         if (const FileWriteResult written = FinishSave(save); !written.ok) {
             const QString reason = ReasonIn(m_language, written.cause, written.error);
-            tell(text(Text::NotSavedCopyKept).arg(save.file, reason, save.copy),
+            tell(text(Text::NotSavedBackupKept).arg(save.file, reason, save.copy),
                  Dialogs::Icon::Critical);
         }
     }

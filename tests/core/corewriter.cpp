@@ -5,7 +5,7 @@
 //
 //   core_writer notebook PATH SIZE [LIMIT [DATA]]   page 1 holds SIZE letters; LIMIT caps the
 //                                                  file size ("-" for no cap); an in-place write
-//                                                  keeps its recovery copy in the folder DATA
+//                                                  keeps its save backup in the folder DATA
 //   core_writer settings PATH [DATA]
 //   core_writer read PATH
 //   core_writer keep DATA FOLDER                   keeps a recovery copy of a notebook for the

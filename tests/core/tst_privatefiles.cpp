@@ -205,12 +205,12 @@ private slots:
             QSKIP("strace cannot trace here (ptrace is not permitted)");
         if (what == u"in place") {
             QVERIFY2(result->output.contains(u"Input/output error"_s), qPrintable(result->output));
-            QVERIFY(QFile::exists(InPlaceCopyPath(m_data, notebook)));
+            QVERIFY(QFile::exists(SaveBackupPath(m_data, notebook)));
         } else {
             QVERIFY2(result->exitCode == 0, qPrintable(result->output));
         }
         if (what == u"saved in place")
-            QVERIFY(!QFile::exists(InPlaceCopyPath(m_data, notebook)));
+            QVERIFY(!QFile::exists(SaveBackupPath(m_data, notebook)));
 
         // Every folder the writer made: from .local on.
         QVERIFY(QFileInfo::exists(m_data));
@@ -279,7 +279,7 @@ private slots:
         const QString link =
             QString(planted)
                 .replace(u"%store"_s, store)
-                .replace(u"%inplace"_s, QFileInfo(InPlaceCopyPath(m_data, notebook)).fileName())
+                .replace(u"%inplace"_s, QFileInfo(SaveBackupPath(m_data, notebook)).fileName())
                 .prepend(m_data + u'/');
         QDir(link).removeRecursively();
         QFile::remove(link);
@@ -352,7 +352,7 @@ private slots:
         if (!linked && ::geteuid() != 0)
             QSKIP("files of another user need root");
         QVERIFY(QDir().mkpath(m_data));
-        const QString copy = InPlaceCopyPath(m_data, victim());
+        const QString copy = SaveBackupPath(m_data, victim());
         const QString note = InPlaceNotePath(copy);
         if (linked) {
             const QString elsewhere = m_outside + u"/note"_s;

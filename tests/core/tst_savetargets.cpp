@@ -54,7 +54,7 @@ class SaveTargetsTest : public QObject
 
     QTemporaryDir m_dir;
     QString m_folder; // where the file is saved
-    QString m_data;   // where an in-place write keeps its recovery copy
+    QString m_data;   // where an in-place write keeps its save backup
     const QByteArray m_old = records({"the old notebook\r\nwith two lines", "page two"});
     int m_checked = 0;
 
@@ -123,7 +123,7 @@ private slots:
         const NotebookWriteResult notebook = WriteNotebookFile(target, newNotebook(10), m_data);
         QVERIFY(!notebook.ok);
         QCOMPARE(notebook.error, u"Not a regular file"_s);
-        QVERIFY(notebook.recoveryCopy.isEmpty());
+        QVERIFY(notebook.saveBackup.isEmpty());
         const FileWriteResult settings = WriteSettings(target, Settings{}, m_data);
         QVERIFY(!settings.ok);
         QCOMPARE(settings.error, u"Not a regular file"_s);
@@ -189,17 +189,17 @@ private slots:
         ++m_checked;
     }
 
-    void inPlaceWithoutARecoveryCopy_data()
+    void inPlaceWithoutASaveBackup_data()
     {
         QTest::addColumn<QString>("data"); // relative to the test's folder; empty for none
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no data folder") << QString() << u"No folder for a recovery copy"_s;
+        QTest::newRow("no data folder") << QString() << u"No folder for a save backup"_s;
         QTest::newRow("data folder below a file") << u"vihko.vhk/data"_s << u"Not a directory"_s;
     }
 
     // A file that only an in-place write would keep whole is not written at all when its
-    // recovery copy cannot be made: the old file stays, with both its names.
-    void inPlaceWithoutARecoveryCopy()
+    // save backup cannot be made: the old file stays, with both its names.
+    void inPlaceWithoutASaveBackup()
     {
         QFETCH(QString, data);
         QFETCH(QString, reason);
@@ -214,7 +214,7 @@ private slots:
         QVERIFY2(written.error.endsWith(reason), qPrintable(written.error));
         // The message names the folder that failed, not the notebook's own.
         QCOMPARE(written.failedFolder, dataFolder);
-        QVERIFY(written.recoveryCopy.isEmpty());
+        QVERIFY(written.saveBackup.isEmpty());
         QCOMPARE(fileBytes(path()), m_old);
         QCOMPARE(fileBytes(other), m_old);
         QCOMPARE(entries(m_folder), (QStringList{u"other-name.vhk"_s, u"vihko.vhk"_s}));
@@ -342,7 +342,7 @@ private slots:
         if (strace.isEmpty())
             QSKIP("strace is not installed; scripts/install-deps test installs it");
         const QString other = m_folder + u"/other-name.vhk"_s;
-        const QString copy = InPlaceCopyPath(m_data, path());
+        const QString copy = SaveBackupPath(m_data, path());
         // Large enough for many writes, so that kills fall between them too.
         constexpr int Size = 600'000;
         const QByteArray newBytes = writerBytes(Size);
@@ -371,7 +371,7 @@ private slots:
             const bool copyWhole = fileBytes(copy) == newBytes;
             QVERIFY2(fileWhole || copyWhole,
                      qPrintable(u"kill at %1: the file holds %2 bytes of neither notebook and the "
-                                u"recovery copy is not whole"_s.arg(step.arg(when))
+                                u"save backup is not whole"_s.arg(step.arg(when))
                                     .arg(found.size())));
             QCOMPARE(fileBytes(other), found);
             ++m_checked;

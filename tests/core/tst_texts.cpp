@@ -74,9 +74,9 @@ private slots:
             << FileErrorCause::ReplacedWhileSaving
             << u"Tiedoston tilalle tuli toinen tallennuksen aikana"_s
             << u"The file was replaced while it was being saved"_s;
-        QTest::newRow("no recovery folder")
-            << FileErrorCause::NoRecoveryFolder << u"Varakopiolle ei ole kansiota"_s
-            << u"No folder for a recovery copy"_s;
+        QTest::newRow("no backup folder")
+            << FileErrorCause::NoBackupFolder << u"Varakopiolle ei ole kansiota"_s
+            << u"No folder for a save backup"_s;
         QTest::newRow("too large")
             << FileErrorCause::TooLarge << u"Tiedosto on liian suuri"_s << u"File too large"_s;
         QTest::newRow("no memory")
@@ -119,7 +119,7 @@ private slots:
                  u"Tallennuksen varakopiota ei voitu kirjoittaa kansioon /home/a/data: Levyllä ei "
                  u"ole tilaa"_s);
         QCOMPARE(ReasonIn(Language::English, FileErrorCause::Other, u"Odd error"_s, u"/d"_s),
-                 u"The save's recovery copy could not be written to the folder /d: Odd error"_s);
+                 u"The save backup could not be written to the folder /d: Odd error"_s);
     }
 
     void commonReasonsInTheProgramsWords()

@@ -147,7 +147,7 @@ private slots:
     }
 
     // An immutable file cannot be written at all. A writable file in an immutable folder is
-    // written in place, through a recovery copy that is gone again afterwards.
+    // written in place, through a save backup that is gone again afterwards.
     void immutable()
     {
         QFETCH(bool, folder);
@@ -160,13 +160,13 @@ private slots:
         const NotebookWriteResult notebook = WriteNotebookFile(path(), newNotebook(10), data);
         QCOMPARE(notebook.ok, folder);
         QCOMPARE(notebook.error.isEmpty(), folder);
-        QVERIFY(notebook.recoveryCopy.isEmpty());
+        QVERIFY(notebook.saveBackup.isEmpty());
         if (!folder)
             QCOMPARE(notebook.cause, FileErrorCause::NoPermission);
         if (folder) {
             QCOMPARE(fileBytes(path()), NotebookFileBytes(newNotebook(10)).bytes);
             QCOMPARE(folderEntries(), QStringList{u"vihko.vhk"_s});
-            QVERIFY(!QFileInfo::exists(InPlaceCopyPath(data, path())));
+            QVERIFY(!QFileInfo::exists(SaveBackupPath(data, path())));
         }
         const FileWriteResult settings = WriteSettings(path(), Settings{}, data);
         QCOMPARE(settings.ok, folder);
@@ -176,7 +176,7 @@ private slots:
         if (folder) {
             QCOMPARE(fileBytes(path()), SettingsBytes(Settings{}));
             QCOMPARE(folderEntries(), QStringList{u"vihko.vhk"_s});
-            QVERIFY(!QFileInfo::exists(InPlaceCopyPath(data, path())));
+            QVERIFY(!QFileInfo::exists(SaveBackupPath(data, path())));
         } else {
             QVERIFY(oldFileIntact());
         }

@@ -131,7 +131,7 @@ void SaveFaults::saveAsOntoWhatIsNotAFile()
     ++m_checked;
 }
 
-// Both names see the saved notebook, and the recovery copy of the in-place write is gone.
+// Both names see the saved notebook, and the save backup of the in-place write is gone.
 void SaveFaults::notebookWithTwoNames()
 {
     WindowFixture f;
@@ -150,7 +150,7 @@ void SaveFaults::notebookWithTwoNames()
     QCOMPARE(corefiles::fileBytes(other), saved);
     QCOMPARE(statusOf(path).st_ino, inode);
     QCOMPARE(statusOf(path).st_nlink, nlink_t(2));
-    QVERIFY(!QFileInfo::exists(InPlaceCopyPath(f.dataFolder(), path)));
+    QVERIFY(!QFileInfo::exists(SaveBackupPath(f.dataFolder(), path)));
     ++m_checked;
 }
 
@@ -210,7 +210,7 @@ void SaveFaults::fileSizeLimitOnTheRunningProgram()
 }
 
 // A file with two names on a disk that fills up while it is written in place: the message names
-// the recovery copy, which holds the whole notebook, and the notebook stays modified.
+// the save backup, which holds the whole notebook, and the notebook stays modified.
 void SaveFaults::inPlaceWriteOnAFullDisk()
 {
     WindowFixture f(English);
@@ -246,7 +246,7 @@ void SaveFaults::inPlaceWriteOnAFullDisk()
     f.showPage(2, QString(30'000, u'n'));
     f.window->mnuTallenna_Click();
 
-    const QString copy = InPlaceCopyPath(f.dataFolder(), path);
+    const QString copy = SaveBackupPath(f.dataFolder(), path);
     QCOMPARE(f.test.dialogs.shown().size(), 1);
     QCOMPARE(f.test.dialogs.shown()[0].text,
              u"The file %1 could not be saved.\n\nNo space left on device\n\nThe whole notebook is "

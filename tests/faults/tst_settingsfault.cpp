@@ -157,7 +157,7 @@ void SettingsFaultTest::runsAndEndsNormally()
 }
 
 // A writable asetus.ini in a program folder that takes no new file (chattr +i) is written in
-// place; the recovery copy the write keeps meanwhile is gone afterwards.
+// place; the save backup the write keeps meanwhile is gone afterwards.
 void SettingsFaultTest::writableFileInImmutableFolder()
 {
     QTemporaryDir dir;
@@ -175,7 +175,7 @@ void SettingsFaultTest::writableFileInImmutableFolder()
         run.window->mnuKieli_Click();
         QVERIFY(run.window->close());
         QVERIFY(run.test.dialogs.shown().isEmpty());
-        QVERIFY(!QFileInfo::exists(InPlaceCopyPath(run.dataFolder(), settings)));
+        QVERIFY(!QFileInfo::exists(SaveBackupPath(run.dataFolder(), settings)));
     }
     ++m_runs;
     QCOMPARE(corefiles::fileBytes(settings), QByteArray("fin\r\n255\r\n65280\r\n"));

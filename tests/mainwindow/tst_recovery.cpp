@@ -362,7 +362,7 @@ private slots:
         const QString target = f.folder.filePath(u"kesken.vhk"_s);
         const QByteArray whole = corefiles::records({"koko vihko"});
         const QByteArray cut = whole.left(7);
-        const QString copy = InPlaceCopyPath(f.dataFolder(), target);
+        const QString copy = SaveBackupPath(f.dataFolder(), target);
         QVERIFY(QDir().mkpath(f.dataFolder()));
         QVERIFY(corefiles::putBytes(target, cut));
         QVERIFY(corefiles::putBytes(copy, whole));
