@@ -140,6 +140,10 @@ private slots:
                pagesWith({{9, u"ab ab\r\nab"_s}}), u"ab"_s, {9, 100}, previous, true, u"9 @6+2"_s);
         addRow("overlapping hits one after another", pagesWith({{3, u"aaaa"_s}}), u"aaa"_s, {3, 1},
                next, true, u"3 @1+3"_s);
+        const QStringList deep = pagesWith({{12, u"abc\r\n"_s.repeated(20'000) + u"Kissa"_s}});
+        addRow("deep in a long page", deep, u"kISSA"_s, {1, 0}, next, false, u"12 @80000+5"_s);
+        addRow("deep in a long page backwards", deep, u"kissa"_s, {13, 0}, previous, false,
+               u"12 @80000+5"_s);
         addRow("a position before the page's start", cats, u"kissa"_s, {1, -5}, next, true,
                u"1 @0+5"_s);
 
