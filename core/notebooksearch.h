@@ -48,9 +48,9 @@ enum class FindDirection {
 };
 
 // The hit from `from` in the given direction, going round the notebook once; nothing when the
-// text is empty, has no hit, or `from` names no page. A position past the page's end counts as
-// its end. The notebook is searched as it is: a caller whose editor holds a page's newer text
-// stores it first.
+// text is empty, has no hit, or `from` names no page. A position before the page's start counts
+// as its start and one past its end as its end. The notebook is searched as it is: a caller
+// whose editor holds a page's newer text stores it first.
 std::optional<NotebookHit> FindInNotebook(const Notebook &notebook, QStringView text,
                                           PagePlace from, FindDirection direction,
                                           Qt::CaseSensitivity caseSensitivity);
