@@ -5,7 +5,6 @@
 
 #include "notebooksession.h"
 #include "ohjelma.h"
-#include "pageeditor.h"
 
 void Ohjelma::mnuUusi_Click()
 {

@@ -2,7 +2,6 @@
 
 #include "aboutbox.h"
 #include "captiontable.h"
-#include "editortext.h"
 #include "menuform.h"
 #include "notebooksession.h"
 #include "pageeditor.h"
@@ -141,6 +140,18 @@ QList<QAction *> createMenus(Ohjelma &window, QMenuBar &bar, const QString &swit
                                    {MenuCommand::Id::Kieli, u"Ctrl+T", u"mnuMuokkaaViiva"}));
     }
     return commands;
+}
+
+// While a dialog waits for an answer, the command that showed it is not finished; the file waits
+// for it rather than change the notebook under that command.
+void openWhenNoDialog(Ohjelma &window, const QString &path)
+{
+    if (QApplication::activeModalWidget() == nullptr) {
+        window.OpenFile(path);
+        return;
+    }
+    QTimer::singleShot(DialogPollMilliseconds, &window,
+                       [&window, path] { openWhenNoDialog(window, path); });
 }
 
 template<typename T> T *named(T *widget, const QString &name)
@@ -342,18 +353,7 @@ void Ohjelma::TakeHandedFile(const QString &path)
     raise();
     activateWindow();
     if (!path.isEmpty())
-        openWhenNoDialog(path);
-}
-
-// While a dialog waits for an answer, the command that showed it is not finished; the file waits
-// for it rather than change the notebook under that command.
-void Ohjelma::openWhenNoDialog(const QString &path)
-{
-    if (QApplication::activeModalWidget() == nullptr) {
-        OpenFile(path);
-        return;
-    }
-    QTimer::singleShot(DialogPollMilliseconds, this, [this, path] { openWhenNoDialog(path); });
+        openWhenNoDialog(*this, path);
 }
 
 void Ohjelma::closeEvent(QCloseEvent *event)

@@ -107,7 +107,6 @@ private:
     void Teksti_MouseDown(Qt::MouseButton button);
     bool Teksti_Drop(QDropEvent *event);
     bool Teksti_KeyDown(const QKeyEvent &key);
-    void openWhenNoDialog(const QString &path);
     void ApplyCaptions(Language language);
     // The language from now on: of the menus, the messages, the names screen readers speak and
     // Qt's own dialogs.
