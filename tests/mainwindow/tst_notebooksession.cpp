@@ -1,10 +1,11 @@
-// New, Open, Save, Save As and the save question of the notebook's session, without a window: the
-// page on screen is a stand-in that holds what was typed, the dialogs are scripted and the files
-// are real ones in a temporary program folder; faults are injected with paths that cannot be
-// written.
+// New, Open, Save, Save As, the save question and the questions of a start of the notebook's
+// session, without a window: the page on screen is a stand-in that holds what was typed, the
+// dialogs are scripted and the files are real ones in a temporary program folder and data folder;
+// faults are injected with paths that cannot be written.
 
 #include "notebooksession.h"
 
+#include "atomicfile.h"
 #include "commondialog.h"
 #include "corefiles.h"
 #include "notebook.h"
@@ -81,13 +82,14 @@ struct SessionFixture
     explicit SessionFixture(const QString &code = {})
         : printers(folder.filePath(u"printed.pdf"_s)),
           cmd(dialogs, printers, nullptr, TextIn(Language::None, Text::FileFilter)),
-          session(dialogs, cmd, nullptr, folder.path(), folder.filePath(u"data"_s), page)
+          session(dialogs, cmd, nullptr, folder.path(), dataFolder(), page)
     {
         session.setLanguage(LanguageOf(code));
     }
 
     void type(const QString &text) { page.type(session, text); }
     QString untitled() const { return UntitledPath(folder.path()); }
+    QString dataFolder() const { return folder.filePath(u"data"_s); }
     QString pageText(int number) { return session.upToDate().PageText(number).value_or(QString()); }
 
     // Opens a notebook whose first page holds text and saves it again, as the user would: the
@@ -537,6 +539,59 @@ private slots:
         QCOMPARE(corefiles::fileBytes(other), fileOfFirstPage("one two three"));
         QCOMPARE(corefiles::fileBytes(path), QByteArray("changed elsewhere"));
         QCOMPARE(f.session.upToDate().CurrentPath(), other);
+    }
+
+    void aStartWithoutACopyAsksNothing()
+    {
+        SessionFixture f;
+        f.session.offerRecoveryCopy();
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QVERIFY(!f.session.upToDate().Modified());
+    }
+
+    // A save cut short while it wrote a file in place left the file short and its whole copy in
+    // the data folder: the next start says so and offers to write the copy back. Yes does, and
+    // leaves nothing behind; No leaves the file and the copy, and is not asked again.
+    void unfinishedSaveIsOfferedAtTheNextStart_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(Dialogs::Answer::Yes);
+        QTest::newRow("No") << int(Dialogs::Answer::No);
+    }
+
+    void unfinishedSaveIsOfferedAtTheNextStart()
+    {
+        QFETCH(int, answer);
+        SessionFixture f;
+        const QString target = f.folder.filePath(u"kesken.vhk"_s);
+        const QByteArray whole = corefiles::records({"koko vihko"});
+        const QByteArray cut = whole.left(7);
+        const QString copy = SaveBackupPath(f.dataFolder(), target);
+        QVERIFY(QDir().mkpath(f.dataFolder()));
+        QVERIFY(corefiles::putBytes(target, cut));
+        QVERIFY(corefiles::putBytes(copy, whole));
+        QVERIFY(corefiles::putBytes(InPlaceNotePath(copy), QFile::encodeName(target)));
+
+        f.dialogs.queueAnswer(Dialogs::Answer(answer));
+        f.session.offerUnfinishedSaves();
+        f.session.offerRecoveryCopy();
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        const QString asked = f.dialogs.shown()[0].text;
+        QCOMPARE(f.dialogs.shown()[0].kind, Kind::Question);
+        QVERIFY2(asked.contains(target) && asked.contains(copy), qPrintable(asked));
+
+        const bool yes = answer == int(Dialogs::Answer::Yes);
+        QCOMPARE(corefiles::fileBytes(target), yes ? whole : cut);
+        QCOMPARE(QFile::exists(copy), !yes);
+        QVERIFY(!QFile::exists(InPlaceNotePath(copy)));
+        QVERIFY(!f.session.upToDate().Modified());
+
+        // The next start.
+        NotebookSession next(f.dialogs, f.cmd, nullptr, f.folder.path(), f.dataFolder(), f.page);
+        f.dialogs.clearShown();
+        next.offerUnfinishedSaves();
+        next.offerRecoveryCopy();
+        QVERIFY(f.dialogs.shown().isEmpty());
     }
 };
 

@@ -161,14 +161,6 @@ private slots:
         QCOMPARE(f.test.dialogs.shown().size(), 1);
     }
 
-    void aStartWithoutACopyAsksNothing()
-    {
-        WindowFixture f;
-        f.window->OfferRecoveryCopy();
-        QVERIFY(f.test.dialogs.shown().isEmpty());
-        QVERIFY(!f.window->CurrentNotebook().Modified());
-    }
-
     // A copy that cannot be written (a file stands where the data folder should be) is no reason
     // for a message while typing; Save still writes the notebook, and tells of its own failure.
     void aCopyThatCannotBeWrittenTellsNothing()
@@ -343,48 +335,6 @@ private slots:
         QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Question);
         QCOMPARE(corefiles::fileBytes(path), theirs);
         QVERIFY(f.window->CurrentNotebook().Modified());
-    }
-
-    // A save cut short while it wrote a file in place left the file short and its whole copy in
-    // the data folder: the next start says so and offers to write the copy back. Yes does, and
-    // leaves nothing behind; No leaves the file and the copy, and is not asked again.
-    void unfinishedSaveIsOfferedAtTheNextStart_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << int(Dialogs::Answer::Yes);
-        QTest::newRow("No") << int(Dialogs::Answer::No);
-    }
-
-    void unfinishedSaveIsOfferedAtTheNextStart()
-    {
-        QFETCH(int, answer);
-        WindowFixture f;
-        const QString target = f.folder.filePath(u"kesken.vhk"_s);
-        const QByteArray whole = corefiles::records({"koko vihko"});
-        const QByteArray cut = whole.left(7);
-        const QString copy = SaveBackupPath(f.dataFolder(), target);
-        QVERIFY(QDir().mkpath(f.dataFolder()));
-        QVERIFY(corefiles::putBytes(target, cut));
-        QVERIFY(corefiles::putBytes(copy, whole));
-        QVERIFY(corefiles::putBytes(InPlaceNotePath(copy), QFile::encodeName(target)));
-
-        f.test.dialogs.queueAnswer(Dialogs::Answer(answer));
-        f.window->StartUp(QString());
-        QCOMPARE(f.test.dialogs.shown().size(), 1);
-        const QString asked = f.test.dialogs.shown()[0].text;
-        QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Question);
-        QVERIFY2(asked.contains(target) && asked.contains(copy), qPrintable(asked));
-
-        const bool yes = answer == int(Dialogs::Answer::Yes);
-        QCOMPARE(corefiles::fileBytes(target), yes ? whole : cut);
-        QCOMPARE(QFile::exists(copy), !yes);
-        QVERIFY(!QFile::exists(InPlaceNotePath(copy)));
-        QVERIFY(!f.window->CurrentNotebook().Modified());
-
-        f.startAgain();
-        f.test.dialogs.clearShown();
-        f.window->StartUp(QString());
-        QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
     void anEndFromOutsideWithNothingUnsavedKeepsNoCopy()
