@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <utility>
 
-RecoveryKeeper::RecoveryKeeper(RecoveryStore store, Snapshot snapshot, QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_snapshot(std::move(snapshot))
+RecoveryKeeper::RecoveryKeeper(RecoveryStore store, Snapshot snapshot, RecoveryTiming timing,
+                               QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_snapshot(std::move(snapshot)), m_timing(timing)
 {
     for (QTimer *timer : {&m_pause, &m_deadline}) {
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, &RecoveryKeeper::keepLater);
     }
-    m_pause.setInterval(Pause);
-    m_deadline.setInterval(MaximumDelay);
+    m_pause.setInterval(m_timing.pause);
+    m_deadline.setInterval(m_timing.maximumDelay);
 }
 
 RecoveryKeeper::~RecoveryKeeper()
@@ -62,7 +63,8 @@ void RecoveryKeeper::keepLater()
     taking.start();
     RecoveryCopy copy = m_snapshot();
     const std::chrono::milliseconds took(taking.elapsed());
-    m_deadline.setInterval(std::clamp(took * SnapshotShare, MaximumDelay, LongestDelay));
+    m_deadline.setInterval(
+        std::clamp(took * m_timing.snapshotShare, m_timing.maximumDelay, m_timing.longestDelay));
     QMutexLocker queue(&m_queue);
     m_waiting = std::move(copy);
     m_wake.wakeOne();
