@@ -1,7 +1,8 @@
 # VIHKURA_SANITIZE: builds every target of the project with the sanitizers named, for the
 # presets' asan and tsan builds. "address" is AddressSanitizer together with
 # UndefinedBehaviorSanitizer, "thread" ThreadSanitizer; both stop at the first report, so a test
-# with a finding fails. Qt itself stays as Debian built it.
+# with a finding fails. Qt itself stays as Debian built it. GCC 12's UBSan takes some of Qt's
+# constant expressions for none, so the asan preset builds with clang.
 set(VIHKURA_SANITIZE "" CACHE STRING "Sanitizers for every target: address, thread or none")
 set_property(CACHE VIHKURA_SANITIZE PROPERTY STRINGS "" address thread)
 

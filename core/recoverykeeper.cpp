@@ -1,7 +1,6 @@
 #include "recoverykeeper.h"
 
 #include <QElapsedTimer>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <algorithm>
@@ -24,11 +23,11 @@ RecoveryKeeper::~RecoveryKeeper()
     if (!m_writer)
         return;
     {
-        QMutexLocker queue(&m_queue);
+        const std::scoped_lock queue(m_queue);
         m_stopping = true;
         m_waiting.reset();
-        m_wake.wakeOne();
     }
+    m_wake.notify_one();
     m_writer->wait();
 }
 
@@ -65,25 +64,26 @@ void RecoveryKeeper::keepLater()
     const std::chrono::milliseconds took(taking.elapsed());
     m_deadline.setInterval(
         std::clamp(took * m_timing.snapshotShare, m_timing.maximumDelay, m_timing.longestDelay));
-    QMutexLocker queue(&m_queue);
-    m_waiting = std::move(copy);
-    m_wake.wakeOne();
+    {
+        const std::scoped_lock queue(m_queue);
+        m_waiting = std::move(copy);
+    }
+    m_wake.notify_one();
 }
 
 void RecoveryKeeper::writeWaiting()
 {
-    QMutexLocker queue(&m_queue);
+    std::unique_lock queue(m_queue);
     for (;;) {
-        while (!m_waiting && !m_stopping)
-            m_wake.wait(&m_queue);
+        m_wake.wait(queue, [this] { return m_waiting || m_stopping; });
         if (m_stopping)
             return;
         const RecoveryCopy copy = *std::exchange(m_waiting, std::nullopt);
-        QMutexLocker disk(&m_disk);
+        std::unique_lock disk(m_disk);
         queue.unlock();
         m_store.write(copy);
         disk.unlock();
-        queue.relock();
+        queue.lock();
     }
 }
 
@@ -94,9 +94,9 @@ void RecoveryKeeper::discard()
     m_pause.stop();
     m_deadline.stop();
     m_state = State::Clean;
-    QMutexLocker queue(&m_queue);
+    const std::scoped_lock queue(m_queue);
     m_waiting.reset();
-    QMutexLocker disk(&m_disk);
+    const std::scoped_lock disk(m_disk);
     m_store.remove();
 }
 
@@ -121,9 +121,9 @@ void RecoveryKeeper::writeNow(State after)
     const bool changed = m_state != State::Clean;
     if (changed || after == State::Final)
         m_state = after;
-    QMutexLocker queue(&m_queue);
+    const std::scoped_lock queue(m_queue);
     m_waiting.reset();
-    QMutexLocker disk(&m_disk);
+    const std::scoped_lock disk(m_disk);
     if (changed)
         m_store.write(m_snapshot());
 }

@@ -3,13 +3,13 @@
 #include "recoverycopy.h"
 #include "recoverytiming.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QTimer>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QThread;
@@ -65,10 +65,11 @@ private:
 
     // m_queue guards m_waiting and m_stopping; m_disk is held while the store's files change.
     // Both are taken in this order, so a discard waits for a write under way and no write
-    // lands after it.
-    QMutex m_queue;
-    QMutex m_disk;
-    QWaitCondition m_wake;
+    // lands after it. They are the standard library's, whose every lock and wait
+    // ThreadSanitizer sees: QWaitCondition unlocks and locks a QMutex inside Qt itself.
+    std::mutex m_queue;
+    std::mutex m_disk;
+    std::condition_variable m_wake;
     std::optional<RecoveryCopy> m_waiting;
     bool m_stopping = false;
     std::unique_ptr<QThread> m_writer;
