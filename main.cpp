@@ -61,12 +61,11 @@ int main(int argc, char *argv[])
                      [&window](QSessionManager &) { window.keepRecoveryCopy(); });
 
     // Only the copy that holds the folder's lock gets here, so no two copies share one recovery
-    // copy. A file given on the command line opens once the question about it is answered.
+    // copy. The start-up questions are asked inside the event loop, so that an end request while
+    // one waits ends the program as it does at any other time; a file given on the command line
+    // opens once they are answered.
     window.show();
-    window.offerRecoveryCopy();
-    if (!commandLine.file.isEmpty()) {
-        QMetaObject::invokeMethod(
-            &window, [&] { window.openFile(commandLine.file); }, Qt::QueuedConnection);
-    }
+    QMetaObject::invokeMethod(
+        &window, [&] { window.StartUp(commandLine.file); }, Qt::QueuedConnection);
     return app->exec();
 }

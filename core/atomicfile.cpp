@@ -69,6 +69,16 @@ private:
     int m_handle;
 };
 
+// The content handed over as one piece.
+FilePieces wholeContent(QByteArrayView data)
+{
+    return [data, given = false]() mutable -> std::optional<QByteArrayView> {
+        if (std::exchange(given, true))
+            return std::nullopt;
+        return data;
+    };
+}
+
 // Each step returns 0 when it worked, otherwise the errno of the call that failed.
 int writeAll(int handle, QByteArrayView data)
 {
@@ -299,6 +309,14 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     if (copy.how != Replaced::Done)
         return failure(u"%1: %2"_s.arg(recoveryCopy, systemReason(copy.error)),
                        CauseOfError(copy.error));
+    const QString notePath = InPlaceNotePath(recoveryCopy);
+    const QByteArray note = QFile::encodeName(target);
+    const Replacement written = replaceFile(notePath, wholeContent(note), nullptr, 0600);
+    if (written.how != Replaced::Done) {
+        QFile::remove(recoveryCopy);
+        return failure(u"%1: %2"_s.arg(notePath, systemReason(written.error)),
+                       CauseOfError(written.error));
+    }
 
     int error = ::ftruncate(file.get(), 0) == 0 ? 0 : errno;
     if (error == 0)
@@ -308,6 +326,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     if (error != 0)
         return failure(error, recoveryCopy);
     QFile::remove(recoveryCopy);
+    QFile::remove(notePath);
     return {true, {}, FileErrorCause::Other, {}};
 }
 
@@ -341,15 +360,7 @@ FileErrorCause CauseOfError(int error)
 FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
                                 const QString &recoveryCopy)
 {
-    bool given = false;
-    return WriteFileSafely(
-        path,
-        [&]() -> std::optional<QByteArrayView> {
-            if (std::exchange(given, true))
-                return std::nullopt;
-            return data;
-        },
-        recoveryCopy);
+    return WriteFileSafely(path, wholeContent(data), recoveryCopy);
 }
 
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
@@ -378,6 +389,11 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece
         break;
     }
     return failure(replaced.error);
+}
+
+QString InPlaceNotePath(const QString &recoveryCopy)
+{
+    return recoveryCopy + u".file"_s;
 }
 
 FileReadError ReadErrorOf(int error)

@@ -57,11 +57,16 @@ using FilePieces = std::function<std::optional<QByteArrayView>()>;
 
 // Writes the file at path as described above; recoveryCopy is where an in-place write keeps its
 // copy, and without one a file that only an in-place write would keep whole is not written.
-// After a failure that names no recovery copy, the file is as it was.
+// After a failure that names no recovery copy, the file is as it was. Once its copy is whole, an
+// in-place write leaves a note beside it naming the file (InPlaceNotePath), and removes the note
+// only after the copy: a note is left by a write that did not finish, and its copy is whole.
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
                                 const QString &recoveryCopy);
 FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
                                 const QString &recoveryCopy);
+
+// The note beside an in-place write's copy: the file's path as the system names it.
+QString InPlaceNotePath(const QString &recoveryCopy);
 
 struct FileReadError
 {

@@ -22,6 +22,45 @@ constexpr auto NotebookKey = "notebook"_L1;
 constexpr auto PageKey = "page"_L1;
 constexpr auto TimeKey = "time"_L1;
 constexpr auto ProgramFolderKey = "programFolder"_L1;
+constexpr auto FileKey = "file"_L1;
+
+// The numbers as decimal texts: a JSON number holds no 64-bit integer exactly.
+QJsonObject identityRecord(const FileIdentity &file)
+{
+    const auto number = [](auto value) { return QString::number(value); };
+    return {{"device"_L1, number(file.device)},
+            {"inode"_L1, number(file.inode)},
+            {"size"_L1, number(file.size)},
+            {"modified"_L1, number(file.modifiedNanoseconds)},
+            {"statusChanged"_L1, number(file.statusChangedNanoseconds)}};
+}
+
+// A record without the file's identity, or with one that is not whole, gives none: Save then
+// finds nothing to compare with, as for a file never read.
+FileIdentity identityOf(const QJsonValue &value)
+{
+    const QJsonObject file = value.toObject();
+    bool whole = true;
+    const auto number = [&](QLatin1StringView key) {
+        bool ok = false;
+        const qint64 read = file.value(key).toString().toLongLong(&ok);
+        whole = whole && ok;
+        return read;
+    };
+    const auto unsignedNumber = [&](QLatin1StringView key) {
+        bool ok = false;
+        const quint64 read = file.value(key).toString().toULongLong(&ok);
+        whole = whole && ok;
+        return read;
+    };
+    FileIdentity identity{true,
+                          unsignedNumber("device"_L1),
+                          unsignedNumber("inode"_L1),
+                          number("size"_L1),
+                          number("modified"_L1),
+                          number("statusChanged"_L1)};
+    return whole ? identity : FileIdentity{};
+}
 
 std::optional<QJsonObject> readRecord(const QString &path)
 {
@@ -81,13 +120,15 @@ bool RecoveryStore::write(const RecoveryCopy &copy) const
     if (!WriteNotebookFile(copyPath(turn), copy.notebook).ok)
         return false;
 
-    const QJsonObject record{
+    QJsonObject record{
         {CopyKey, copyName(turn)},
         {NotebookKey, copy.notebook.CurrentPath()},
         {PageKey, copy.selectedPage},
         {TimeKey, copy.keptAt.toUTC().toString(Qt::ISODateWithMs)},
         {ProgramFolderKey, m_programFolder},
     };
+    if (copy.fileAsLastSeen.exists)
+        record.insert(FileKey, identityRecord(copy.fileAsLastSeen));
     if (!WriteFileSafely(recordPath(), QJsonDocument(record).toJson(), {}).ok)
         return false;
     if (previous != 0)
@@ -111,6 +152,7 @@ std::optional<RecoveryCopy> RecoveryStore::read() const
         NotebookReadResult::Status::Complete)
         return std::nullopt;
     copy.notebook.SetCurrentPath(record->value(NotebookKey).toString());
+    copy.fileAsLastSeen = identityOf(record->value(FileKey));
     return copy;
 }
 

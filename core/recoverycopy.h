@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileidentity.h"
 #include "notebook.h"
 
 #include <QDateTime>
@@ -17,6 +18,9 @@ struct RecoveryCopy
     Notebook notebook{QString()}; // the pages and the current path
     int selectedPage = 1;
     QDateTime keptAt;
+    // The notebook's file as it was when the program last read or wrote it, so that a restored
+    // notebook still notices another program's change to it.
+    FileIdentity fileAsLastSeen;
 };
 
 // The recovery copy of one program folder, kept in a folder of its own inside the folder

@@ -76,6 +76,13 @@ constexpr Wording<Text> Wordings[] = {
      u"tallessa ajalta %2. Haluatko palauttaa ne?",
      u"The changes to the file %1 were not saved when the program last ended. They were kept at "
      u"%2. Do you want to restore them?"},
+    {Text::UnfinishedSave,
+     u"Tiedoston %1 tallennus jäi kesken, kun ohjelma viimeksi päättyi, joten tiedosto voi olla "
+     u"vajaa. Koko vihko on tallessa tiedostossa %2. Haluatko kirjoittaa sen tiedostoon %1? Jos "
+     u"vastaat Ei, tiedosto jää ennalleen ja kopio paikalleen.",
+     u"Saving the file %1 did not finish when the program last ended, so the file may be cut "
+     u"short. The whole notebook is kept in the file %2. Do you want to write it into %1? If you "
+     u"answer No, the file stays as it is and so does the copy."},
 
     {Text::NoPrinter, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä.",
      u"The notebook was not printed: there is no printer to print on."},

@@ -34,6 +34,7 @@ enum class Text {
     ReplacedOne,       // %1 the path
     ReplacedMany,      // %1 the path, %2 the characters replaced
     RestoreQuestion,   // %1 the path, %2 the time the changes were kept
+    UnfinishedSave,    // %1 the path, %2 the whole copy
 
     NoPrinter,
     FileNotStarted,    // %1 the file printed to

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -29,8 +30,7 @@ std::optional<QString> fileName(QWidget *parent, const QString &filter,
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
-    // An existing file is replaced without a question, as Save As always did.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt asks before a file is saved over an existing one; No goes back to the names.
     dialog.setDefaultSuffix(u"vhk"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
@@ -53,6 +53,32 @@ QMessageBox::Icon messageIcon(Dialogs::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// A question that only Yes or No answers: Escape and the window's close button, which a message
+// box takes as No, leave it waiting, so that nothing is given up by a key pressed in a hurry.
+class YesNoBox : public QMessageBox
+{
+public:
+    YesNoBox(const QString &caption, const QString &text, QWidget *parent)
+        : QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                      parent,
+                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+    {
+        setTextFormat(Qt::PlainText);
+        setDefaultButton(QMessageBox::Yes);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel))
+            event->accept();
+        else
+            QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
 
 } // namespace
 
@@ -143,11 +169,7 @@ bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
 
 Dialogs::Answer QtDialogs::question(QWidget *parent, const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                    parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
+    YesNoBox box(caption, text, parent);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 

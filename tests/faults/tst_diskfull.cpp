@@ -154,10 +154,11 @@ void DiskFullTest::failedSaveKeepsTheOldFile()
         window.mnuTallennaNimella_Click();
     } else {
         // An untitled notebook: Save asks for a name first; cancelled, it writes the untitled file.
+        // New empties every page, so the new notebook is pasted, larger than the room left.
         dialogs.queueAnswer(Dialogs::Answer::No);
         window.mnuUusi_Click();
         dialogs.clearShown();
-        QTest::keyClicks(&fault.editor(), u"more"_s);
+        fault.editor().insertPlainText(u"more than the disk holds\n"_s.repeated(2048));
         dialogs.queueCancel();
         window.mnuTallenna_Click();
     }

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "aboutbox.h"
+#include "editortext.h"
 #include "frmabout.h"
 #include "menuform.h"
 #include "notebook.h"
@@ -285,13 +286,32 @@ private slots:
                  qPrintable(u"%1, %2"_s.arg(offset.x()).arg(offset.y())));
     }
 
-    void pageSwitchMarksTheNotebookModified()
+    // Reading other pages changes nothing, so Exit does not ask about a notebook nobody changed;
+    // typing after the turn does mark it.
+    void pageTurnLeavesTheNotebookUnmodified()
     {
         WindowFixture f;
-        QVERIFY(!f.window->CurrentNotebook().Modified());
         f.showPage(2);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        f.showPage(3);
+        QVERIFY(!f.window->CurrentNotebook().Modified());
         QCOMPARE(f.page(2), QString());
+        QTest::keyClicks(&f.editor(), u"x"_s);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.page(3), u"x"_s);
+    }
+
+    // Only a page read with a line too long to edit is shown read-only; one given such a line in
+    // this run was edited as it is and stays so, unbroken, after a page turn.
+    void typedLongLineStaysEditable()
+    {
+        WindowFixture f;
+        const QString line(LongestEditableLine + 10, u'x');
+        f.showPage(2, line);
+        f.showPage(3);
+        f.showPage(2);
+        QVERIFY(!f.editor().isReadOnly());
+        QCOMPARE(f.editor().toPlainText(), line);
+        QCOMPARE(f.page(2), line);
     }
 
     void typedTextStaysOnItsPage()
