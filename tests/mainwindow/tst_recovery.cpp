@@ -330,7 +330,7 @@ private slots:
     // restore asks before it replaces another program's change, as it does within one run.
     void restoredNotebookNoticesAChangeElsewhere()
     {
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         f.openFirstPage(u"mine"_s);
         const QString path = f.window->CurrentNotebook().CurrentPath();
         f.editor().moveCursor(QTextCursor::End);
@@ -366,7 +366,7 @@ private slots:
     void unfinishedSaveIsOfferedAtTheNextStart()
     {
         QFETCH(int, answer);
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         const QString target = f.folder.filePath(u"kesken.vhk"_s);
         const QByteArray whole = corefiles::records({"koko vihko"});
         const QByteArray cut = whole.left(7);
