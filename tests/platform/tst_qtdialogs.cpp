@@ -89,7 +89,8 @@ private slots:
         QTest::newRow("new name") << u"uusi"_s << -1 << u"uusi.vhk"_s;
         QTest::newRow("existing file, Yes")
             << u"old.vhk"_s << int(QMessageBox::Yes) << u"old.vhk"_s;
-        QTest::newRow("existing file, No") << u"old.vhk"_s << int(QMessageBox::No) << u"toinen.vhk"_s;
+        QTest::newRow("existing file, No")
+            << u"old.vhk"_s << int(QMessageBox::No) << u"toinen.vhk"_s;
     }
 
     void saveDialogAsksBeforeReplacingAndAddsTheExtension()
