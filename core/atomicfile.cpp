@@ -1,16 +1,19 @@
 #include "atomicfile.h"
 
+#include "filenames.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <new>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +31,7 @@ const QString NotRegular = u"Not a regular file"_s;
 
 FileWriteResult failure(QString reason, FileErrorCause cause, QString recoveryCopy = {})
 {
-    return {false, std::move(reason), cause, std::move(recoveryCopy)};
+    return {false, std::move(reason), cause, std::move(recoveryCopy), {}};
 }
 
 FileWriteResult failure(int error, QString recoveryCopy = {})
@@ -61,6 +64,8 @@ public:
     }
 
     int get() const { return m_handle; }
+    // Gives the handle away; the one who takes it closes it.
+    int release() { return std::exchange(m_handle, -1); }
     // Returns 0, or the errno of a close that failed (a file system may report a lost write
     // only here).
     int close() { return ::close(std::exchange(m_handle, -1)) == 0 ? 0 : errno; }
@@ -68,16 +73,6 @@ public:
 private:
     int m_handle;
 };
-
-// The content handed over as one piece.
-FilePieces wholeContent(QByteArrayView data)
-{
-    return [data, given = false]() mutable -> std::optional<QByteArrayView> {
-        if (std::exchange(given, true))
-            return std::nullopt;
-        return data;
-    };
-}
 
 // Each step returns 0 when it worked, otherwise the errno of the call that failed.
 int writeAll(int handle, QByteArrayView data)
@@ -113,9 +108,9 @@ int syncAndClose(Handle &file)
 
 // The rename that replaced a file is itself only durable once its folder is on disk. The new
 // file is already in place by then, so a failure here is not reported as a failed write.
-void syncFolder(const QByteArray &folder)
+void syncFolder(int folder)
 {
-    const Handle handle(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Handle handle(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (handle.get() >= 0)
         ::fsync(handle.get());
 }
@@ -124,10 +119,18 @@ void syncFolder(const QByteArray &folder)
 // exist yet, so that the link itself stays as it is.
 QString finalTarget(const QString &path)
 {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
+    QString target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length =
+            ::readlink(EncodeFileName(target).constData(), link.data(), std::size_t(link.size()));
+        if (length < 0 || length == link.size())
+            break;
+        link.truncate(length);
+        target = QDir::cleanPath(
+            QDir(QFileInfo(target).absolutePath()).absoluteFilePath(DecodeFileName(link)));
+    }
+    return target;
 }
 
 // The new file beside the target. It has no name while it is written, where the file system
@@ -142,21 +145,21 @@ struct Temporary
     int error = 0;
 };
 
-QByteArray temporaryName(const QByteArray &folder)
+QByteArray temporaryName()
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = folder + "/.vihkura-";
+    QByteArray name = ".vihkura-";
     for (int letter = 0; letter < 8; ++letter)
         name += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters) - 1)];
     return name + ".tmp";
 }
 
-Temporary createTemporary(const QByteArray &folder, mode_t mode)
+Temporary createTemporary(int folder, mode_t mode)
 {
     Temporary temporary;
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
-        const int handle = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        const int handle = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (handle >= 0) {
             temporary.file = Handle(handle);
             return temporary;
@@ -165,8 +168,9 @@ Temporary createTemporary(const QByteArray &folder, mode_t mode)
     }
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = temporaryName(folder);
-        const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        QByteArray name = temporaryName();
+        const int handle = ::openat(folder, name.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (handle >= 0) {
             temporary.name = std::move(name);
             temporary.file = Handle(handle);
@@ -180,14 +184,14 @@ Temporary createTemporary(const QByteArray &folder, mode_t mode)
 }
 
 // Gives a file without a name one beside the target; 0, or the errno of the link that failed.
-int nameTemporary(Temporary &temporary, const QByteArray &folder)
+int nameTemporary(Temporary &temporary, int folder)
 {
     if (!temporary.name.isEmpty())
         return 0;
     const QByteArray open = "/proc/self/fd/" + QByteArray::number(temporary.file.get());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = temporaryName(folder);
-        if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+        QByteArray name = temporaryName();
+        if (::linkat(AT_FDCWD, open.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) ==
             0) {
             temporary.name = std::move(name);
             return 0;
@@ -223,15 +227,18 @@ struct Replacement
     int error = 0;
 };
 
-// Writes a temporary file beside target and renames it over target once it is on disk. old is
-// the file that is there, if any. NotKeepable: the folder takes no new file, or the new file
-// cannot have the old one's owner, group or mode; nothing was written and nothing is left.
-Replacement replaceFile(const QString &target, const FilePieces &nextPiece, const struct stat *old,
-                        mode_t newMode)
+// How a new file's mode is set: by the umask, as any program's new file, or the user's alone
+// (0600), whatever the umask.
+enum class NewMode { FromUmask, Private };
+
+// Writes a temporary file in folder beside name and renames it over name once it is on disk; a
+// symbolic link at name is replaced, never followed. old is the file that is there, if any.
+// NotKeepable: the folder takes no new file, or the new file cannot have the old one's owner,
+// group or mode; nothing was written and nothing is left.
+Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &nextPiece,
+                        const struct stat *old, NewMode mode)
 {
-    const QByteArray name = QFile::encodeName(target);
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    Temporary temporary = createTemporary(folder, old ? 0600 : newMode);
+    Temporary temporary = createTemporary(folder, old || mode == NewMode::Private ? 0600 : 0666);
     if (temporary.file.get() < 0) {
         const bool refused = temporary.error == EACCES || temporary.error == EPERM;
         return {old && refused ? Replaced::NotKeepable : Replaced::Failed, temporary.error};
@@ -239,11 +246,13 @@ Replacement replaceFile(const QString &target, const FilePieces &nextPiece, cons
     auto discard = [&](Replaced how, int error) {
         temporary.file = Handle();
         if (!temporary.name.isEmpty())
-            ::unlink(temporary.name.constData());
+            ::unlinkat(folder, temporary.name.constData(), 0);
         return Replacement{how, error};
     };
     if (old && !takeOver(temporary.file.get(), *old))
         return discard(Replaced::NotKeepable, 0);
+    if (!old && mode == NewMode::Private && ::fchmod(temporary.file.get(), 0600) != 0)
+        return discard(Replaced::Failed, errno);
     if (const int error = writePieces(temporary.file.get(), nextPiece))
         return discard(Replaced::Failed, error);
     if (::fsync(temporary.file.get()) != 0)
@@ -252,15 +261,22 @@ Replacement replaceFile(const QString &target, const FilePieces &nextPiece, cons
         return discard(Replaced::Failed, error);
     if (const int error = temporary.file.close())
         return discard(Replaced::Failed, error);
-    if (::rename(temporary.name.constData(), name.constData()) != 0)
+    if (::renameat(folder, temporary.name.constData(), folder, name.constData()) != 0)
         return discard(Replaced::Failed, errno);
     syncFolder(folder);
     return {Replaced::Done, 0};
 }
 
-int copyInto(int target, const QString &source)
+// The folder of a file the user named, reached as the path says (links too), for the calls
+// relative to it.
+Handle openFolderOf(const QString &path)
 {
-    const Handle from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    return Handle(::open(EncodeFileName(QFileInfo(path).absolutePath()).constData(),
+                         O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+int copyInto(int target, const Handle &from)
+{
     if (from.get() < 0)
         return errno;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -284,7 +300,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     // Opened first, without cutting it, so that a file that may not be written is refused
     // before anything else happens. Opening does not wait for a pipe's reader, and the file
     // opened must be the one looked at before.
-    Handle file(::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    Handle file(::open(EncodeFileName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         return failure(errno);
     struct stat opened = {};
@@ -296,118 +312,81 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
         return failure(u"The file was replaced while it was being saved"_s,
                        FileErrorCause::ReplacedWhileSaving);
 
-    if (QFileInfo(recoveryCopy).isRelative())
+    const QFileInfo copyFile(recoveryCopy);
+    if (copyFile.isRelative())
         return failure(u"No folder for a recovery copy"_s, FileErrorCause::NoRecoveryFolder);
-    const QString copyFolder = QFileInfo(recoveryCopy).absolutePath();
-    if (!QDir().mkpath(copyFolder)) {
-        // mkpath tells no reason; making the last folder of the path once more does.
-        const QByteArray folder = QFile::encodeName(copyFolder);
-        const int error = ::mkdir(folder.constData(), 0700) == 0 ? EEXIST : errno;
-        return failure(u"%1: %2"_s.arg(copyFolder, systemReason(error)), CauseOfError(error));
+    // The copy's folder is the user's data folder, and the copy is theirs alone.
+    const QString copyFolder = copyFile.absolutePath();
+    const QByteArray copyName = EncodeFileName(copyFile.fileName());
+    const PrivateFolder folder(copyFolder, {}, true);
+    FileWriteResult copy = folder.write(copyFile.fileName(), nextPiece);
+    if (!copy.ok) {
+        copy.failedFolder = copyFolder;
+        return copy;
     }
-    const Replacement copy = replaceFile(recoveryCopy, nextPiece, nullptr, 0600);
-    if (copy.how != Replaced::Done)
-        return failure(u"%1: %2"_s.arg(recoveryCopy, systemReason(copy.error)),
-                       CauseOfError(copy.error));
-    const QString notePath = InPlaceNotePath(recoveryCopy);
-    const QByteArray note = QFile::encodeName(target);
-    const Replacement written = replaceFile(notePath, wholeContent(note), nullptr, 0600);
-    if (written.how != Replaced::Done) {
-        QFile::remove(recoveryCopy);
-        return failure(u"%1: %2"_s.arg(notePath, systemReason(written.error)),
-                       CauseOfError(written.error));
+    // The note names the file as the system does, so that a name of any bytes is found again.
+    const QString noteName = QFileInfo(InPlaceNotePath(recoveryCopy)).fileName();
+    const QByteArray note = EncodeFileName(target);
+    if (FileWriteResult written = folder.write(noteName, OnePiece(note)); !written.ok) {
+        folder.remove(copyFile.fileName());
+        written.failedFolder = copyFolder;
+        return written;
     }
 
     int error = ::ftruncate(file.get(), 0) == 0 ? 0 : errno;
     if (error == 0)
-        error = copyInto(file.get(), recoveryCopy);
+        error = copyInto(file.get(), Handle(::openat(folder.handle(), copyName.constData(),
+                                                     O_RDONLY | O_NOFOLLOW | O_CLOEXEC)));
     if (error == 0)
         error = syncAndClose(file);
     if (error != 0)
         return failure(error, recoveryCopy);
-    QFile::remove(recoveryCopy);
-    QFile::remove(notePath);
-    return {true, {}, FileErrorCause::Other, {}};
+    folder.remove(copyFile.fileName());
+    folder.remove(noteName);
+    return {true, {}, FileErrorCause::Other, {}, {}};
 }
 
-} // namespace
-
-FileErrorCause CauseOfError(int error)
+// Makes the folders of path that are missing, each the user's alone.
+void makePrivateFolders(const QByteArray &path)
 {
-    switch (error) {
-    case ENOSPC:
-        return FileErrorCause::NoSpace;
-    case EACCES:
-    case EPERM:
-        return FileErrorCause::NoPermission;
-    case EROFS:
-        return FileErrorCause::ReadOnlyFileSystem;
-    case ENOENT:
-        return FileErrorCause::NotFound;
-    case EISDIR:
-        return FileErrorCause::IsFolder;
-#ifdef EDQUOT
-    case EDQUOT:
-        return FileErrorCause::QuotaExceeded;
-#endif
-    case EIO:
-        return FileErrorCause::InputOutput;
-    default:
-        return FileErrorCause::Other;
+    struct stat status = {};
+    if (path.isEmpty() || ::stat(path.constData(), &status) == 0)
+        return;
+    if (const qsizetype slash = path.lastIndexOf('/'); slash > 0)
+        makePrivateFolders(path.left(slash));
+    // The umask may take the user's own bits too.
+    if (::mkdir(path.constData(), 0700) == 0)
+        ::chmod(path.constData(), 0700);
+}
+
+// Opens the folder name inside folder, made when missing and create is set, when it is a folder
+// of this user's and not a link; it is made the user's alone. Returns the handle, or -1 with
+// errno set.
+int openPrivateFolder(int folder, const QByteArray &name, bool create)
+{
+    if (create && ::mkdirat(folder, name.constData(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    Handle opened(
+        ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened.get() < 0)
+        return -1;
+    struct stat status = {};
+    if (::fstat(opened.get(), &status) != 0)
+        return -1;
+    if (status.st_uid != ::geteuid()) {
+        errno = EPERM;
+        return -1;
     }
+    if ((status.st_mode & 07777) != 0700 && ::fchmod(opened.get(), 0700) != 0)
+        return -1;
+    return opened.release();
 }
 
-FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
-                                const QString &recoveryCopy)
+// Only regular files are read: a named pipe would hold the program until something writes to
+// it, and a device such as /dev/zero never ends. Opening does not wait for a pipe's writer, and
+// what was opened is what is looked at.
+std::variant<QByteArray, FileReadError> readWhole(const Handle &file)
 {
-    return WriteFileSafely(path, wholeContent(data), recoveryCopy);
-}
-
-FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
-                                const QString &recoveryCopy)
-{
-    ignoreFileSizeSignal();
-    const QString target = finalTarget(path);
-    struct stat old = {};
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return failure(errno);
-    if (exists && S_ISDIR(old.st_mode))
-        return failure(EISDIR);
-    if (exists && !S_ISREG(old.st_mode))
-        return failure(NotRegular, FileErrorCause::NotRegularFile);
-
-    if (exists && old.st_nlink > 1)
-        return writeInPlace(target, old, nextPiece, recoveryCopy);
-    const Replacement replaced = replaceFile(target, nextPiece, exists ? &old : nullptr, 0666);
-    switch (replaced.how) {
-    case Replaced::Done:
-        return {true, {}, FileErrorCause::Other, {}};
-    case Replaced::NotKeepable:
-        return writeInPlace(target, old, nextPiece, recoveryCopy);
-    case Replaced::Failed:
-        break;
-    }
-    return failure(replaced.error);
-}
-
-QString InPlaceNotePath(const QString &recoveryCopy)
-{
-    return recoveryCopy + u".file"_s;
-}
-
-FileReadError ReadErrorOf(int error)
-{
-    return {systemReason(error), CauseOfError(error)};
-}
-
-std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
-{
-    // Only regular files are read: a named pipe would hold the program until something writes
-    // to it, and a device such as /dev/zero never ends. Opening does not wait for a pipe's
-    // writer, and what was opened is what is looked at.
-    const Handle file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         return ReadErrorOf(errno);
     struct stat status = {};
@@ -445,4 +424,186 @@ std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
     } catch (const std::bad_alloc &) {
         return ReadErrorOf(ENOMEM);
     }
+}
+
+} // namespace
+
+FileErrorCause CauseOfError(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return FileErrorCause::NoSpace;
+    case EACCES:
+    case EPERM:
+        return FileErrorCause::NoPermission;
+    case EROFS:
+        return FileErrorCause::ReadOnlyFileSystem;
+    case ENOENT:
+        return FileErrorCause::NotFound;
+    case EISDIR:
+        return FileErrorCause::IsFolder;
+#ifdef EDQUOT
+    case EDQUOT:
+        return FileErrorCause::QuotaExceeded;
+#endif
+    case EIO:
+        return FileErrorCause::InputOutput;
+    case EFBIG:
+        return FileErrorCause::TooLarge;
+    case ENOMEM:
+        return FileErrorCause::OutOfMemory;
+    case ENAMETOOLONG:
+        return FileErrorCause::NameTooLong;
+    case ENOTDIR:
+        return FileErrorCause::NotAFolder;
+    case ELOOP:
+        return FileErrorCause::TooManyLinks;
+    default:
+        return FileErrorCause::Other;
+    }
+}
+
+FilePieces OnePiece(QByteArrayView data)
+{
+    return [data, given = false]() mutable -> std::optional<QByteArrayView> {
+        if (std::exchange(given, true))
+            return std::nullopt;
+        return data;
+    };
+}
+
+FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
+                                const QString &recoveryCopy)
+{
+    return WriteFileSafely(path, OnePiece(data), recoveryCopy);
+}
+
+FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
+                                const QString &recoveryCopy)
+{
+    ignoreFileSizeSignal();
+    const QString target = finalTarget(path);
+    struct stat old = {};
+    const bool exists = ::stat(EncodeFileName(target).constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return failure(errno);
+    if (exists && S_ISDIR(old.st_mode))
+        return failure(EISDIR);
+    if (exists && !S_ISREG(old.st_mode))
+        return failure(NotRegular, FileErrorCause::NotRegularFile);
+
+    if (exists && old.st_nlink > 1)
+        return writeInPlace(target, old, nextPiece, recoveryCopy);
+    const Handle folder = openFolderOf(target);
+    if (folder.get() < 0)
+        return failure(errno);
+    const Replacement replaced =
+        replaceFile(folder.get(), EncodeFileName(QFileInfo(target).fileName()), nextPiece,
+                    exists ? &old : nullptr, NewMode::FromUmask);
+    switch (replaced.how) {
+    case Replaced::Done:
+        return {true, {}, FileErrorCause::Other, {}, {}};
+    case Replaced::NotKeepable:
+        return writeInPlace(target, old, nextPiece, recoveryCopy);
+    case Replaced::Failed:
+        break;
+    }
+    return failure(replaced.error);
+}
+
+QString InPlaceNotePath(const QString &recoveryCopy)
+{
+    return recoveryCopy + u".file"_s;
+}
+
+FileReadError ReadErrorOf(int error)
+{
+    return {systemReason(error), CauseOfError(error)};
+}
+
+std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
+{
+    return readWhole(
+        Handle(::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
+}
+
+PrivateFolder::PrivateFolder(const QString &dataFolder, const QStringList &inside, bool create)
+{
+    const QByteArray data = EncodeFileName(QDir::cleanPath(QDir(dataFolder).absolutePath()));
+    if (create)
+        makePrivateFolders(data);
+    Handle folder(::open(data.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const QString &name : inside) {
+        if (folder.get() < 0)
+            break;
+        folder = Handle(openPrivateFolder(folder.get(), EncodeFileName(name), create));
+    }
+    m_error = folder.get() < 0 ? errno : 0;
+    m_handle = folder.release();
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder &&other) noexcept
+    : m_handle(std::exchange(other.m_handle, -1)), m_error(other.m_error)
+{}
+
+PrivateFolder::~PrivateFolder()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
+}
+
+FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &nextPiece) const
+{
+    if (!isOpen())
+        return failure(m_error);
+    const Replacement written =
+        replaceFile(m_handle, EncodeFileName(name), nextPiece, nullptr, NewMode::Private);
+    if (written.how != Replaced::Done)
+        return failure(written.error);
+    return {true, {}, FileErrorCause::Other, {}, {}};
+}
+
+// A file that another user put here (as root meets in another user's home) is not read.
+std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name) const
+{
+    if (!isOpen())
+        return ReadErrorOf(m_error);
+    const Handle file(::openat(m_handle, EncodeFileName(name).constData(),
+                               O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status = {};
+    if (file.get() >= 0 && ::fstat(file.get(), &status) == 0 && status.st_uid != ::geteuid())
+        return ReadErrorOf(EPERM);
+    return readWhole(file);
+}
+
+QStringList PrivateFolder::fileNames() const
+{
+    QStringList names;
+    const int listed = isOpen() ? ::openat(m_handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR *folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!folder) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        struct stat status = {};
+        if (::fstatat(m_handle, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(status.st_mode))
+            names.append(DecodeFileName(entry->d_name));
+    }
+    ::closedir(folder);
+    return names;
+}
+
+void PrivateFolder::remove(const QString &name) const
+{
+    if (isOpen())
+        ::unlinkat(m_handle, EncodeFileName(name).constData(), 0);
+}
+
+void PrivateFolder::removeFolder(const QString &name) const
+{
+    if (isOpen())
+        ::unlinkat(m_handle, EncodeFileName(name).constData(), AT_REMOVEDIR);
 }

@@ -1,13 +1,13 @@
 #include "fileidentity.h"
 
-#include <QFile>
+#include "filenames.h"
 
 #include <sys/stat.h>
 
 FileIdentity IdentityOfFile(const QString &path)
 {
     struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::stat(EncodeFileName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
     const auto nanoseconds = [](const timespec &time) {
         return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;

@@ -5,8 +5,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -62,9 +60,12 @@ FileIdentity identityOf(const QJsonValue &value)
     return whole ? identity : FileIdentity{};
 }
 
-std::optional<QJsonObject> readRecord(const QString &path)
+constexpr auto UnsavedFolder = "unsaved"_L1;
+constexpr auto RecordName = "record.json"_L1;
+
+std::optional<QJsonObject> readRecord(const PrivateFolder &folder)
 {
-    const auto content = ReadWholeFile(path);
+    const auto content = folder.read(RecordName);
     if (!std::holds_alternative<QByteArray>(content))
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(std::get<QByteArray>(content));
@@ -76,26 +77,27 @@ std::optional<QJsonObject> readRecord(const QString &path)
 } // namespace
 
 RecoveryStore::RecoveryStore(const QString &dataFolder, QString programFolder)
-    : m_programFolder(std::move(programFolder))
+    : m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder)
 {
     const QByteArray name =
         QCryptographicHash::hash(m_programFolder.toUtf8(), QCryptographicHash::Sha256).toHex();
-    m_folder = QDir(dataFolder).filePath(u"unsaved/"_s + QString::fromLatin1(name.left(16)));
+    m_name = QString::fromLatin1(name.left(16));
+    m_folder = QDir(dataFolder).filePath(UnsavedFolder + u'/' + m_name);
 }
 
 QString RecoveryStore::recordPath() const
 {
-    return QDir(m_folder).filePath(u"record.json"_s);
+    return QDir(m_folder).filePath(RecordName);
+}
+
+PrivateFolder RecoveryStore::openFolder(bool create) const
+{
+    return PrivateFolder(m_dataFolder, {UnsavedFolder, m_name}, create);
 }
 
 QString RecoveryStore::copyName(int turn)
 {
     return u"%1.copy"_s.arg(turn);
-}
-
-QString RecoveryStore::copyPath(int turn) const
-{
-    return QDir(m_folder).filePath(copyName(turn));
 }
 
 int RecoveryStore::turnNamedBy(const std::optional<QJsonObject> &record)
@@ -112,12 +114,13 @@ int RecoveryStore::turnNamedBy(const std::optional<QJsonObject> &record)
 
 bool RecoveryStore::write(const RecoveryCopy &copy) const
 {
-    if (!QDir().mkpath(m_folder))
+    const PrivateFolder folder = openFolder(true);
+    if (!folder.isOpen())
         return false;
-    const int previous = turnNamedBy(readRecord(recordPath()));
-    removeLeftovers(previous);
+    const int previous = turnNamedBy(readRecord(folder));
+    removeLeftovers(folder, previous);
     const int turn = previous == 1 ? 2 : 1;
-    if (!WriteNotebookFile(copyPath(turn), copy.notebook).ok)
+    if (!folder.write(copyName(turn), NotebookFilePieces(copy.notebook)).ok)
         return false;
 
     QJsonObject record{
@@ -129,16 +132,30 @@ bool RecoveryStore::write(const RecoveryCopy &copy) const
     };
     if (copy.fileAsLastSeen.exists)
         record.insert(FileKey, identityRecord(copy.fileAsLastSeen));
-    if (!WriteFileSafely(recordPath(), QJsonDocument(record).toJson(), {}).ok)
+    const QByteArray recordBytes = QJsonDocument(record).toJson();
+    if (!folder.write(RecordName, OnePiece(recordBytes)).ok)
         return false;
     if (previous != 0)
-        QFile::remove(copyPath(previous));
+        folder.remove(copyName(previous));
     return true;
 }
 
+// A record or copy that is not valid is never offered, and it goes at once: nothing would ever
+// make it valid again.
 std::optional<RecoveryCopy> RecoveryStore::read() const
 {
-    const std::optional<QJsonObject> record = readRecord(recordPath());
+    const PrivateFolder folder = openFolder(false);
+    if (!folder.isOpen())
+        return std::nullopt;
+    std::optional<RecoveryCopy> copy = readFrom(folder);
+    if (!copy && !folder.fileNames().isEmpty())
+        remove();
+    return copy;
+}
+
+std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder) const
+{
+    const std::optional<QJsonObject> record = readRecord(folder);
     const int turn = turnNamedBy(record);
     if (!record || turn == 0 || record->value(ProgramFolderKey).toString() != m_programFolder)
         return std::nullopt;
@@ -148,8 +165,10 @@ std::optional<RecoveryCopy> RecoveryStore::read() const
     copy.keptAt = QDateTime::fromString(record->value(TimeKey).toString(), Qt::ISODateWithMs);
     if (!Notebook::IsPageNumber(copy.selectedPage) || !copy.keptAt.isValid())
         return std::nullopt;
-    if (ReadNotebookFile(copyPath(turn), copy.notebook).status !=
-        NotebookReadResult::Status::Complete)
+    const auto bytes = folder.read(copyName(turn));
+    if (!std::holds_alternative<QByteArray>(bytes) ||
+        ReadNotebookBytes(std::get<QByteArray>(bytes), copy.notebook).status !=
+            NotebookReadResult::Status::Complete)
         return std::nullopt;
     copy.notebook.SetCurrentPath(record->value(NotebookKey).toString());
     copy.fileAsLastSeen = identityOf(record->value(FileKey));
@@ -158,19 +177,22 @@ std::optional<RecoveryCopy> RecoveryStore::read() const
 
 // A write that was killed leaves its temporary file, and one killed after its record a copy of
 // the turn before; the folder is this store's alone, so whatever the record does not name goes.
-void RecoveryStore::removeLeftovers(int named) const
+void RecoveryStore::removeLeftovers(const PrivateFolder &folder, int named)
 {
-    const QDir folder(m_folder);
-    const QString record = QFileInfo(recordPath()).fileName();
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name != record && (named == 0 || name != copyName(named)))
-            QFile::remove(folder.filePath(name));
+    for (const QString &name : folder.fileNames()) {
+        if (name != RecordName && (named == 0 || name != copyName(named)))
+            folder.remove(name);
     }
 }
 
 void RecoveryStore::remove() const
 {
-    QFile::remove(recordPath());
-    QDir(m_folder).removeRecursively();
-    QDir().rmdir(QFileInfo(m_folder).path());
+    {
+        const PrivateFolder folder = openFolder(false);
+        folder.remove(RecordName);
+        removeLeftovers(folder, 0);
+    }
+    const PrivateFolder unsaved(m_dataFolder, {UnsavedFolder}, false);
+    unsaved.removeFolder(m_name);
+    PrivateFolder(m_dataFolder, {}, false).removeFolder(UnsavedFolder);
 }

@@ -1,26 +1,38 @@
 #include "unfinishedsaves.h"
 
+#include "filenames.h"
+
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 #include <variant>
 
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
-std::optional<QByteArray> contentOf(const QString &path)
+std::optional<QByteArray> contentOf(std::variant<QByteArray, FileReadError> content)
 {
-    auto content = ReadWholeFile(path);
     if (auto *bytes = std::get_if<QByteArray>(&content))
         return std::move(*bytes);
     return std::nullopt;
 }
 
+// The copies and their notes are the program's own files in the data folder, read and removed
+// as such (see PrivateFolder).
+PrivateFolder folderOf(const UnfinishedSave &save)
+{
+    return PrivateFolder(QFileInfo(save.copy).path(), {}, false);
+}
+
+QString nameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
 void removeCopy(const UnfinishedSave &save)
 {
-    QFile::remove(save.copy);
-    QFile::remove(InPlaceNotePath(save.copy));
+    const PrivateFolder folder = folderOf(save);
+    folder.remove(nameOf(save.copy));
+    folder.remove(nameOf(InPlaceNotePath(save.copy)));
 }
 
 } // namespace
@@ -30,20 +42,22 @@ QList<UnfinishedSave> FindUnfinishedSaves(const QString &dataFolder)
     QList<UnfinishedSave> saves;
     if (dataFolder.isEmpty())
         return saves;
-    const QDir folder(dataFolder);
+    const PrivateFolder folder(dataFolder, {}, false);
     const QString noteEnd = InPlaceNotePath(QString());
-    for (const QString &name : folder.entryList({u"*"_s + noteEnd}, QDir::Files | QDir::Hidden)) {
-        const QString note = folder.filePath(name);
-        const std::optional<QByteArray> file = contentOf(note);
-        UnfinishedSave save{file ? QFile::decodeName(*file) : QString(),
-                            note.chopped(noteEnd.size())};
-        const std::optional<QByteArray> copy = contentOf(save.copy);
+    for (const QString &note : folder.fileNames()) {
+        if (!note.endsWith(noteEnd))
+            continue;
+        const std::optional<QByteArray> file = contentOf(folder.read(note));
+        const QString copyName = note.chopped(noteEnd.size());
+        UnfinishedSave save{file ? DecodeFileName(*file) : QString(),
+                            QDir(dataFolder).filePath(copyName)};
+        const std::optional<QByteArray> copy = contentOf(folder.read(copyName));
         // A note without its copy is what a save that removed its copy left.
         if (!file || file->isEmpty() || !copy) {
-            QFile::remove(note);
+            folder.remove(note);
             continue;
         }
-        if (contentOf(save.file) == copy) {
+        if (contentOf(ReadWholeFile(save.file)) == copy) {
             removeCopy(save);
             continue;
         }
@@ -54,9 +68,9 @@ QList<UnfinishedSave> FindUnfinishedSaves(const QString &dataFolder)
 
 FileWriteResult FinishSave(const UnfinishedSave &save)
 {
-    const auto copy = ReadWholeFile(save.copy);
+    const auto copy = folderOf(save).read(nameOf(save.copy));
     if (const auto *error = std::get_if<FileReadError>(&copy))
-        return {false, error->reason, error->cause, save.copy};
+        return {false, error->reason, error->cause, save.copy, {}};
     const FileWriteResult written =
         WriteFileSafely(save.file, std::get<QByteArray>(copy), save.copy);
     if (written.ok)
@@ -66,5 +80,5 @@ FileWriteResult FinishSave(const UnfinishedSave &save)
 
 void LeaveSave(const UnfinishedSave &save)
 {
-    QFile::remove(InPlaceNotePath(save.copy));
+    folderOf(save).remove(nameOf(InPlaceNotePath(save.copy)));
 }

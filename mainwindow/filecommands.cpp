@@ -83,7 +83,8 @@ bool Ohjelma::writeNotebook(const QString &path, ReplacedNotice notice)
     if (written.ok || !written.recoveryCopy.isEmpty())
         m_fileAsLastSeen = IdentityOfFile(path);
     if (!written.ok) {
-        const QString reason = ReasonIn(m_language, written.cause, written.error);
+        const QString reason =
+            ReasonIn(m_language, written.cause, written.error, written.failedFolder);
         tell(written.recoveryCopy.isEmpty()
                  ? text(Text::NotSaved).arg(path, reason)
                  : text(Text::NotSavedCopyKept).arg(path, reason, written.recoveryCopy),

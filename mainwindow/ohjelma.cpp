@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -264,14 +265,19 @@ void Ohjelma::showPathAsToolTip()
 {
     Teksti->setToolTip(u"<p style='white-space:pre'>"_s + m_notebook.CurrentPath().toHtmlEscaped() +
                        u"</p>"_s);
-    // Screen readers take the tooltip as the description unless there is one of its own.
-    Teksti->setAccessibleDescription(m_notebook.CurrentPath());
+    // Screen readers take the tooltip as the description unless there is one of its own, and say
+    // the description each time the editor gets the focus: the file's name is enough there.
+    Teksti->setAccessibleDescription(QFileInfo(m_notebook.CurrentPath()).fileName());
 }
 
 void Ohjelma::nameControls()
 {
     Teksti->setAccessibleName(text(Text::EditorName).arg(Palkki->value()));
-    Palkki->setAccessibleName(text(Text::PageSelectorName));
+    // A name set again unchanged still goes out as a change, which a screen reader would say
+    // after every page turn.
+    const QString selectorName = text(Text::PageSelectorName);
+    if (Palkki->accessibleName() != selectorName)
+        Palkki->setAccessibleName(selectorName);
 }
 
 void Ohjelma::writeSettings()

@@ -1,5 +1,6 @@
 #include "programfolder.h"
 
+#include "atomicfile.h"
 #include "programfiles.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ QString ProgramFolder(const QString &executableFolder)
     if (!installed && QFileInfo(executableFolder).isWritable())
         return QDir::toNativeSeparators(executableFolder);
     const QString data = UserDataFolder();
-    QDir().mkpath(data);
+    // Made, where it is missing, the user's alone, as is everything the program keeps there.
+    const PrivateFolder made(data, {}, true);
     return QDir::toNativeSeparators(data);
 }

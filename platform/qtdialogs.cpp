@@ -1,5 +1,6 @@
 #include "qtdialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -22,6 +23,27 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Runs a modal dialog; once it is closed, the window it was shown over is the active window
+// again, with the keyboard focus where it was, so that a screen reader says where the user is. A
+// pop-up of the dialog's own that is still open when the dialog closes (the file dialog's
+// completion list, when Return takes a name from it) is closed with it: while a pop-up is open,
+// Qt passes over the window system's activation of the window below, which then never became
+// active again.
+int execOver(QDialog &dialog)
+{
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [] {
+        // A pop-up that refuses to close stays; the loop does not wait on it.
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            if (!popup->close())
+                break;
+        }
+    });
+    const int result = dialog.exec();
+    if (QWidget *parent = dialog.parentWidget())
+        parent->window()->activateWindow();
+    return result;
+}
+
 std::optional<QString> fileName(QWidget *parent, const QString &filter,
                                 QFileDialog::AcceptMode mode)
 {
@@ -32,7 +54,7 @@ std::optional<QString> fileName(QWidget *parent, const QString &filter,
     dialog.setNameFilter(filter);
     // Qt asks before a file is saved over an existing one; No goes back to the names.
     dialog.setDefaultSuffix(u"vhk"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execOver(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
@@ -103,7 +125,7 @@ std::optional<QString> QtDialogs::saveFileName(QWidget *parent, const QString &f
 std::optional<QColor> QtDialogs::color(QWidget *parent, const QColor &initial)
 {
     QColorDialog dialog(initial, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execOver(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
 }
@@ -114,7 +136,7 @@ bool QtDialogs::print(QWidget *parent, QPrinter &printer, bool offerRanges)
     dialog.setOption(QAbstractPrintDialog::PrintSelection, offerRanges);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, offerRanges);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dialog.exec() == QDialog::Accepted;
+    return execOver(dialog) == QDialog::Accepted;
 }
 
 // Qt's page set-up dialog offers no choice of printer, so set-up is a dialog of the program's own
@@ -138,7 +160,7 @@ bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
     pageSetup->setObjectName(u"pageSetupButton"_s);
     QObject::connect(pageSetup, &QPushButton::clicked, &dialog, [&printer, &dialog] {
         QPageSetupDialog pages(&printer, &dialog);
-        pages.exec();
+        execOver(pages);
     });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->setObjectName(u"buttons"_s);
@@ -153,7 +175,7 @@ bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
     layout->addWidget(buttons);
 
     const QPageLayout before = printer.pageLayout();
-    if (dialog.exec() != QDialog::Accepted) {
+    if (execOver(dialog) != QDialog::Accepted) {
         printer.setPageLayout(before);
         return false;
     }
@@ -170,12 +192,12 @@ bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
 Dialogs::Answer QtDialogs::question(QWidget *parent, const QString &caption, const QString &text)
 {
     YesNoBox box(caption, text, parent);
-    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return execOver(box) == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 void QtDialogs::message(QWidget *parent, const QString &caption, const QString &text, Icon icon)
 {
     QMessageBox box(messageIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    execOver(box);
 }

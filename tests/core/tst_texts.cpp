@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(Language)
@@ -75,6 +77,49 @@ private slots:
         QTest::newRow("no recovery folder")
             << FileErrorCause::NoRecoveryFolder << u"Varakopiolle ei ole kansiota"_s
             << u"No folder for a recovery copy"_s;
+        QTest::newRow("too large")
+            << FileErrorCause::TooLarge << u"Tiedosto on liian suuri"_s << u"File too large"_s;
+        QTest::newRow("no memory")
+            << FileErrorCause::OutOfMemory << u"Muisti ei riitä"_s << u"Cannot allocate memory"_s;
+        QTest::newRow("name too long")
+            << FileErrorCause::NameTooLong << u"Tiedoston nimi on liian pitkä"_s
+            << u"File name too long"_s;
+        QTest::newRow("not a folder")
+            << FileErrorCause::NotAFolder << u"Polun osa ei ole kansio"_s << u"Not a directory"_s;
+        QTest::newRow("too many links")
+            << FileErrorCause::TooManyLinks << u"Liian monta symbolista linkkiä peräkkäin"_s
+            << u"Too many levels of symbolic links"_s;
+    }
+
+    // The system's error numbers a user meets find their cause, and so their words.
+    void systemErrorsFindTheirCause_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<FileErrorCause>("cause");
+        QTest::newRow("EFBIG") << EFBIG << FileErrorCause::TooLarge;
+        QTest::newRow("ENOMEM") << ENOMEM << FileErrorCause::OutOfMemory;
+        QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << FileErrorCause::NameTooLong;
+        QTest::newRow("ENOTDIR") << ENOTDIR << FileErrorCause::NotAFolder;
+        QTest::newRow("ELOOP") << ELOOP << FileErrorCause::TooManyLinks;
+        QTest::newRow("ENOSPC") << ENOSPC << FileErrorCause::NoSpace;
+        QTest::newRow("EXDEV") << EXDEV << FileErrorCause::Other;
+    }
+
+    void systemErrorsFindTheirCause()
+    {
+        QFETCH(int, error);
+        QFETCH(FileErrorCause, cause);
+        QCOMPARE(CauseOfError(error), cause);
+    }
+
+    // A write that failed in another folder than the file's own says which.
+    void aFailureInAnotherFolderNamesIt()
+    {
+        QCOMPARE(ReasonIn(Language::Finnish, FileErrorCause::NoSpace, u"x"_s, u"/home/a/data"_s),
+                 u"Tallennuksen varakopiota ei voitu kirjoittaa kansioon /home/a/data: Levyllä ei "
+                 u"ole tilaa"_s);
+        QCOMPARE(ReasonIn(Language::English, FileErrorCause::Other, u"Odd error"_s, u"/d"_s),
+                 u"The save's recovery copy could not be written to the folder /d: Odd error"_s);
     }
 
     void commonReasonsInTheProgramsWords()

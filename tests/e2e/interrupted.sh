@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# The real program under Xvfb, driven with xdotool: an end request (SIGTERM) while a question or a
-# dialog waits for the user ends the program within seconds, answers nothing, writes no notebook
-# file, and leaves a recovery copy with everything typed, which the next start offers. One row for
-# each question and dialog the program shows, the start-up restore offer among them.
-# Usage: tests/support/xsession --require xdotool --require xclip -- interrupted.sh PATH-TO-VIHKURA
+# The real program under Xvfb, driven with xdotool: an end request (SIGTERM, or for a few the end
+# of the session from a session manager of the tests' own) while a question or a dialog waits for
+# the user ends the program within seconds, answers nothing, writes no notebook file, and leaves a
+# recovery copy with everything typed, which the next start offers. One row for each question and
+# dialog the program shows, the start-up restore offer among them.
+# Usage: tests/support/xsession --require xdotool --require xclip -- interrupted.sh PATH-TO-VIHKURA \
+#            PATH-TO-SESSIONMANAGER
 set -euo pipefail
 
 binary=$1
+session_manager=$2
+# Only the session manager this test starts may reach the program.
+unset SESSION_MANAGER
 . "$(dirname "$0")/../support/e2e.sh"
 
 mkdir "$work/program" "$work/files"
@@ -15,8 +20,9 @@ unsaved="$work/data/Vihkura 99/unsaved"
 
 program=
 window=
+# Starts the program, with the environment given as NAME=VALUE arguments.
 start_program() {
-    (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb ./vihkura >>"$work/program.log" 2>&1) &
+    (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb "$@" ./vihkura >>"$work/program.log" 2>&1) &
     program=$!
     pids+=("$program")
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1 ||
@@ -53,17 +59,48 @@ copy_kept() {
     [ -f "$unsaved"/*/record.json ] 2>/dev/null
 }
 
-# end_while WHAT: sends SIGTERM while WHAT waits and checks that the program ends at once, with its
-# copy kept and no notebook written.
+# The session manager of a row that the end of the session ends; its lines are read from fd 5.
+start_managed_program() {
+    rm -f "$work/manager.in" "$work/manager.out"
+    mkfifo "$work/manager.in" "$work/manager.out"
+    "$session_manager" <"$work/manager.in" >"$work/manager.out" &
+    pids+=($!)
+    exec 4>"$work/manager.in" 5<"$work/manager.out"
+    local address
+    read -r -t 20 address <&5 || fail "the session manager gave no address within 20 s"
+    start_program SESSION_MANAGER="$address"
+    manager_says registered
+    manager_says saved
+}
+
+# Reads the session manager's next line and checks that it is $1, waiting at most 20 s.
+manager_says() {
+    local said=
+    read -r -t 20 said <&5 || fail "the session manager did not say '$1' within 20 s"
+    [ "$said" = "$1" ] || fail "the session manager said '$said', not '$1'"
+}
+
+# end_while WHAT [session]: sends SIGTERM while WHAT waits, or ends the session, and checks that
+# the program ends at once, with its copy kept and no notebook written.
 end_while() {
-    local before started
+    local before started how=SIGTERM
     before=$(notebooks)
     started=$(date +%s%N)
-    kill -TERM "$program"
-    wait_until 10 program_ended || fail "SIGTERM during $1: the program still runs after 10 s"
-    echo "$1: ended $((($(date +%s%N) - started) / 1000000)) ms after SIGTERM"
-    [ "$(notebooks)" = "$before" ] || fail "SIGTERM during $1 wrote a notebook file"
-    copy_kept || fail "SIGTERM during $1 left no recovery copy"
+    if [ "${2:-}" = session ]; then
+        how="the end of the session"
+        echo shutdown >&4
+    else
+        kill -TERM "$program"
+    fi
+    wait_until 10 program_ended || fail "$how during $1: the program still runs after 10 s"
+    echo "$1: ended $((($(date +%s%N) - started) / 1000000)) ms after $how"
+    if [ "${2:-}" = session ]; then
+        manager_says saved
+        manager_says closed
+        exec 4>&- 5<&-
+    fi
+    [ "$(notebooks)" = "$before" ] || fail "$how during $1 wrote a notebook file"
+    copy_kept || fail "$how during $1 left no recovery copy"
 }
 
 # restores TEXT WHAT: the next start offers the copy, and Yes brings back TEXT.
@@ -90,16 +127,23 @@ exit_answering_no() {
     ! copy_kept || fail "Exit with No left the recovery copy"
 }
 
-# row WHAT KEYS...: types on a fresh start, opens WHAT with KEYS, ends it there and restores.
+# row WHAT [session] OPENER: types on a fresh start, opens WHAT with OPENER, ends the program
+# there (by SIGTERM, or by the end of the session) and restores.
 row() {
-    local what=$1
+    local what=$1 ender=
     shift
-    start_program
+    if [ "$1" = session ]; then
+        ender=session
+        shift
+        start_managed_program
+    else
+        start_program
+    fi
     focus "$window" "the main window"
     xdotool type --delay 20 "kesken"
     handled_keys
     "$@"
-    end_while "$what"
+    end_while "$what" $ender
     restores "kesken" "$what"
     exit_answering_no
 }
@@ -184,6 +228,8 @@ row "the colour dialog" colour_dialog
 row "the print dialog" print_dialog
 row "the printer set-up dialog" printer_setup
 row "a failed save's message" failed_save_message
+row "the save question" session save_question
+row "the save dialog" session save_dialog
 
 # The copy holds what was typed after the save too; the other program's file stays as it wrote it.
 start_program
@@ -208,4 +254,4 @@ end_while "the restore offer"
 restores "tarjous" "the restore offer"
 exit_answering_no
 
-echo "PASS: SIGTERM during every question and dialog ended the program, wrote no notebook and kept the typing"
+echo "PASS: SIGTERM during every question and dialog, and the end of the session during two, ended the program, wrote no notebook and kept the typing"

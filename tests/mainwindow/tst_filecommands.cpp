@@ -20,8 +20,6 @@
 #include <QTextDocument>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -232,8 +230,8 @@ private slots:
         const QString english = u"The file %1 could not be opened."_s;
         QTest::newRow("directory")
             << QByteArray() << u"folder.vhk"_s << finnish << u"Kohde on kansio"_s;
-        QTest::newRow("below a file") << QByteArray("fin") << u"plain.txt/x.vhk"_s << finnish
-                                      << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        QTest::newRow("below a file")
+            << QByteArray("fin") << u"plain.txt/x.vhk"_s << finnish << u"Polun osa ei ole kansio"_s;
         QTest::newRow("missing") << QByteArray("fin") << u"missing.vhk"_s << finnish
                                  << u"Tiedostoa tai kansiota ei ole"_s;
         QTest::newRow("missing, usa")

@@ -151,6 +151,43 @@ private slots:
                      qPrintable(questions.constFirst()));
     }
 
+    // Return in the file dialog's list of completions takes the name and closes the dialog. The
+    // list closes with it, and the window that the dialog was shown over is the active window
+    // again with its focus where it was: Qt takes no window's activation while a pop-up is open.
+    void fileDialogClosedFromItsCompletionsGivesTheWindowBack()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"muistio.vhk"_s);
+        QVERIFY(corefiles::putBytes(path, {}));
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QtDialogs dialogs;
+        bool completionsShown = false;
+        WhenShown answer([&](QWidget *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            QVERIFY(edit);
+            QTest::keyClicks(edit, folder.filePath(u"muistio"_s));
+            // The list shows once the folder has been read; without it the dialog is closed, so
+            // that the test fails rather than waits.
+            completionsShown =
+                QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+            if (!completionsShown) {
+                dialog->close();
+                return;
+            }
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        });
+        const std::optional<QString> chosen = dialogs.openFileName(&window, u"Vihkurat (*.vhk)"_s);
+        QVERIFY(completionsShown);
+        QCOMPARE(chosen, std::optional(path));
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QTRY_VERIFY(window.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
     void cancelledFileDialogGivesNothing()
     {
         QtDialogs dialogs;
