@@ -244,7 +244,7 @@ private slots:
         changes = 1;
         keeper.noteChange();
         QVERIFY(!store().read());
-        QTRY_VERIFY2_WITH_TIMEOUT(store().read(), "no copy was written within 3 s of a change",
+        QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()), "no copy was written within 3 s of a change",
                                   3000);
         QCOMPARE(store().read()->notebook.PageText(1), u"1"_s);
     }
@@ -278,7 +278,7 @@ private slots:
             previous = taken;
         }
         const int last = changes;
-        QTRY_VERIFY2_WITH_TIMEOUT(store().read() &&
+        QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()) &&
                                       store().read()->notebook.PageText(1) == QString::number(last),
                                   "the last change was not kept within 3 s", 3000);
     }
@@ -315,7 +315,7 @@ private slots:
                      qPrintable(u"%1 ms between two copies"_s.arg(gap)));
         }
         const int last = changes;
-        QTRY_VERIFY2_WITH_TIMEOUT(store().read() &&
+        QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()) &&
                                       store().read()->notebook.PageText(1) == QString::number(last),
                                   "the last change was not kept within 3 s of the pause", 3000);
     }

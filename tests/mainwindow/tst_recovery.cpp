@@ -37,7 +37,7 @@ QByteArray settingsOf(const char *language)
 bool copyHolds(const WindowFixture &f, int page, const QString &text)
 {
     const auto holds = [&] {
-        const std::optional<RecoveryCopy> copy = storeOf(f).read();
+        const std::optional<RecoveryCopy> copy = corefiles::keptCopy(storeOf(f));
         return copy && copy->notebook.PageText(page) == text;
     };
     return QTest::qWaitFor(holds, 3000);
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QTest::keyClicks(other.findChild<QPlainTextEdit *>(u"Teksti"_s), u"second"_s);
         const RecoveryStore otherStore(f.dataFolder(), otherFolder.path());
-        QVERIFY2(QTest::qWaitFor([&] { return otherStore.read().has_value(); }, 3000),
+        QVERIFY2(QTest::qWaitFor([&] { return corefiles::keptCopy(otherStore).has_value(); }, 3000),
                  "the second window kept no copy within 3 s of typing");
         QCOMPARE(otherStore.read()->notebook.PageText(1), u"second"_s);
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"first folder"_s);
