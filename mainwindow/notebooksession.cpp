@@ -64,12 +64,13 @@ bool hasLongLines(const Notebook &notebook)
 } // namespace
 
 NotebookSession::NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *parent,
-                                 QString programFolder, const QString &dataFolder, Page &page)
+                                 QString programFolder, const QString &dataFolder, Page &page,
+                                 RecoveryTiming recoveryTiming)
     : m_dialogs(dialogs), m_cmd(cmd), m_parent(parent), m_page(page),
       m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder),
-      m_notebook(UntitledPath(m_programFolder)),
-      m_recovery(std::make_unique<RecoveryKeeper>(RecoveryStore(dataFolder, m_programFolder),
-                                                  [this] { return snapshot(); }))
+      m_notebook(UntitledPath(m_programFolder)), m_recovery(std::make_unique<RecoveryKeeper>(
+                                                     RecoveryStore(dataFolder, m_programFolder),
+                                                     [this] { return snapshot(); }, recoveryTiming))
 {
     m_notebook.SetModified(false);
 }

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fileidentity.h"
 #include "notebook.h"
+#include "recoverytiming.h"
 #include "texts.h"
 
 #include <QString>
@@ -42,11 +43,11 @@ public:
 
     enum class SaveOutcome { Cancelled, Saved, Failed };
 
-    // The untitled file and the settings belong to programFolder; an in-place save keeps its
-    // backup in dataFolder, and the recovery copy is kept there too. parent is the window the
-    // questions and messages belong to.
+    // The untitled file belongs to programFolder; an in-place save keeps its backup in
+    // dataFolder, and the recovery copy is kept there too, taken as recoveryTiming says. parent is
+    // the window the questions and messages belong to.
     NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *parent, QString programFolder,
-                    const QString &dataFolder, Page &page);
+                    const QString &dataFolder, Page &page, RecoveryTiming recoveryTiming = {});
     ~NotebookSession();
 
     // The notebook as it stands, without what is still only typed on the page.

@@ -163,7 +163,7 @@ template<typename T> T *named(T *widget, const QString &name)
 } // namespace
 
 Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataFolder,
-                 QWidget *parent)
+                 RecoveryTiming recoveryTiming, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -196,7 +196,7 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
 
     m_editor = std::make_unique<PageEditor>(*Teksti, *Palkki);
     m_session = std::make_unique<NotebookSession>(platform.dialogs, m_cmd, this, m_programFolder,
-                                                  dataFolder, *m_editor);
+                                                  dataFolder, *m_editor, recoveryTiming);
 
     setTabOrder(Teksti, Palkki);
     m_commands = createMenus(*this, *menuBar(), TextIn(m_language, Text::LanguageSwitchCaption));

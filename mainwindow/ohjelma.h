@@ -2,6 +2,7 @@
 
 #include "commondialog.h"
 #include "notebook.h"
+#include "recoverytiming.h"
 #include "settingsfile.h"
 #include "texts.h"
 
@@ -34,7 +35,7 @@ class Ohjelma : public QMainWindow
 
 public:
     Ohjelma(Platform &platform, QString programFolder, const QString &dataFolder,
-            QWidget *parent = nullptr);
+            RecoveryTiming recoveryTiming = {}, QWidget *parent = nullptr);
     ~Ohjelma() override;
 
     // The notebook with the selected page brought up to date with the editor.
