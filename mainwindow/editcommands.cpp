@@ -1,39 +1,23 @@
 // The Edit menu's clipboard commands, run by the page editor, the editor's right click and Menu
 // key and the two colour commands of the context menu. The colours are kept as colour values in
-// m_settings, which asetus.ini is written from; applyEditorColors puts the colours they stand for
-// on the editor's palette.
+// m_settings, which asetus.ini is written from; the page editor paints the editor with the
+// colours they stand for.
 
 #include "ohjelma.h"
 
-#include "colorvalue.h"
 #include "menuform.h"
 #include "notebooksession.h"
-#include "pagecolors.h"
 #include "pageeditor.h"
 #include "platform.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPalette>
 #include <QPlainTextEdit>
 
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// A value that stands for no colour can only come from the settings file at start-up, before any
-// other colour was applied, so the editor keeps the colour it was created with.
-void keepKnownColor(ColorValue &value, ColorValue designValue)
-{
-    if (!ToQColor(value))
-        value = designValue;
-}
-
-} // namespace
 
 void Ohjelma::mnuKopioi_Click()
 {
@@ -81,7 +65,7 @@ void Ohjelma::mnuTaustavari_Click()
     if (!m_cmd.run(CommonDialog::ShowColor))
         return;
     m_settings.background = m_cmd.Color;
-    applyEditorColors();
+    m_editor->paint(m_settings.background, m_settings.foreground);
 }
 
 void Ohjelma::mnuTekstinVari_Click()
@@ -89,21 +73,5 @@ void Ohjelma::mnuTekstinVari_Click()
     if (!m_cmd.run(CommonDialog::ShowColor))
         return;
     m_settings.foreground = m_cmd.Color;
-    applyEditorColors();
-}
-
-// The values stay as they were read or picked, for the settings file; the editor is painted with
-// the colours they stand for on this desktop.
-void Ohjelma::applyEditorColors()
-{
-    keepKnownColor(m_settings.background, DesignBackground);
-    keepKnownColor(m_settings.foreground, DesignForeground);
-    const std::optional<PageColors> colors = ResolvePageColors(
-        m_settings.background, m_settings.foreground, QApplication::palette(Teksti));
-    if (!colors)
-        return;
-    QPalette palette = Teksti->palette();
-    palette.setColor(QPalette::Base, colors->background);
-    palette.setColor(QPalette::Text, colors->text);
-    Teksti->setPalette(palette);
+    m_editor->paint(m_settings.background, m_settings.foreground);
 }

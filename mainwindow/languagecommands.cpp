@@ -9,6 +9,7 @@
 #include "dialogs.h"
 #include "menuform.h"
 #include "notebooksession.h"
+#include "pageeditor.h"
 #include "platform.h"
 
 #include <QAction>
@@ -58,5 +59,5 @@ void Ohjelma::useLanguage(const QString &code)
     m_language = language;
     m_platform.dialogs.setLanguage(language);
     m_session->setLanguage(language);
-    nameControls();
+    m_editor->name(language);
 }

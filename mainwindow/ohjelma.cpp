@@ -242,7 +242,7 @@ void Ohjelma::Form_Load()
 
     ReadSettings(SettingsPath(m_programFolder), m_settings);
     m_languageCode = m_settings.languageCode;
-    applyEditorColors();
+    m_editor->paint(m_settings.background, m_settings.foreground);
 
     // Any code but "fin" and "usa" applies no captions, and the menus keep their design captions.
     useLanguage(m_languageCode);
@@ -252,7 +252,7 @@ void Ohjelma::Palkki_Change()
 {
     m_editor->sync(m_session->notebook());
     Numero->setText(QString::number(Palkki->value()));
-    nameControls();
+    m_editor->name(m_language);
     m_editor->show(m_session->notebook());
 }
 
@@ -267,16 +267,6 @@ void Ohjelma::Teksti_Change()
 const Notebook &Ohjelma::CurrentNotebook()
 {
     return m_session->upToDate();
-}
-
-void Ohjelma::nameControls()
-{
-    Teksti->setAccessibleName(TextIn(m_language, Text::EditorName).arg(Palkki->value()));
-    // A name set again unchanged still goes out as a change, which a screen reader would say
-    // after every page turn.
-    const QString selectorName = TextIn(m_language, Text::PageSelectorName);
-    if (Palkki->accessibleName() != selectorName)
-        Palkki->setAccessibleName(selectorName);
 }
 
 void Ohjelma::writeSettings()
@@ -324,7 +314,7 @@ bool Ohjelma::eventFilter(QObject *watched, QEvent *event)
 void Ohjelma::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange && Teksti)
-        applyEditorColors();
+        m_editor->paint(m_settings.background, m_settings.foreground);
     QMainWindow::changeEvent(event);
 }
 

@@ -112,10 +112,6 @@ private:
     // The language from now on: of the menus, the messages, the names screen readers speak and
     // Qt's own dialogs.
     void useLanguage(const QString &code);
-    // The names screen readers speak for the editor and the page selector, in the language and
-    // with the page number; the window, the label and the menus speak their own texts.
-    void nameControls();
-    void applyEditorColors();
     void writeSettings();
     void endProgram();
 

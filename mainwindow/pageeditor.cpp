@@ -2,14 +2,27 @@
 
 #include "clipboard.h"
 #include "editortext.h"
+#include "pagecolors.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextCursor>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void keepKnownColor(ColorValue &value, ColorValue designValue)
+{
+    if (!ToQColor(value))
+        value = designValue;
+}
+
+} // namespace
 
 PageEditor::PageEditor(QPlainTextEdit &teksti, QScrollBar &palkki)
     : m_teksti(teksti), m_palkki(palkki)
@@ -64,6 +77,31 @@ void PageEditor::showPath(const QString &path)
     // Screen readers take the tooltip as the description unless there is one of its own, and say
     // the description each time the editor gets the focus: the file's name is enough there.
     m_teksti.setAccessibleDescription(QFileInfo(path).fileName());
+}
+
+void PageEditor::name(Language language)
+{
+    m_teksti.setAccessibleName(TextIn(language, Text::EditorName).arg(selected()));
+    // A name set again unchanged still goes out as a change, which a screen reader would say
+    // after every page turn.
+    const QString selectorName = TextIn(language, Text::PageSelectorName);
+    if (m_palkki.accessibleName() != selectorName)
+        m_palkki.setAccessibleName(selectorName);
+}
+
+// The values stay as they were read or picked, for the settings file.
+void PageEditor::paint(ColorValue &background, ColorValue &foreground)
+{
+    keepKnownColor(background, DesignBackground);
+    keepKnownColor(foreground, DesignForeground);
+    const std::optional<PageColors> colors =
+        ResolvePageColors(background, foreground, QApplication::palette(&m_teksti));
+    if (!colors)
+        return;
+    QPalette palette = m_teksti.palette();
+    palette.setColor(QPalette::Base, colors->background);
+    palette.setColor(QPalette::Text, colors->text);
+    m_teksti.setPalette(palette);
 }
 
 // Copying the whole editor text on every keystroke costs milliseconds on a large page, so the

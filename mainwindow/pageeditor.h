@@ -1,6 +1,8 @@
 #pragma once
 
+#include "colorvalue.h"
 #include "notebooksession.h"
+#include "texts.h"
 
 class Clipboard;
 class QPlainTextEdit;
@@ -23,6 +25,15 @@ public:
     void select(int page, const Notebook &notebook) override;
     // As a tooltip, and the file's name as the editor's description.
     void showPath(const QString &path) override;
+
+    // The names screen readers speak for the editor and the page selector, in the language and
+    // with the page number; the window, the label and the menus speak their own texts.
+    void name(Language language);
+    // Paints the editor in the colours that the values stand for on this desktop. A value that
+    // stands for no colour can only come from the settings file at start-up, before any other
+    // colour was applied, so it becomes the design's colour and the editor keeps the colour it
+    // was created with.
+    void paint(ColorValue &background, ColorValue &foreground);
 
     // The editor's text changed; true when that was typing, which makes the selected page
     // the pending one, and false when the program itself showed a page or the page is read-only.
