@@ -16,7 +16,7 @@ class QThread;
 
 // Keeps the recovery copy up to date while the user types. Each change is noted; once typing
 // pauses, and during continuous typing at the latest maximumDelay after the first change that is
-// not in the copy yet, the window is asked for the notebook as it stands and the copy is written
+// not in the copy yet, the notebook is taken as it stands and the copy is written
 // on a thread of its own, so that encoding and syncing a large notebook never holds up a
 // keystroke. Only the newest notebook waits to be written: a newer one replaces it. Taking the
 // notebook from the editor is the one part on the interface thread, and it grows with the page:
