@@ -16,12 +16,12 @@ class QThread;
 
 // Keeps the recovery copy up to date while the user types. Each change is noted; once typing
 // pauses, and during continuous typing at the latest maximumDelay after the first change that is
-// not in the copy yet, the notebook is taken as it stands and the copy is written
-// on a thread of its own, so that encoding and syncing a large notebook never holds up a
-// keystroke. Only the newest notebook waits to be written: a newer one replaces it. Taking the
-// notebook from the editor is the one part on the interface thread, and it grows with the page:
-// during continuous typing it is given at most one part in snapshotShare of the time, so a page
-// of many megabytes is taken less often, but at least every longestDelay.
+// not in the copy yet, the notebook is taken as it stands and the copy is written on a thread of
+// its own, so that encoding and syncing a large notebook never holds up a keystroke. Only the
+// newest notebook waits to be written: a newer one replaces it. Taking the notebook from the editor
+// is the one part on the interface thread, and it grows with the page: during continuous typing it
+// is given at most one part in snapshotShare of the time, so a page of many megabytes is taken less
+// often, but at least every longestDelay.
 //
 // Once the copy was kept for the end of the program (keepForEnd), nothing changes it any more:
 // whatever the ending program still does, the copy stays for the next start.
