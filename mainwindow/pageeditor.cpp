@@ -59,14 +59,17 @@ void PageEditor::show(const Notebook &notebook)
     m_pendingPage = 0;
 }
 
-// A new selection reaches the window through the selector, which turns the page.
+// A new selection reaches the window through the selector, which turns the page there; the
+// page already selected is turned to here.
 void PageEditor::select(int page, const Notebook &notebook)
 {
     m_pendingPage = 0;
-    if (m_palkki.value() != page)
+    if (m_palkki.value() != page) {
         m_palkki.setValue(page);
-    else
-        show(notebook);
+        return;
+    }
+    name(m_language);
+    show(notebook);
 }
 
 // Qt guesses whether a tooltip is rich text, so a file named like markup would show as markup;
@@ -81,6 +84,7 @@ void PageEditor::showPath(const QString &path)
 
 void PageEditor::name(Language language)
 {
+    m_language = language;
     m_teksti.setAccessibleName(TextIn(language, Text::EditorName).arg(selected()));
     // A name set again unchanged still goes out as a change, which a screen reader would say
     // after every page turn.

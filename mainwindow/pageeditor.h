@@ -21,7 +21,8 @@ public:
     int selected() const override;
     void sync(Notebook &notebook) override;
     void show(const Notebook &notebook) override;
-    // A page typed on before is left as it is.
+    // A page typed on before is left as it is. The page is shown, and named, as a page turn does,
+    // also when it is the one selected already.
     void select(int page, const Notebook &notebook) override;
     // As a tooltip, and the file's name as the editor's description.
     void showPath(const QString &path) override;
@@ -56,4 +57,6 @@ private:
     int m_pendingPage = 0;
     // True while the program itself puts a page into the editor, which changes nothing to keep.
     bool m_showingPage = false;
+    // The language the controls were last named in.
+    Language m_language = Language::None;
 };
