@@ -1,21 +1,16 @@
 #include "fileidentity.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
+#include "systemfiles.h"
 
 FileIdentity IdentityOfFile(const QString &path)
 {
-    struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    FileStatus status;
+    if (StatusOfPath(path, status) != NoError || status.kind != FileKind::Regular)
         return {};
-    const auto nanoseconds = [](const timespec &time) {
-        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-    };
     return {true,
-            quint64(status.st_dev),
-            quint64(status.st_ino),
-            qint64(status.st_size),
-            nanoseconds(status.st_mtim),
-            nanoseconds(status.st_ctim)};
+            status.device,
+            status.file,
+            status.size,
+            status.modifiedNanoseconds,
+            status.statusChangedNanoseconds};
 }

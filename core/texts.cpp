@@ -118,6 +118,8 @@ constexpr Wording<FileErrorCause> CauseWordings[] = {
     {FileErrorCause::NotRegularFile, u"Kohde ei ole tavallinen tiedosto", u"Not a regular file"},
     {FileErrorCause::QuotaExceeded, u"Levykiintiö on täynnä", u"Disk quota exceeded"},
     {FileErrorCause::InputOutput, u"Luku- tai kirjoitusvirhe", u"Input/output error"},
+    {FileErrorCause::InUse, u"Tiedosto on toisen ohjelman käytössä",
+     u"The file is in use by another program"},
     {FileErrorCause::ReplacedWhileSaving, u"Tiedoston tilalle tuli toinen tallennuksen aikana",
      u"The file was replaced while it was being saved"},
     {FileErrorCause::NoRecoveryFolder, u"Varakopiolle ei ole kansiota",

@@ -68,6 +68,9 @@ private slots:
                                << u"Disk quota exceeded"_s;
         QTest::newRow("input/output") << FileErrorCause::InputOutput
                                       << u"Luku- tai kirjoitusvirhe"_s << u"Input/output error"_s;
+        QTest::newRow("in use") << FileErrorCause::InUse
+                                << u"Tiedosto on toisen ohjelman käytössä"_s
+                                << u"The file is in use by another program"_s;
         QTest::newRow("replaced while saving")
             << FileErrorCause::ReplacedWhileSaving
             << u"Tiedoston tilalle tuli toinen tallennuksen aikana"_s
