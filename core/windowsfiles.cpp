@@ -55,12 +55,16 @@ qint64 nanoseconds(const FILETIME &time)
 
 SystemError statusOf(HANDLE handle, FileStatus &status)
 {
+    // A device or a pipe is not asked for more: it has no file information to give.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        status = {};
+        status.kind = FileKind::Other;
+        return NoError;
+    }
     BY_HANDLE_FILE_INFORMATION information = {};
     if (!::GetFileInformationByHandle(handle, &information))
         return lastError();
-    const bool onDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
-    const FileKind kind = !onDisk ? FileKind::Other
-                          : information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY
+    const FileKind kind = information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY
                               ? FileKind::Folder
                               : FileKind::Regular;
     const qint64 modified = nanoseconds(information.ftLastWriteTime);
@@ -280,17 +284,28 @@ Replacement ReplaceByNewFile(const QString &target, const FilePieces &nextPiece,
         return ::MoveFileExW(replacement.c_str(), replaced.c_str(), Move)
                    ? Replacement{Replaced::Done, NoError, {}}
                    : discard(lastError());
-    if (::ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr))
+    // The old file steps aside under a name of ours, which is then removed; without one the
+    // replace would pick a name of its own, which a failure may leave behind.
+    const QString backupName = name.chopped(4) + u".old"_s;
+    const std::wstring backup = nativePath(backupName);
+    if (::ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(), 0, nullptr,
+                       nullptr)) {
+        ::DeleteFileW(backup.c_str());
         return {Replaced::Done, NoError, {}};
-    // Where the old file still has its name, nothing happened to it. Where it is gone (the
-    // replace removed it and could not rename the new one), the new one takes its name, or
-    // stays where it is, whole, for the caller to tell of.
+    }
+    // Where the old file still has its name, nothing happened to it. Where it stepped aside and
+    // the new one could not take its name, the new one is given it once more; failing that, the
+    // old one gets its name back, and the new one stays where it is, whole, for the caller to
+    // tell of.
     error = lastError();
     if (exists(target))
         return discard(error);
-    if (::MoveFileExW(replacement.c_str(), replaced.c_str(), Move))
+    if (::MoveFileExW(replacement.c_str(), replaced.c_str(), Move)) {
+        ::DeleteFileW(backup.c_str());
         return {Replaced::Done, NoError, {}};
-    return {Replaced::Failed, lastError(), name};
+    }
+    ::MoveFileExW(backup.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH);
+    return {Replaced::Failed, error, name};
 }
 
 SystemError WhyNoFolder(const QString &path)
