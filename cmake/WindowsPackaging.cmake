@@ -9,6 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small notebook of twenty pages of plain
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Vihkura 99")
 set(CPACK_PACKAGE_EXECUTABLES vihkura "Vihkura 99")
 set(CPACK_STRIP_FILES ON)
+# The NSIS commands below hold quotes and backslashes that must reach the script as written.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_ZIP_COMPONENT_INSTALL OFF)
 # Each generator names its file (cpack reads this for each of them).
