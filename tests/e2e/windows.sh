@@ -15,16 +15,12 @@ zip=$1 probe=$2
 # for a character the layout lacks, so the layout is one that has ä and € on keys of their own.
 setxkbmap fi || fail "could not set the Finnish keyboard layout"
 
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'wineserver -k >/dev/null 2>&1 || true; cleanup' EXIT
+. "$(dirname "$0")/../support/wine-e2e.sh"
 
 # Wine shows the whole file system as drive Z:.
 windows_path() {
     printf 'Z:%s' "$1" | tr / '\\'
 }
-
-timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 ||
-    { cat "$work/wineboot.log"; fail "wineboot -i did not set up the Wine prefix within 120 s"; }
 
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
@@ -36,34 +32,6 @@ cp "$probe" "$work/tools/sysinfo.exe"
 timeout 60 wine reg add 'HKLM\SOFTWARE\Microsoft\Shared Tools\MSINFO' /v PATH /t REG_SZ \
     /d "$(windows_path "$work/tools/sysinfo.exe")" /f >/dev/null 2>&1 ||
     fail "could not name the system information tool in the registry"
-
-# find_window PATTERN: sets $found to a visible window whose title matches. Wine makes and drops
-# windows of its own while xdotool walks the tree, which then fails now and then; the next look
-# goes on.
-found=
-find_window() {
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    [ -n "$found" ]
-}
-
-program=
-start_program() {
-    (cd "$folder" && exec wine ./vihkura.exe >>"$work/program.log" 2>&1) &
-    program=$!
-    pids+=("$program")
-    wait_until 60 find_window '^Norvelo Vihkura 99$' ||
-        fail "the main window did not appear within 60 s"
-    window=$found
-    focus "$window" "the main window"
-}
-
-program_ended() {
-    ! kill -0 "$program" 2>/dev/null
-}
-
-wait_for_end() {
-    wait_until 20 program_ended || fail "the program did not end within 20 s"
-}
 
 # A dialog takes the keyboard from the main window; the system's save dialog has no title of
 # the program's to look for.
@@ -80,7 +48,7 @@ notebook="$folder/muistio.vhk"
 marker=DKSLJDSWNELDNEOOOIF
 
 # Run 1: type two lines on page 1, save under a name, exit from the menu.
-start_program
+start_in "$folder"
 xdotool type --delay 50 'aä€'
 key Return
 xdotool type --delay 50 'toinen'
@@ -105,7 +73,7 @@ wait_for_end
 [ -f "$folder/asetus.ini" ] || fail "Exit did not write asetus.ini beside vihkura.exe"
 
 # Run 2: the About window's System button starts the tool the registry names.
-start_program
+start_in "$folder"
 key alt+o Return
 wait_until 20 find_window '^Tietoja ohjelmasta Vihkura 99$' ||
     fail "the About window did not appear within 20 s"
