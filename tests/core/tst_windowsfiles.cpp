@@ -1,7 +1,7 @@
 // The file layer on Windows, under Wine, against real files in a temporary folder: the safe
 // replace through ReplaceFileW and MoveFileExW, names outside any code page, a file another
 // process holds open, a read-only file, a save ended half-way, a file with two names, and the
-// identity that tells one version of a file from another.
+// identity that tells one version of a file from another, also when its write time is put back.
 
 #include "atomicfile.h"
 #include "corefiles.h"
@@ -240,6 +240,32 @@ private slots:
         QVERIFY(second.exists);
         QCOMPARE(second.size, first.size);
         QVERIFY(second != first);
+    }
+
+    // Another program that rewrites the file in place at the same size and puts its last write
+    // time back leaves the change time moved, which no program sets.
+    void aRewriteWithItsTimePutBackIsTold()
+    {
+        const QString path = pathOf(u"vihko.vhk"_s);
+        QVERIFY(putBytes(path, "first"));
+        const FileIdentity before = IdentityOfFile(path);
+        const HANDLE file = ::CreateFileW(nativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(file != INVALID_HANDLE_VALUE);
+        FILETIME written = {};
+        DWORD count = 0;
+        const bool rewritten = ::GetFileTime(file, nullptr, nullptr, &written) &&
+                               ::WriteFile(file, "other", 5, &count, nullptr) && count == 5 &&
+                               ::SetFileTime(file, nullptr, nullptr, &written);
+        ::CloseHandle(file);
+        QVERIFY(rewritten);
+
+        const FileIdentity after = IdentityOfFile(path);
+        QCOMPARE(fileBytes(path), "other");
+        QCOMPARE(after.size, before.size);
+        QCOMPARE(after.modifiedNanoseconds, before.modifiedNanoseconds);
+        QVERIFY(after.statusChangedNanoseconds != before.statusChangedNanoseconds);
+        QVERIFY(after != before);
     }
 };
 
