@@ -7,11 +7,10 @@
 #include "programfolder.h"
 #include "singleinstance.h"
 #include "systemplatform.h"
+#include "texts.h"
 
 #include <QIcon>
 #include <QSessionManager>
-
-#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,7 +24,7 @@ int main(int argc, char *argv[])
     }
 
     const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
-    const CommandLine commandLine = ReadCommandLine(QApplication::arguments());
+    const CommandLine commandLine = ReadCommandLine(ApplicationArguments(argc, argv));
     if (commandLine.request != CommandLine::Request::Run)
         return AnswerRequest(commandLine);
     // The folder's lock is taken while the window is built, which only reads; the window is shown
@@ -41,13 +40,15 @@ int main(int argc, char *argv[])
 
     SystemPlatform system;
     Ohjelma window(system.platform(), folder, UserDataFolder());
-    if (!instance.acquire()) {
-        if (instance.handOver(commandLine.file))
-            return 0;
-        std::fputs("vihkura: a copy of the program runs on the same folder but does not answer\n",
-                   stderr);
-        return 1;
+    const SingleInstance::Start start = instance.start(commandLine.file);
+    if (start == SingleInstance::Start::HandedOver)
+        return 0;
+    if (start != SingleInstance::Start::Owner) {
+        TellStart(system.platform().dialogs, LanguageOf(window.LanguageCode()), start,
+                  instance.lockFile());
     }
+    if (start == SingleInstance::Start::NotAnswering)
+        return 1;
     QObject::connect(&instance, &SingleInstance::handedOver, &window, &Ohjelma::takeHandedFile);
 
     // Asked to end from outside, the program keeps the unsaved changes for the next start rather
@@ -61,12 +62,11 @@ int main(int argc, char *argv[])
                      [&window](QSessionManager &) { window.keepRecoveryCopy(); });
 
     // Only the copy that holds the folder's lock gets here, so no two copies share one recovery
-    // copy. A file given on the command line opens once the question about it is answered.
+    // copy. The start-up questions are asked inside the event loop, so that an end request while
+    // one waits ends the program as it does at any other time; a file given on the command line
+    // opens once they are answered.
     window.show();
-    window.offerRecoveryCopy();
-    if (!commandLine.file.isEmpty()) {
-        QMetaObject::invokeMethod(
-            &window, [&] { window.openFile(commandLine.file); }, Qt::QueuedConnection);
-    }
+    QMetaObject::invokeMethod(
+        &window, [&] { window.StartUp(commandLine.file); }, Qt::QueuedConnection);
     return app->exec();
 }

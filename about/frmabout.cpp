@@ -129,6 +129,9 @@ void frmAbout::Form_Load()
     if (LanguageOf(m_language) == Language::English)
         applyCaptions(*this, captionsIn(Language::English));
     lblTitle->setText(ProductName + u"\r\n"_s + TextIn(Language::None, Text::AboutNotice));
+    // As the window opens, a screen reader reads its labels of three words or more and passes
+    // over the version's two; the title says the version for it.
+    lblTitle->setAccessibleName(lblTitle->text() + u"\r\n"_s + lblVersion->text());
     layOut();
 }
 

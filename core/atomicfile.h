@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -35,6 +36,11 @@ enum class FileErrorCause {
     NotRegularFile,
     QuotaExceeded,
     InputOutput,
+    TooLarge,
+    OutOfMemory,
+    NameTooLong,
+    NotAFolder,
+    TooManyLinks,
     InUse,
     // Not the system's: the file gave way to another while it was being written in place, and an
     // in-place write was asked for with no folder to keep its recovery copy in.
@@ -54,19 +60,29 @@ struct FileWriteResult
     // When an in-place write failed after the file was cut: the recovery copy, which holds the
     // new content whole. Empty otherwise.
     QString recoveryCopy;
+    // When the write failed in another folder than the file's own (the one of an in-place
+    // write's recovery copy): that folder. Empty otherwise.
+    QString failedFolder;
 };
 
 // The new content, handed over in pieces: nextPiece is called until it gives nothing, and the
 // view it gives need only live until it is called again.
 using FilePieces = std::function<std::optional<QByteArrayView>()>;
+// The content in one piece; data must outlive the writing.
+FilePieces OnePiece(QByteArrayView data);
 
 // Writes the file at path as described above; recoveryCopy is where an in-place write keeps its
 // copy, and without one a file that only an in-place write would keep whole is not written.
-// After a failure that names no recovery copy, the file is as it was.
+// After a failure that names no recovery copy, the file is as it was. Once its copy is whole, an
+// in-place write leaves a note beside it naming the file (InPlaceNotePath), and removes the note
+// only after the copy: a note is left by a write that did not finish, and its copy is whole.
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
                                 const QString &recoveryCopy);
 FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
                                 const QString &recoveryCopy);
+
+// The note beside an in-place write's copy: the file's path as the system names it.
+QString InPlaceNotePath(const QString &recoveryCopy);
 
 struct FileReadError
 {
@@ -85,3 +101,40 @@ inline constexpr qint64 LargestReadableFile = qint64(512) << 20;
 // The whole content of the file, or the system's reason why it could not be read. A file that is
 // too large, or for which no memory can be had, is refused with a reason of its own.
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path);
+
+// A folder of the program's own inside the user's data folder (the recovery copies of unsaved
+// changes, an in-place write's recovery copy), whose files are the user's alone: each is mode
+// 0600 and each folder made for them 0700, whatever the umask, and nothing in it is written,
+// read or removed through a symbolic link. The data folder itself is reached as its path says,
+// as the user may keep it anywhere; below it, a link, anything but a folder, or a folder of
+// another user is refused and left alone, and so is a file of another user's when it is read.
+// A file is written as WriteFileSafely writes a new one: whole and synced, or not at all.
+class PrivateFolder
+{
+public:
+    // Opens the folder reached from dataFolder through the names in inside, making what is
+    // missing (dataFolder too) when create is set.
+    PrivateFolder(const QString &dataFolder, const QStringList &inside, bool create);
+    PrivateFolder(PrivateFolder &&other) noexcept;
+    PrivateFolder &operator=(PrivateFolder &&) = delete;
+    ~PrivateFolder();
+
+    bool isOpen() const { return m_handle >= 0; }
+    FileWriteResult write(const QString &name, const FilePieces &nextPiece) const;
+    std::variant<QByteArray, FileReadError> read(const QString &name) const;
+    // The names of everything in the folder but folders.
+    QStringList fileNames() const;
+    // Removes the file or link name; a link's target stays.
+    void remove(const QString &name) const;
+    // Removes the folder name when it is empty.
+    void removeFolder(const QString &name) const;
+    // The folder's own handle, for the system calls of this layer.
+    int handle() const { return m_handle; }
+
+private:
+    int m_handle = -1;
+    int m_error = 0; // why the folder is not open
+#ifdef Q_OS_WIN
+    QString m_path; // Windows names the folder's files by their paths
+#endif
+};

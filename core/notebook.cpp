@@ -109,3 +109,8 @@ std::optional<Notebook::EncodedPage> Notebook::PageBytes(int page, QByteArray &b
     const qsizetype replaced = AppendAnsi(buffer, std::get<QString>(m_pages[page - 1]));
     return EncodedPage{buffer, replaced};
 }
+
+bool Notebook::PageIsAsRead(int page) const
+{
+    return IsPageNumber(page) && std::holds_alternative<ReadBytes>(m_pages[page - 1]);
+}

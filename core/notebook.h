@@ -47,6 +47,9 @@ public:
     // the page and the buffer are not changed.
     std::optional<EncodedPage> PageBytes(int page, QByteArray &buffer) const;
 
+    // Whether the page holds the bytes it was read as: it has not been given a text since.
+    bool PageIsAsRead(int page) const;
+
     const QString &CurrentPath() const { return m_currentPath; }
     void SetCurrentPath(const QString &path) { m_currentPath = path; }
 

@@ -64,29 +64,32 @@ EncodedText NotebookFileBytes(const Notebook &notebook)
     return file;
 }
 
-NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook,
-                                      const QString &dataFolder)
+FilePieces NotebookFilePieces(const Notebook &notebook, qsizetype *replaced)
 {
     // Each page goes to the file straight from the notebook; only a page that holds a text of
     // its own is encoded first, into one buffer that every such page reuses.
+    return [&notebook, replaced, buffer = QByteArray(), page = 0,
+            recordEndNext = false]() mutable -> std::optional<QByteArrayView> {
+        if (std::exchange(recordEndNext, false))
+            return QByteArrayView(RecordEnd);
+        if (page == Notebook::PageCount)
+            return std::nullopt;
+        const Notebook::EncodedPage encoded = *notebook.PageBytes(++page, buffer);
+        if (replaced)
+            *replaced += encoded.replaced;
+        recordEndNext = true;
+        return encoded.bytes;
+    };
+}
+
+NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook,
+                                      const QString &dataFolder)
+{
     qsizetype replaced = 0;
-    QByteArray buffer;
-    int page = 0;
-    bool recordEndNext = false;
-    const FileWriteResult written = WriteFileSafely(
-        path,
-        [&]() -> std::optional<QByteArrayView> {
-            if (std::exchange(recordEndNext, false))
-                return QByteArrayView(RecordEnd);
-            if (page == Notebook::PageCount)
-                return std::nullopt;
-            const Notebook::EncodedPage encoded = *notebook.PageBytes(++page, buffer);
-            replaced += encoded.replaced;
-            recordEndNext = true;
-            return encoded.bytes;
-        },
-        InPlaceCopyPath(dataFolder, path));
-    return {written.ok, written.error, written.cause, replaced, written.recoveryCopy};
+    const FileWriteResult written = WriteFileSafely(path, NotebookFilePieces(notebook, &replaced),
+                                                    InPlaceCopyPath(dataFolder, path));
+    return {written.ok, written.error,        written.cause,
+            replaced,   written.recoveryCopy, written.failedFolder};
 }
 
 NotebookReadResult ReadNotebookBytes(const QByteArray &bytes, Notebook &notebook,

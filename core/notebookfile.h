@@ -20,6 +20,7 @@ struct NotebookWriteResult
     FileErrorCause cause = FileErrorCause::Other;
     qsizetype replaced = 0; // characters written as "?"
     QString recoveryCopy;   // a complete copy of the notebook when a failed write left one
+    QString failedFolder;   // the folder a write failed in when not the file's own
 };
 
 // Writes all 20 pages so that the old file or the new one is whole at every moment (see
@@ -28,6 +29,9 @@ struct NotebookWriteResult
 // keep whole is not written.
 NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook,
                                       const QString &dataFolder = {});
+// What WriteNotebookFile writes, in pieces for WriteFileSafely; replaced, when given, counts
+// the characters written as "?". The pieces refer to the notebook, which must outlive them.
+FilePieces NotebookFilePieces(const Notebook &notebook, qsizetype *replaced = nullptr);
 // The bytes WriteNotebookFile writes.
 EncodedText NotebookFileBytes(const Notebook &notebook);
 

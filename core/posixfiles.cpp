@@ -1,22 +1,25 @@
+#include "atomicfile.h"
+#include "fileidentity.h"
+#include "filenames.h"
 #include "systemfiles.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-const SystemError NoMemoryError = ENOMEM;
-const SystemError TooLargeError = EFBIG;
-const SystemError IsFolderError = EISDIR;
-const SystemError ExistsError = EEXIST;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -27,10 +30,37 @@ void ignoreFileSizeSignal()
     [[maybe_unused]] static const auto previous = std::signal(SIGXFSZ, SIG_IGN);
 }
 
-// 0, or the errno of the write that failed.
+// A file handle that is closed when it goes out of use, unless close() did so and checked it.
+class Handle
+{
+public:
+    explicit Handle(int handle = -1) : m_handle(handle) {}
+    Handle(Handle &&other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
+    Handle &operator=(Handle &&other) noexcept
+    {
+        std::swap(m_handle, other.m_handle);
+        return *this;
+    }
+    ~Handle()
+    {
+        if (m_handle >= 0)
+            ::close(m_handle);
+    }
+
+    int get() const { return m_handle; }
+    // Gives the handle away; the one who takes it closes it.
+    int release() { return std::exchange(m_handle, -1); }
+    // Returns 0, or the errno of a close that failed (a file system may report a lost write
+    // only here).
+    int close() { return ::close(std::exchange(m_handle, -1)) == 0 ? 0 : errno; }
+
+private:
+    int m_handle;
+};
+
+// Each step returns 0 when it worked, otherwise the errno of the call that failed.
 int writeAll(int handle, QByteArrayView data)
 {
-    ignoreFileSizeSignal();
     while (!data.isEmpty()) {
         const ssize_t written = ::write(handle, data.data(), std::size_t(data.size()));
         if (written < 0 && errno == EINTR)
@@ -44,43 +74,47 @@ int writeAll(int handle, QByteArrayView data)
     return 0;
 }
 
-qint64 nanoseconds(const timespec &time)
+int writePieces(int handle, const FilePieces &nextPiece)
 {
-    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    while (const std::optional<QByteArrayView> piece = nextPiece()) {
+        if (const int error = writeAll(handle, *piece))
+            return error;
+    }
+    return 0;
 }
 
-FileStatus statusFrom(const struct stat &status)
+int syncAndClose(Handle &file)
 {
-    const FileKind kind = S_ISREG(status.st_mode)   ? FileKind::Regular
-                          : S_ISDIR(status.st_mode) ? FileKind::Folder
-                                                    : FileKind::Other;
-    return {kind,
-            quint64(status.st_dev),
-            quint64(status.st_ino),
-            qint64(status.st_size),
-            qint64(status.st_nlink),
-            nanoseconds(status.st_mtim),
-            nanoseconds(status.st_ctim)};
-}
-
-SystemError openFile(qintptr &handle, const QString &path, int flags)
-{
-    const int opened = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (opened < 0)
+    if (::fsync(file.get()) != 0)
         return errno;
-    handle = opened;
-    return NoError;
+    return file.close();
 }
 
 // The rename that replaced a file is itself only durable once its folder is on disk. The new
 // file is already in place by then, so a failure here is not reported as a failed write.
-void syncFolder(const QByteArray &folder)
+void syncFolder(int folder)
 {
-    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle >= 0) {
-        ::fsync(handle);
-        ::close(handle);
+    const Handle handle(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.get() >= 0)
+        ::fsync(handle.get());
+}
+
+// The file a path finally names: a symbolic link is followed to its target, which need not
+// exist yet, so that the link itself stays as it is.
+QString finalTarget(const QString &path)
+{
+    QString target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length =
+            ::readlink(EncodeFileName(target).constData(), link.data(), std::size_t(link.size()));
+        if (length < 0 || length == link.size())
+            break;
+        link.truncate(length);
+        target = QDir::cleanPath(
+            QDir(QFileInfo(target).absolutePath()).absoluteFilePath(DecodeFileName(link)));
     }
+    return target;
 }
 
 // The new file beside the target. It has no name while it is written, where the file system
@@ -91,60 +125,57 @@ void syncFolder(const QByteArray &folder)
 struct Temporary
 {
     QByteArray name; // empty while the file has none
-    int handle = -1;
+    Handle file;
     int error = 0;
-
-    Temporary() = default;
-    Temporary(const Temporary &) = delete;
-    Temporary &operator=(const Temporary &) = delete;
-    ~Temporary()
-    {
-        if (handle >= 0)
-            ::close(handle);
-    }
 };
 
-QByteArray temporaryName(const QByteArray &folder)
+QByteArray temporaryName()
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = folder + "/.vihkura-";
+    QByteArray name = ".vihkura-";
     for (int letter = 0; letter < 8; ++letter)
         name += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters) - 1)];
     return name + ".tmp";
 }
 
-void createTemporary(Temporary &temporary, const QByteArray &folder, mode_t mode)
+Temporary createTemporary(int folder, mode_t mode)
 {
+    Temporary temporary;
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
-        temporary.handle = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (temporary.handle >= 0)
-            return;
+        const int handle = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (handle >= 0) {
+            temporary.file = Handle(handle);
+            return temporary;
+        }
         // A named file is tried next, which also tells why a folder takes no file at all.
     }
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = temporaryName(folder);
-        temporary.handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (temporary.handle >= 0) {
+        QByteArray name = temporaryName();
+        const int handle = ::openat(folder, name.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (handle >= 0) {
             temporary.name = std::move(name);
-            return;
+            temporary.file = Handle(handle);
+            return temporary;
         }
         if (errno != EEXIST)
             break;
     }
     temporary.error = errno;
+    return temporary;
 }
 
 // Gives a file without a name one beside the target; 0, or the errno of the link that failed.
-int nameTemporary(Temporary &temporary, const QByteArray &folder)
+int nameTemporary(Temporary &temporary, int folder)
 {
     if (!temporary.name.isEmpty())
         return 0;
-    const QByteArray open = "/proc/self/fd/" + QByteArray::number(temporary.handle);
+    const QByteArray open = "/proc/self/fd/" + QByteArray::number(temporary.file.get());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = temporaryName(folder);
-        if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+        QByteArray name = temporaryName();
+        if (::linkat(AT_FDCWD, open.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) ==
             0) {
             temporary.name = std::move(name);
             return 0;
@@ -172,9 +203,190 @@ bool takeOver(int handle, const struct stat &old)
            (made.st_mode & 07777) == (old.st_mode & 07777);
 }
 
+enum class Replaced { Done, Failed, NotKeepable };
+
+struct Replacement
+{
+    Replaced how = Replaced::Failed;
+    int error = 0;
+};
+
+// How a new file's mode is set: by the umask, as any program's new file, or the user's alone
+// (0600), whatever the umask.
+enum class NewMode { FromUmask, Private };
+
+// Writes a temporary file in folder beside name and renames it over name once it is on disk; a
+// symbolic link at name is replaced, never followed. old is the file that is there, if any.
+// NotKeepable: the folder takes no new file, or the new file cannot have the old one's owner,
+// group or mode; nothing was written and nothing is left.
+Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &nextPiece,
+                        const struct stat *old, NewMode mode)
+{
+    Temporary temporary = createTemporary(folder, old || mode == NewMode::Private ? 0600 : 0666);
+    if (temporary.file.get() < 0) {
+        const bool refused = temporary.error == EACCES || temporary.error == EPERM;
+        return {old && refused ? Replaced::NotKeepable : Replaced::Failed, temporary.error};
+    }
+    auto discard = [&](Replaced how, int error) {
+        temporary.file = Handle();
+        if (!temporary.name.isEmpty())
+            ::unlinkat(folder, temporary.name.constData(), 0);
+        return Replacement{how, error};
+    };
+    if (old && !takeOver(temporary.file.get(), *old))
+        return discard(Replaced::NotKeepable, 0);
+    if (!old && mode == NewMode::Private && ::fchmod(temporary.file.get(), 0600) != 0)
+        return discard(Replaced::Failed, errno);
+    if (const int error = writePieces(temporary.file.get(), nextPiece))
+        return discard(Replaced::Failed, error);
+    if (::fsync(temporary.file.get()) != 0)
+        return discard(Replaced::Failed, errno);
+    if (const int error = nameTemporary(temporary, folder))
+        return discard(Replaced::Failed, error);
+    if (const int error = temporary.file.close())
+        return discard(Replaced::Failed, error);
+    if (::renameat(folder, temporary.name.constData(), folder, name.constData()) != 0)
+        return discard(Replaced::Failed, errno);
+    syncFolder(folder);
+    return {Replaced::Done, 0};
+}
+
+// The folder of a file the user named, reached as the path says (links too), for the calls
+// relative to it.
+Handle openFolderOf(const QString &path)
+{
+    return Handle(::open(EncodeFileName(QFileInfo(path).absolutePath()).constData(),
+                         O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+int copyInto(int target, const Handle &from)
+{
+    if (from.get() < 0)
+        return errno;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(from.get(), buffer.data(), std::size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (const int error = writeAll(target, QByteArrayView(buffer).first(got)))
+            return error;
+    }
+}
+
+// The road for a file that a replacement would lose something of; see atomicfile.h.
+FileWriteResult writeInPlace(const QString &target, const struct stat &old,
+                             const FilePieces &nextPiece, const QString &recoveryCopy)
+{
+    // Opened first, without cutting it, so that a file that may not be written is refused
+    // before anything else happens. Opening does not wait for a pipe's reader, and the file
+    // opened must be the one looked at before.
+    Handle file(::open(EncodeFileName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return WriteFailure(errno);
+    struct stat opened = {};
+    if (::fstat(file.get(), &opened) != 0)
+        return WriteFailure(errno);
+    if (!S_ISREG(opened.st_mode))
+        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
+    if (opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
+        return WriteFailure(u"The file was replaced while it was being saved"_s,
+                            FileErrorCause::ReplacedWhileSaving);
+
+    const InPlaceCopy kept = KeepInPlaceCopy(target, recoveryCopy, nextPiece);
+    if (!kept.folder)
+        return kept.failure;
+    const QByteArray copyName = EncodeFileName(kept.copyName);
+
+    int error = ::ftruncate(file.get(), 0) == 0 ? 0 : errno;
+    if (error == 0)
+        error = copyInto(file.get(), Handle(::openat(kept.folder->handle(), copyName.constData(),
+                                                     O_RDONLY | O_NOFOLLOW | O_CLOEXEC)));
+    if (error == 0)
+        error = syncAndClose(file);
+    if (error != 0)
+        return WriteFailure(error, recoveryCopy);
+    kept.remove();
+    return {true, {}, FileErrorCause::Other, {}, {}};
+}
+
+// Makes the folders of path that are missing, each the user's alone.
+void makePrivateFolders(const QByteArray &path)
+{
+    struct stat status = {};
+    if (path.isEmpty() || ::stat(path.constData(), &status) == 0)
+        return;
+    if (const qsizetype slash = path.lastIndexOf('/'); slash > 0)
+        makePrivateFolders(path.left(slash));
+    // The umask may take the user's own bits too.
+    if (::mkdir(path.constData(), 0700) == 0)
+        ::chmod(path.constData(), 0700);
+}
+
+// Opens the folder name inside folder, made when missing and create is set, when it is a folder
+// of this user's and not a link; it is made the user's alone. Returns the handle, or -1 with
+// errno set.
+int openPrivateFolder(int folder, const QByteArray &name, bool create)
+{
+    if (create && ::mkdirat(folder, name.constData(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    Handle opened(
+        ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened.get() < 0)
+        return -1;
+    struct stat status = {};
+    if (::fstat(opened.get(), &status) != 0)
+        return -1;
+    if (status.st_uid != ::geteuid()) {
+        errno = EPERM;
+        return -1;
+    }
+    if ((status.st_mode & 07777) != 0700 && ::fchmod(opened.get(), 0700) != 0)
+        return -1;
+    return opened.release();
+}
+
+// Only regular files are read: a named pipe would hold the program until something writes to
+// it, and a device such as /dev/zero never ends. Opening does not wait for a pipe's writer, and
+// what was opened is what is looked at.
+std::variant<QByteArray, FileReadError> readWhole(const Handle &file)
+{
+    if (file.get() < 0)
+        return ReadErrorOf(errno);
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0)
+        return ReadErrorOf(errno);
+    if (S_ISDIR(status.st_mode))
+        return ReadErrorOf(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
+    return ReadToEnd(status.st_size, [&](char *data, qsizetype size, qsizetype &got) {
+        for (;;) {
+            const ssize_t read = ::read(file.get(), data, std::size_t(size));
+            if (read >= 0) {
+                got = read;
+                return 0;
+            }
+            if (errno != EINTR)
+                return errno;
+        }
+    });
+}
+
 } // namespace
 
-FileErrorCause CauseOfError(SystemError error)
+const SystemError NoMemoryError = ENOMEM;
+const SystemError TooLargeError = EFBIG;
+
+QString ReasonOfError(SystemError error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+FileErrorCause CauseOfError(int error)
 {
     switch (error) {
     case ENOSPC:
@@ -194,125 +406,153 @@ FileErrorCause CauseOfError(SystemError error)
 #endif
     case EIO:
         return FileErrorCause::InputOutput;
+    case EFBIG:
+        return FileErrorCause::TooLarge;
+    case ENOMEM:
+        return FileErrorCause::OutOfMemory;
+    case ENAMETOOLONG:
+        return FileErrorCause::NameTooLong;
+    case ENOTDIR:
+        return FileErrorCause::NotAFolder;
+    case ELOOP:
+        return FileErrorCause::TooManyLinks;
     default:
         return FileErrorCause::Other;
     }
 }
 
-QString ReasonOfError(SystemError error)
+FileWriteResult WriteFileSafely(const QString &path, const FilePieces &nextPiece,
+                                const QString &recoveryCopy)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
+    ignoreFileSizeSignal();
+    const QString target = finalTarget(path);
+    struct stat old = {};
+    const bool exists = ::stat(EncodeFileName(target).constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return WriteFailure(errno);
+    if (exists && S_ISDIR(old.st_mode))
+        return WriteFailure(EISDIR);
+    if (exists && !S_ISREG(old.st_mode))
+        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
 
-SystemError StatusOfPath(const QString &path, FileStatus &status)
-{
-    struct stat found = {};
-    if (::stat(QFile::encodeName(path).constData(), &found) != 0) {
-        status = {};
-        return errno == ENOENT ? NoError : errno;
+    if (exists && old.st_nlink > 1)
+        return writeInPlace(target, old, nextPiece, recoveryCopy);
+    const Handle folder = openFolderOf(target);
+    if (folder.get() < 0)
+        return WriteFailure(errno);
+    const Replacement replaced =
+        replaceFile(folder.get(), EncodeFileName(QFileInfo(target).fileName()), nextPiece,
+                    exists ? &old : nullptr, NewMode::FromUmask);
+    switch (replaced.how) {
+    case Replaced::Done:
+        return {true, {}, FileErrorCause::Other, {}, {}};
+    case Replaced::NotKeepable:
+        return writeInPlace(target, old, nextPiece, recoveryCopy);
+    case Replaced::Failed:
+        break;
     }
-    status = statusFrom(found);
-    return NoError;
+    return WriteFailure(replaced.error);
 }
 
-SystemFile::~SystemFile()
+std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
+{
+    return readWhole(
+        Handle(::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
+}
+
+PrivateFolder::PrivateFolder(const QString &dataFolder, const QStringList &inside, bool create)
+{
+    const QByteArray data = EncodeFileName(QDir::cleanPath(QDir(dataFolder).absolutePath()));
+    if (create)
+        makePrivateFolders(data);
+    Handle folder(::open(data.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const QString &name : inside) {
+        if (folder.get() < 0)
+            break;
+        folder = Handle(openPrivateFolder(folder.get(), EncodeFileName(name), create));
+    }
+    m_error = folder.get() < 0 ? errno : 0;
+    m_handle = folder.release();
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder &&other) noexcept
+    : m_handle(std::exchange(other.m_handle, -1)), m_error(other.m_error)
+{}
+
+PrivateFolder::~PrivateFolder()
 {
     if (m_handle >= 0)
-        ::close(int(m_handle));
+        ::close(m_handle);
 }
 
-SystemError SystemFile::openToRead(const QString &path)
+FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &nextPiece) const
 {
-    return openFile(m_handle, path, O_RDONLY | O_NONBLOCK);
+    if (!isOpen())
+        return WriteFailure(m_error);
+    const Replacement written =
+        replaceFile(m_handle, EncodeFileName(name), nextPiece, nullptr, NewMode::Private);
+    if (written.how != Replaced::Done)
+        return WriteFailure(written.error);
+    return {true, {}, FileErrorCause::Other, {}, {}};
 }
 
-SystemError SystemFile::openToWrite(const QString &path)
+// A file that another user put here (as root meets in another user's home) is not read.
+std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name) const
 {
-    return openFile(m_handle, path, O_WRONLY | O_NONBLOCK);
+    if (!isOpen())
+        return ReadErrorOf(m_error);
+    const Handle file(::openat(m_handle, EncodeFileName(name).constData(),
+                               O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status = {};
+    if (file.get() >= 0 && ::fstat(file.get(), &status) == 0 && status.st_uid != ::geteuid())
+        return ReadErrorOf(EPERM);
+    return readWhole(file);
 }
 
-SystemError SystemFile::status(FileStatus &status) const
+QStringList PrivateFolder::fileNames() const
 {
-    struct stat found = {};
-    if (::fstat(int(m_handle), &found) != 0)
-        return errno;
-    status = statusFrom(found);
-    return NoError;
-}
-
-SystemError SystemFile::read(char *data, qsizetype size, qsizetype &got)
-{
-    for (;;) {
-        const ssize_t read = ::read(int(m_handle), data, std::size_t(size));
-        if (read >= 0) {
-            got = read;
-            return NoError;
-        }
-        if (errno != EINTR)
-            return errno;
+    QStringList names;
+    const int listed = isOpen() ? ::openat(m_handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR *folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!folder) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
     }
-}
-
-SystemError SystemFile::write(QByteArrayView data)
-{
-    return writeAll(int(m_handle), data);
-}
-
-SystemError SystemFile::cut()
-{
-    return ::ftruncate(int(m_handle), 0) == 0 ? NoError : errno;
-}
-
-SystemError SystemFile::sync()
-{
-    return ::fsync(int(m_handle)) == 0 ? NoError : errno;
-}
-
-SystemError SystemFile::close()
-{
-    return ::close(int(std::exchange(m_handle, -1))) == 0 ? NoError : errno;
-}
-
-Replacement ReplaceByNewFile(const QString &target, const FilePieces &nextPiece, bool keepOld,
-                             bool privateFile)
-{
-    const QByteArray name = QFile::encodeName(target);
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    struct stat old = {};
-    if (keepOld && ::stat(name.constData(), &old) != 0)
-        return {Replaced::Failed, errno, {}};
-    Temporary temporary;
-    createTemporary(temporary, folder, keepOld || privateFile ? 0600 : 0666);
-    if (temporary.handle < 0) {
-        const bool refused = temporary.error == EACCES || temporary.error == EPERM;
-        return {keepOld && refused ? Replaced::NotKeepable : Replaced::Failed, temporary.error, {}};
+    while (const dirent *entry = ::readdir(folder)) {
+        struct stat status = {};
+        if (::fstatat(m_handle, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(status.st_mode))
+            names.append(DecodeFileName(entry->d_name));
     }
-    auto discard = [&](Replaced how, int error) {
-        if (temporary.handle >= 0)
-            ::close(std::exchange(temporary.handle, -1));
-        if (!temporary.name.isEmpty())
-            ::unlink(temporary.name.constData());
-        return Replacement{how, error, {}};
+    ::closedir(folder);
+    return names;
+}
+
+void PrivateFolder::remove(const QString &name) const
+{
+    if (isOpen())
+        ::unlinkat(m_handle, EncodeFileName(name).constData(), 0);
+}
+
+void PrivateFolder::removeFolder(const QString &name) const
+{
+    if (isOpen())
+        ::unlinkat(m_handle, EncodeFileName(name).constData(), AT_REMOVEDIR);
+}
+
+FileIdentity IdentityOfFile(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(EncodeFileName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    const auto nanoseconds = [](const timespec &time) {
+        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
     };
-    if (keepOld && !takeOver(temporary.handle, old))
-        return discard(Replaced::NotKeepable, 0);
-    while (const std::optional<QByteArrayView> piece = nextPiece()) {
-        if (const int error = writeAll(temporary.handle, *piece))
-            return discard(Replaced::Failed, error);
-    }
-    if (::fsync(temporary.handle) != 0)
-        return discard(Replaced::Failed, errno);
-    if (const int error = nameTemporary(temporary, folder))
-        return discard(Replaced::Failed, error);
-    if (::close(std::exchange(temporary.handle, -1)) != 0)
-        return discard(Replaced::Failed, errno);
-    if (::rename(temporary.name.constData(), name.constData()) != 0)
-        return discard(Replaced::Failed, errno);
-    syncFolder(folder);
-    return {Replaced::Done, NoError, {}};
-}
-
-SystemError WhyNoFolder(const QString &path)
-{
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 ? EEXIST : errno;
+    return {true,
+            quint64(status.st_dev),
+            quint64(status.st_ino),
+            qint64(status.st_size),
+            nanoseconds(status.st_mtim),
+            nanoseconds(status.st_ctim)};
 }

@@ -1,5 +1,7 @@
 #include "programfiles.h"
 
+#include "filenames.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ QString InPlaceCopyPath(const QString &dataFolder, const QString &target)
     if (dataFolder.isEmpty())
         return {};
     const QFileInfo file(target);
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(file.absoluteFilePath()),
+    const QByteArray key = QCryptographicHash::hash(EncodeFileName(file.absoluteFilePath()),
                                                     QCryptographicHash::Sha256);
     QString name = u"in-place-save-"_s + QString::fromLatin1(key.left(8).toHex());
     if (const QString suffix = file.suffix(); !suffix.isEmpty() && suffix.size() <= 16)

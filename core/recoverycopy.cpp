@@ -5,8 +5,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -22,10 +20,52 @@ constexpr auto NotebookKey = "notebook"_L1;
 constexpr auto PageKey = "page"_L1;
 constexpr auto TimeKey = "time"_L1;
 constexpr auto ProgramFolderKey = "programFolder"_L1;
+constexpr auto FileKey = "file"_L1;
 
-std::optional<QJsonObject> readRecord(const QString &path)
+// The numbers as decimal texts: a JSON number holds no 64-bit integer exactly.
+QJsonObject identityRecord(const FileIdentity &file)
 {
-    const auto content = ReadWholeFile(path);
+    const auto number = [](auto value) { return QString::number(value); };
+    return {{"device"_L1, number(file.device)},
+            {"inode"_L1, number(file.inode)},
+            {"size"_L1, number(file.size)},
+            {"modified"_L1, number(file.modifiedNanoseconds)},
+            {"statusChanged"_L1, number(file.statusChangedNanoseconds)}};
+}
+
+// A record without the file's identity, or with one that is not whole, gives none: Save then
+// finds nothing to compare with, as for a file never read.
+FileIdentity identityOf(const QJsonValue &value)
+{
+    const QJsonObject file = value.toObject();
+    bool whole = true;
+    const auto number = [&](QLatin1StringView key) {
+        bool ok = false;
+        const qint64 read = file.value(key).toString().toLongLong(&ok);
+        whole = whole && ok;
+        return read;
+    };
+    const auto unsignedNumber = [&](QLatin1StringView key) {
+        bool ok = false;
+        const quint64 read = file.value(key).toString().toULongLong(&ok);
+        whole = whole && ok;
+        return read;
+    };
+    FileIdentity identity{true,
+                          unsignedNumber("device"_L1),
+                          unsignedNumber("inode"_L1),
+                          number("size"_L1),
+                          number("modified"_L1),
+                          number("statusChanged"_L1)};
+    return whole ? identity : FileIdentity{};
+}
+
+constexpr auto UnsavedFolder = "unsaved"_L1;
+constexpr auto RecordName = "record.json"_L1;
+
+std::optional<QJsonObject> readRecord(const PrivateFolder &folder)
+{
+    const auto content = folder.read(RecordName);
     if (!std::holds_alternative<QByteArray>(content))
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(std::get<QByteArray>(content));
@@ -37,26 +77,27 @@ std::optional<QJsonObject> readRecord(const QString &path)
 } // namespace
 
 RecoveryStore::RecoveryStore(const QString &dataFolder, QString programFolder)
-    : m_programFolder(std::move(programFolder))
+    : m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder)
 {
     const QByteArray name =
         QCryptographicHash::hash(m_programFolder.toUtf8(), QCryptographicHash::Sha256).toHex();
-    m_folder = QDir(dataFolder).filePath(u"unsaved/"_s + QString::fromLatin1(name.left(16)));
+    m_name = QString::fromLatin1(name.left(16));
+    m_folder = QDir(dataFolder).filePath(UnsavedFolder + u'/' + m_name);
 }
 
 QString RecoveryStore::recordPath() const
 {
-    return QDir(m_folder).filePath(u"record.json"_s);
+    return QDir(m_folder).filePath(RecordName);
+}
+
+PrivateFolder RecoveryStore::openFolder(bool create) const
+{
+    return PrivateFolder(m_dataFolder, {UnsavedFolder, m_name}, create);
 }
 
 QString RecoveryStore::copyName(int turn)
 {
     return u"%1.copy"_s.arg(turn);
-}
-
-QString RecoveryStore::copyPath(int turn) const
-{
-    return QDir(m_folder).filePath(copyName(turn));
 }
 
 int RecoveryStore::turnNamedBy(const std::optional<QJsonObject> &record)
@@ -73,31 +114,48 @@ int RecoveryStore::turnNamedBy(const std::optional<QJsonObject> &record)
 
 bool RecoveryStore::write(const RecoveryCopy &copy) const
 {
-    if (!QDir().mkpath(m_folder))
+    const PrivateFolder folder = openFolder(true);
+    if (!folder.isOpen())
         return false;
-    const int previous = turnNamedBy(readRecord(recordPath()));
-    removeLeftovers(previous);
+    const int previous = turnNamedBy(readRecord(folder));
+    removeLeftovers(folder, previous);
     const int turn = previous == 1 ? 2 : 1;
-    if (!WriteNotebookFile(copyPath(turn), copy.notebook).ok)
+    if (!folder.write(copyName(turn), NotebookFilePieces(copy.notebook)).ok)
         return false;
 
-    const QJsonObject record{
+    QJsonObject record{
         {CopyKey, copyName(turn)},
         {NotebookKey, copy.notebook.CurrentPath()},
         {PageKey, copy.selectedPage},
         {TimeKey, copy.keptAt.toUTC().toString(Qt::ISODateWithMs)},
         {ProgramFolderKey, m_programFolder},
     };
-    if (!WriteFileSafely(recordPath(), QJsonDocument(record).toJson(), {}).ok)
+    if (copy.fileAsLastSeen.exists)
+        record.insert(FileKey, identityRecord(copy.fileAsLastSeen));
+    const QByteArray recordBytes = QJsonDocument(record).toJson();
+    if (!folder.write(RecordName, OnePiece(recordBytes)).ok)
         return false;
     if (previous != 0)
-        QFile::remove(copyPath(previous));
+        folder.remove(copyName(previous));
     return true;
 }
 
+// A record or copy that is not valid is never offered, and it goes at once: nothing would ever
+// make it valid again.
 std::optional<RecoveryCopy> RecoveryStore::read() const
 {
-    const std::optional<QJsonObject> record = readRecord(recordPath());
+    const PrivateFolder folder = openFolder(false);
+    if (!folder.isOpen())
+        return std::nullopt;
+    std::optional<RecoveryCopy> copy = readFrom(folder);
+    if (!copy && !folder.fileNames().isEmpty())
+        remove();
+    return copy;
+}
+
+std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder) const
+{
+    const std::optional<QJsonObject> record = readRecord(folder);
     const int turn = turnNamedBy(record);
     if (!record || turn == 0 || record->value(ProgramFolderKey).toString() != m_programFolder)
         return std::nullopt;
@@ -107,28 +165,34 @@ std::optional<RecoveryCopy> RecoveryStore::read() const
     copy.keptAt = QDateTime::fromString(record->value(TimeKey).toString(), Qt::ISODateWithMs);
     if (!Notebook::IsPageNumber(copy.selectedPage) || !copy.keptAt.isValid())
         return std::nullopt;
-    if (ReadNotebookFile(copyPath(turn), copy.notebook).status !=
-        NotebookReadResult::Status::Complete)
+    const auto bytes = folder.read(copyName(turn));
+    if (!std::holds_alternative<QByteArray>(bytes) ||
+        ReadNotebookBytes(std::get<QByteArray>(bytes), copy.notebook).status !=
+            NotebookReadResult::Status::Complete)
         return std::nullopt;
     copy.notebook.SetCurrentPath(record->value(NotebookKey).toString());
+    copy.fileAsLastSeen = identityOf(record->value(FileKey));
     return copy;
 }
 
 // A write that was killed leaves its temporary file, and one killed after its record a copy of
 // the turn before; the folder is this store's alone, so whatever the record does not name goes.
-void RecoveryStore::removeLeftovers(int named) const
+void RecoveryStore::removeLeftovers(const PrivateFolder &folder, int named)
 {
-    const QDir folder(m_folder);
-    const QString record = QFileInfo(recordPath()).fileName();
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name != record && (named == 0 || name != copyName(named)))
-            QFile::remove(folder.filePath(name));
+    for (const QString &name : folder.fileNames()) {
+        if (name != RecordName && (named == 0 || name != copyName(named)))
+            folder.remove(name);
     }
 }
 
 void RecoveryStore::remove() const
 {
-    QFile::remove(recordPath());
-    QDir(m_folder).removeRecursively();
-    QDir().rmdir(QFileInfo(m_folder).path());
+    {
+        const PrivateFolder folder = openFolder(false);
+        folder.remove(RecordName);
+        removeLeftovers(folder, 0);
+    }
+    const PrivateFolder unsaved(m_dataFolder, {UnsavedFolder}, false);
+    unsaved.removeFolder(m_name);
+    PrivateFolder(m_dataFolder, {}, false).removeFolder(UnsavedFolder);
 }

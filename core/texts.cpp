@@ -76,6 +76,27 @@ constexpr Wording<Text> Wordings[] = {
      u"tallessa ajalta %2. Haluatko palauttaa ne?",
      u"The changes to the file %1 were not saved when the program last ended. They were kept at "
      u"%2. Do you want to restore them?"},
+    {Text::UnfinishedSave,
+     u"Tiedoston %1 tallennus jäi kesken, kun ohjelma viimeksi päättyi, joten tiedosto voi olla "
+     u"vajaa. Koko vihko on tallessa tiedostossa %2. Haluatko kirjoittaa sen tiedostoon %1? Jos "
+     u"vastaat Ei, tiedosto jää ennalleen ja kopio paikalleen.",
+     u"Saving the file %1 did not finish when the program last ended, so the file may be cut "
+     u"short. The whole notebook is kept in the file %2. Do you want to write it into %1? If you "
+     u"answer No, the file stays as it is and so does the copy."},
+    {Text::InFolder, u"Tallennuksen varakopiota ei voitu kirjoittaa kansioon %1: %2",
+     u"The save's recovery copy could not be written to the folder %1: %2"},
+    {Text::LockNotUsable,
+     u"Ohjelma ei voi käyttää lukkotiedostoa %1, joten se ei huomaa, jos samassa kansiossa on "
+     u"käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti. Jos muita kopioita ei ole "
+     u"käynnissä, poista %1; ohjelma tekee uuden lukkotiedoston seuraavalla käynnistyskerralla.",
+     u"The program cannot use the lock file %1, so it will not notice another copy of the "
+     u"program running on the same folder. The program starts all the same. If no other copy "
+     u"runs, remove %1; the program makes a new lock file at the next start."},
+    {Text::CopyNotAnswering,
+     u"Samassa kansiossa on käynnissä toinen kopio ohjelmasta, mutta se ei vastaa. Sulje se tai "
+     u"lopeta sen prosessi ja käynnistä ohjelma sitten uudelleen. Kopio pitää lukkotiedostoa %1.",
+     u"Another copy of the program runs on the same folder but does not answer. Close it or end "
+     u"its process, then start the program again. The copy holds the lock file %1."},
 
     {Text::NoPrinter, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä.",
      u"The notebook was not printed: there is no printer to print on."},
@@ -118,6 +139,12 @@ constexpr Wording<FileErrorCause> CauseWordings[] = {
     {FileErrorCause::NotRegularFile, u"Kohde ei ole tavallinen tiedosto", u"Not a regular file"},
     {FileErrorCause::QuotaExceeded, u"Levykiintiö on täynnä", u"Disk quota exceeded"},
     {FileErrorCause::InputOutput, u"Luku- tai kirjoitusvirhe", u"Input/output error"},
+    {FileErrorCause::TooLarge, u"Tiedosto on liian suuri", u"File too large"},
+    {FileErrorCause::OutOfMemory, u"Muisti ei riitä", u"Cannot allocate memory"},
+    {FileErrorCause::NameTooLong, u"Tiedoston nimi on liian pitkä", u"File name too long"},
+    {FileErrorCause::NotAFolder, u"Polun osa ei ole kansio", u"Not a directory"},
+    {FileErrorCause::TooManyLinks, u"Liian monta symbolista linkkiä peräkkäin",
+     u"Too many levels of symbolic links"},
     {FileErrorCause::InUse, u"Tiedosto on toisen ohjelman käytössä",
      u"The file is in use by another program"},
     {FileErrorCause::ReplacedWhileSaving, u"Tiedoston tilalle tuli toinen tallennuksen aikana",
@@ -147,9 +174,13 @@ QString TextIn(Language language, Text text)
     return Wordings[std::size_t(text)].in(language);
 }
 
-QString ReasonIn(Language language, FileErrorCause cause, const QString &systemText)
+QString ReasonIn(Language language, FileErrorCause cause, const QString &systemText,
+                 const QString &failedFolder)
 {
-    if (cause == FileErrorCause::Other)
-        return systemText;
-    return CauseWordings[std::size_t(cause)].in(language);
+    const QString reason = cause == FileErrorCause::Other
+                               ? systemText
+                               : CauseWordings[std::size_t(cause)].in(language);
+    if (failedFolder.isEmpty())
+        return reason;
+    return TextIn(language, Text::InFolder).arg(failedFolder, reason);
 }

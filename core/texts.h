@@ -34,6 +34,10 @@ enum class Text {
     ReplacedOne,       // %1 the path
     ReplacedMany,      // %1 the path, %2 the characters replaced
     RestoreQuestion,   // %1 the path, %2 the time the changes were kept
+    UnfinishedSave,    // %1 the path, %2 the whole copy
+    InFolder,          // %1 the folder, %2 the reason
+    LockNotUsable,     // %1 the lock file
+    CopyNotAnswering,  // %1 the lock file
 
     NoPrinter,
     FileNotStarted,    // %1 the file printed to
@@ -60,5 +64,6 @@ enum class Text {
 QString TextIn(Language language, Text text);
 
 // Why a file could not be read or written: a common cause in the program's words, any other in
-// the system's own.
-QString ReasonIn(Language language, FileErrorCause cause, const QString &systemText);
+// the system's own; with the folder it happened in when that is not the file's own.
+QString ReasonIn(Language language, FileErrorCause cause, const QString &systemText,
+                 const QString &failedFolder = {});

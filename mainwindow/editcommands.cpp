@@ -88,7 +88,8 @@ void Ohjelma::Teksti_MouseDown(Qt::MouseButton button)
 }
 
 // The Menu key and Shift+F10 open the same menu by keyboard, at the caret; when the caret lies
-// outside the part of the page in view, at the nearest point of the page's edge.
+// outside the part of the page in view, at the nearest point of the page's edge. Opened by key,
+// the menu starts on its first item, so that a screen reader says it at once and Return picks it.
 bool Ohjelma::Teksti_KeyDown(const QKeyEvent &key)
 {
     const bool menuKey = key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier;
@@ -99,7 +100,9 @@ bool Ohjelma::Teksti_KeyDown(const QKeyEvent &key)
     const QPoint caret = Teksti->cursorRect().bottomLeft();
     const QPoint at(std::clamp(caret.x(), page.left(), page.right()),
                     std::clamp(caret.y(), page.top(), page.bottom()));
-    Menu().mnuValikko()->exec(Teksti->viewport()->mapToGlobal(at));
+    QMenu *menu = Menu().mnuValikko();
+    menu->setActiveAction(menu->actions().constFirst());
+    menu->exec(Teksti->viewport()->mapToGlobal(at));
     return true;
 }
 

@@ -50,31 +50,41 @@ bool hasLongLines(const Notebook &notebook)
 } // namespace
 
 // Returns false when the user answered Yes and the save could not be made: the user has just
-// been told why, and the command that asked stops rather than throw the work away.
+// been told why, and the command that asked stops rather than throw the work away. It stops too
+// when the program was told to end while the question waited: the question was not answered.
 bool Ohjelma::AskSaveChanges()
 {
+    if (m_ended)
+        return false;
     const QString question = text(Text::SaveQuestion).arg(m_notebook.CurrentPath());
     if (m_platform.dialogs.question(this, ProductName, question) != Dialogs::Answer::Yes)
-        return true;
+        return !m_ended;
     return save() == SaveOutcome::Saved;
 }
 
+// Once the program has ended, a command still finishing has no one to tell.
 void Ohjelma::tell(const QString &text, Dialogs::Icon icon)
 {
-    m_platform.dialogs.message(this, ProductName, text, icon);
+    if (!m_ended)
+        m_platform.dialogs.message(this, ProductName, text, icon);
 }
 
 // Writes all pages to path and tells the user what went wrong, and how many characters became
 // "?" unless they were already told; true when the file was written.
 bool Ohjelma::writeNotebook(const QString &path, ReplacedNotice notice)
 {
+    // A dialog that the end of the program cut short answers as if cancelled, and the command
+    // that showed it goes on; nothing it goes on to write was asked for.
+    if (m_ended)
+        return false;
     const NotebookWriteResult written = WriteNotebookFile(path, CurrentNotebook(), m_dataFolder);
     // An in-place write that failed after cutting the file has changed it itself; the next Save
     // has no other program's change to ask about.
     if (written.ok || !written.recoveryCopy.isEmpty())
         m_fileAsLastSeen = IdentityOfFile(path);
     if (!written.ok) {
-        const QString reason = ReasonIn(m_language, written.cause, written.error);
+        const QString reason =
+            ReasonIn(m_language, written.cause, written.error, written.failedFolder);
         tell(written.recoveryCopy.isEmpty()
                  ? text(Text::NotSaved).arg(path, reason)
                  : text(Text::NotSavedCopyKept).arg(path, reason, written.recoveryCopy),
@@ -96,9 +106,10 @@ bool Ohjelma::startNewNotebook()
 {
     if (m_notebook.Modified() && !AskSaveChanges())
         return false;
-    m_notebook.SetPageText(Palkki->value(), QString());
+    // Twenty empty pages, so that no page of the old notebook goes into the new one; the
+    // selected page stays.
+    m_notebook = Notebook(UntitledPath(m_programFolder));
     showPage();
-    m_notebook.SetCurrentPath(UntitledPath(m_programFolder));
     m_fileAsLastSeen = {};
     showPathAsToolTip();
     m_notebook.SetModified(false);
@@ -129,6 +140,8 @@ void Ohjelma::openFile(const QString &path)
 // nothing, and a file that ends early says how many pages it held.
 void Ohjelma::readNotebook(const QString &path)
 {
+    if (m_ended)
+        return;
     // Taken before the read, so that a change made while it runs counts as a change elsewhere.
     const FileIdentity seen = IdentityOfFile(path);
     // Only the selected page reaches the editor: showing it after every page that was read would
@@ -146,16 +159,31 @@ void Ohjelma::readNotebook(const QString &path)
     // The old notebook was saved or given up at the question, and its pages are gone now.
     m_recovery->discard();
     m_notebook.SetCurrentPath(path);
+    // A notebook just opened counts as changed, as it always has.
+    m_notebook.SetModified(true);
     m_fileAsLastSeen = seen;
     showPathAsToolTip();
     // What the user should know about the file, told in one message.
     QStringList notices;
     if (read.status == NotebookReadResult::Status::Incomplete)
         notices.append(shortFileNotice(m_language, path, read.completePages));
-    if (hasLongLines(m_notebook))
-        notices.append(text(Text::LongLines).arg(path, QString::number(LongestEditableLine)));
+    if (const QString longLines = longLinesNotice(path); !longLines.isEmpty())
+        notices.append(longLines);
     if (!notices.isEmpty())
         tell(notices.join(u"\n\n"_s), Dialogs::Icon::Warning);
+}
+
+QString Ohjelma::longLinesNotice(const QString &path) const
+{
+    if (!hasLongLines(m_notebook))
+        return {};
+    return text(Text::LongLines).arg(path, QString::number(LongestEditableLine));
+}
+
+void Ohjelma::tellAboutLongLines(const QString &path)
+{
+    if (const QString notice = longLinesNotice(path); !notice.isEmpty())
+        tell(notice, Dialogs::Icon::Warning);
 }
 
 Ohjelma::SaveOutcome Ohjelma::saveAs()

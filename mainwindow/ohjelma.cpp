@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -208,12 +209,13 @@ void Ohjelma::Palkki_Change()
 
 // Copying the whole editor text on every keystroke costs milliseconds on a large page, so the
 // change is only noted here and the page is brought up to date when it is next read. A change
-// that only shows a page leaves the page as it is.
+// that only shows a page changes nothing: the page keeps what it holds and the notebook is no
+// more modified than it was, so reading other pages never makes Exit ask about saving.
 void Ohjelma::Teksti_Change()
 {
-    m_notebook.SetModified(true);
     if (m_showingPage || Teksti->isReadOnly())
         return;
+    m_notebook.SetModified(true);
     m_pendingPage = Palkki->value();
     m_recovery->noteChange();
 }
@@ -238,9 +240,12 @@ void Ohjelma::showPage()
 {
     // textChanged runs Teksti_Change before setPlainText returns.
     const QScopedValueRollback showing(m_showingPage, true);
-    // A page with a line too long to edit is shown broken and read-only; it keeps its text.
-    const QString page = m_notebook.PageText(Palkki->value()).value_or(QString());
-    const std::optional<QString> broken = BrokenForDisplay(page);
+    // A page read with a line too long to edit is shown broken and read-only; it keeps its text.
+    // A page given its text in this run was edited as it is, and stays editable.
+    const int selected = Palkki->value();
+    const QString page = m_notebook.PageText(selected).value_or(QString());
+    const std::optional<QString> broken =
+        m_notebook.PageIsAsRead(selected) ? BrokenForDisplay(page) : std::nullopt;
     Teksti->setReadOnly(broken.has_value());
     Teksti->setPlainText(broken.value_or(page));
     // What the editor shows is now what the page holds.
@@ -259,14 +264,19 @@ void Ohjelma::showPathAsToolTip()
 {
     Teksti->setToolTip(u"<p style='white-space:pre'>"_s + m_notebook.CurrentPath().toHtmlEscaped() +
                        u"</p>"_s);
-    // Screen readers take the tooltip as the description unless there is one of its own.
-    Teksti->setAccessibleDescription(m_notebook.CurrentPath());
+    // Screen readers take the tooltip as the description unless there is one of its own, and say
+    // the description each time the editor gets the focus: the file's name is enough there.
+    Teksti->setAccessibleDescription(QFileInfo(m_notebook.CurrentPath()).fileName());
 }
 
 void Ohjelma::nameControls()
 {
     Teksti->setAccessibleName(text(Text::EditorName).arg(Palkki->value()));
-    Palkki->setAccessibleName(text(Text::PageSelectorName));
+    // A name set again unchanged still goes out as a change, which a screen reader would say
+    // after every page turn.
+    const QString selectorName = text(Text::PageSelectorName);
+    if (Palkki->accessibleName() != selectorName)
+        Palkki->setAccessibleName(selectorName);
 }
 
 void Ohjelma::writeSettings()

@@ -83,8 +83,12 @@ public:
     // unless that is empty, as soon as no dialog of the program waits for an answer.
     void takeHandedFile(const QString &path);
 
-    // The recovery copy. At start-up, after Form_Load: asks whether to restore the copy of
-    // unsaved changes that an earlier run left, if there is one.
+    // The questions of a start, once the window is shown: whether to finish a save that an
+    // earlier run left unfinished, and whether to restore the copy of unsaved changes that it
+    // left; then file, unless empty, is opened as openFile does.
+    void StartUp(const QString &file);
+    // The recovery copy: asks whether to restore the copy of unsaved changes that an earlier run
+    // left, if there is one.
     void offerRecoveryCopy();
     // The session is being saved: the copy is brought up to date at once.
     void keepRecoveryCopy();
@@ -108,6 +112,11 @@ private:
     void Teksti_MouseDown(Qt::MouseButton button);
     bool Teksti_Drop(QDropEvent *event);
     void readNotebook(const QString &path);
+    // The note that pages with lines too long to edit are shown read-only; empty when there are
+    // none.
+    QString longLinesNotice(const QString &path) const;
+    void tellAboutLongLines(const QString &path);
+    void offerUnfinishedSaves();
     void openWhenNoDialog(const QString &path);
     bool Teksti_KeyDown(const QKeyEvent &key);
     void ApplyCaptions(Language language);
@@ -137,7 +146,7 @@ private:
     void layOutControls();
     void applyEditorColors();
     // Shows the selected page in the editor. The page keeps what it holds, so a page that is
-    // only looked at is saved as it was read; the change still marks the notebook modified.
+    // only looked at is saved as it was read, and the notebook is not marked modified.
     void showPage();
     QString editorText() const;
     // Stores the editor's text into the page it was typed on, if that is not done yet.

@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "product.h"
 #include "recoverykeeper.h"
+#include "unfinishedsaves.h"
 
 #include <QLocale>
 #include <QScrollBar>
@@ -27,13 +28,44 @@ QString restoreQuestion(Language language, const QString &path, const QDateTime 
 
 } // namespace
 
+void Ohjelma::StartUp(const QString &file)
+{
+    offerUnfinishedSaves();
+    offerRecoveryCopy();
+    if (!file.isEmpty())
+        openFile(file);
+}
+
+// A question cut short by the end of the program was not answered: nothing is done about it.
+void Ohjelma::offerUnfinishedSaves()
+{
+    for (const UnfinishedSave &save : FindUnfinishedSaves(m_dataFolder)) {
+        const Dialogs::Answer answer = m_platform.dialogs.question(
+            this, ProductName, text(Text::UnfinishedSave).arg(save.file, save.copy));
+        if (m_ended)
+            return;
+        if (answer == Dialogs::Answer::No) {
+            LeaveSave(save);
+            continue;
+        }
+        if (const FileWriteResult written = FinishSave(save); !written.ok) {
+            const QString reason = ReasonIn(m_language, written.cause, written.error);
+            tell(text(Text::NotSavedCopyKept).arg(save.file, reason, save.copy),
+                 Dialogs::Icon::Critical);
+        }
+    }
+}
+
 void Ohjelma::offerRecoveryCopy()
 {
     const std::optional<RecoveryCopy> copy = m_recovery->store().read();
-    if (!copy)
+    if (!copy || m_ended)
         return;
     const QString text = restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
-    if (m_platform.dialogs.question(this, ProductName, text) == Dialogs::Answer::Yes)
+    const Dialogs::Answer answer = m_platform.dialogs.question(this, ProductName, text);
+    if (m_ended)
+        return;
+    if (answer == Dialogs::Answer::Yes)
         restore(*copy);
     else
         m_recovery->discard();
@@ -44,6 +76,7 @@ void Ohjelma::offerRecoveryCopy()
 void Ohjelma::restore(const RecoveryCopy &copy)
 {
     m_notebook = copy.notebook;
+    m_fileAsLastSeen = copy.fileAsLastSeen;
     m_pendingPage = 0;
     showPathAsToolTip();
     if (Palkki->value() != copy.selectedPage)
@@ -52,11 +85,12 @@ void Ohjelma::restore(const RecoveryCopy &copy)
         Palkki_Change();
     m_notebook.SetModified(true);
     m_recovery->noteKept();
+    tellAboutLongLines(m_notebook.CurrentPath());
 }
 
 RecoveryCopy Ohjelma::recoverySnapshot()
 {
-    return {CurrentNotebook(), Palkki->value(), QDateTime::currentDateTimeUtc()};
+    return {CurrentNotebook(), Palkki->value(), QDateTime::currentDateTimeUtc(), m_fileAsLastSeen};
 }
 
 void Ohjelma::keepRecoveryCopy()

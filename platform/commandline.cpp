@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "filenames.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,8 +40,17 @@ QStringList ArgumentList(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(DecodeFileName(argv[i]));
     return arguments;
+}
+
+QStringList ApplicationArguments([[maybe_unused]] int argc, [[maybe_unused]] char **argv)
+{
+#ifdef Q_OS_WIN
+    return QCoreApplication::arguments();
+#else
+    return ArgumentList(argc, argv);
+#endif
 }
 
 CommandLine::Request InformationRequest(const QStringList &arguments)

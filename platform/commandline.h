@@ -17,8 +17,13 @@ struct CommandLine
     QString error;
 };
 
-// The arguments as the system gave them, before QApplication exists to read them.
+// The arguments as the system gave them, each read as a file name is (DecodeFileName), so that
+// a file's name that is not valid UTF-8 still names it; before QApplication exists.
 QStringList ArgumentList(int argc, char **argv);
+// The arguments that are left once QApplication has taken its own out of argv, read as
+// ArgumentList reads them; on Windows, where argv is in the ANSI code page, as Qt reads the
+// wide command line.
+QStringList ApplicationArguments(int argc, char **argv);
 
 // Looks for --help and --version alone and leaves every other argument, Qt's options among
 // them, alone: this answers before the program needs a display. Request::Run when neither is

@@ -32,7 +32,7 @@ public:
     virtual bool print(QWidget *parent, QPrinter &printer, bool offerRanges) = 0;
     virtual bool printerSetup(QWidget *parent, QPrinter &printer) = 0;
 
-    // A Yes/No question; answers Yes or No.
+    // A Yes/No question, answered only by Yes or No: Escape and closing the box leave it waiting.
     virtual Answer question(QWidget *parent, const QString &caption, const QString &text) = 0;
     // A message with an OK button only; an empty caption leaves the toolkit's default.
     virtual void message(QWidget *parent, const QString &caption, const QString &text,

@@ -1,5 +1,6 @@
 #include "programfolder.h"
 
+#include "atomicfile.h"
 #include "programfiles.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ QString ProgramFolder(const QString &executableFolder)
     if (!installed && isWritable(executableFolder))
         return QDir::toNativeSeparators(executableFolder);
     const QString data = UserDataFolder();
-    QDir().mkpath(data);
+    // Made, where it is missing, the user's alone, as is everything the program keeps there.
+    const PrivateFolder made(data, {}, true);
     return QDir::toNativeSeparators(data);
 }

@@ -1,11 +1,13 @@
 #include "qtdialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -21,6 +23,27 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Runs a modal dialog; once it is closed, the window it was shown over is the active window
+// again, with the keyboard focus where it was, so that a screen reader says where the user is. A
+// pop-up of the dialog's own that is still open when the dialog closes (the file dialog's
+// completion list, when Return takes a name from it) is closed with it: while a pop-up is open,
+// Qt passes over the window system's activation of the window below, which then never became
+// active again.
+int execOver(QDialog &dialog)
+{
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [] {
+        // A pop-up that refuses to close stays; the loop does not wait on it.
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            if (!popup->close())
+                break;
+        }
+    });
+    const int result = dialog.exec();
+    if (QWidget *parent = dialog.parentWidget())
+        parent->window()->activateWindow();
+    return result;
+}
+
 std::optional<QString> fileName(QWidget *parent, const QString &filter,
                                 QFileDialog::AcceptMode mode)
 {
@@ -29,10 +52,9 @@ std::optional<QString> fileName(QWidget *parent, const QString &filter,
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
-    // An existing file is replaced without a question, as Save As always did.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt asks before a file is saved over an existing one; No goes back to the names.
     dialog.setDefaultSuffix(u"vhk"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execOver(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
@@ -53,6 +75,32 @@ QMessageBox::Icon messageIcon(Dialogs::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// A question that only Yes or No answers: Escape and the window's close button, which a message
+// box takes as No, leave it waiting, so that nothing is given up by a key pressed in a hurry.
+class YesNoBox : public QMessageBox
+{
+public:
+    YesNoBox(const QString &caption, const QString &text, QWidget *parent)
+        : QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                      parent,
+                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+    {
+        setTextFormat(Qt::PlainText);
+        setDefaultButton(QMessageBox::Yes);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel))
+            event->accept();
+        else
+            QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
 
 } // namespace
 
@@ -77,7 +125,7 @@ std::optional<QString> QtDialogs::saveFileName(QWidget *parent, const QString &f
 std::optional<QColor> QtDialogs::color(QWidget *parent, const QColor &initial)
 {
     QColorDialog dialog(initial, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execOver(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
 }
@@ -88,7 +136,7 @@ bool QtDialogs::print(QWidget *parent, QPrinter &printer, bool offerRanges)
     dialog.setOption(QAbstractPrintDialog::PrintSelection, offerRanges);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, offerRanges);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dialog.exec() == QDialog::Accepted;
+    return execOver(dialog) == QDialog::Accepted;
 }
 
 // Qt's page set-up dialog offers no choice of printer, so set-up is a dialog of the program's own
@@ -112,7 +160,7 @@ bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
     pageSetup->setObjectName(u"pageSetupButton"_s);
     QObject::connect(pageSetup, &QPushButton::clicked, &dialog, [&printer, &dialog] {
         QPageSetupDialog pages(&printer, &dialog);
-        pages.exec();
+        execOver(pages);
     });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->setObjectName(u"buttons"_s);
@@ -127,7 +175,7 @@ bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
     layout->addWidget(buttons);
 
     const QPageLayout before = printer.pageLayout();
-    if (dialog.exec() != QDialog::Accepted) {
+    if (execOver(dialog) != QDialog::Accepted) {
         printer.setPageLayout(before);
         return false;
     }
@@ -143,17 +191,13 @@ bool QtDialogs::printerSetup(QWidget *parent, QPrinter &printer)
 
 Dialogs::Answer QtDialogs::question(QWidget *parent, const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                    parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    YesNoBox box(caption, text, parent);
+    return execOver(box) == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 void QtDialogs::message(QWidget *parent, const QString &caption, const QString &text, Icon icon)
 {
     QMessageBox box(messageIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    execOver(box);
 }

@@ -1,5 +1,9 @@
 #include "singleinstance.h"
 
+#include "dialogs.h"
+#include "product.h"
+#include "texts.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -8,8 +12,17 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QtEndian>
+
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -38,11 +51,74 @@ QString userKey()
 #endif
 }
 
+enum class LockHolder { Nobody, ThisUser, Unknown };
+
+#ifdef Q_OS_UNIX
+// Whether folder is a folder, not a link, of this user's, which no one else may enter.
+bool isUsersAlone(const QString &folder)
+{
+    struct stat status = {};
+    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+// The folder for the socket: the runtime folder Qt names when it is the user's alone and the
+// socket's path fits, otherwise one of the program's own in the temporary folder, made the
+// user's alone; empty when that one is not (another user made it first).
+QString socketFolder(qsizetype nameLength)
+{
+    const auto fits = [nameLength](const QString &folder) {
+        return QFile::encodeName(folder).size() + 1 + nameLength <
+               qsizetype(sizeof(sockaddr_un{}.sun_path));
+    };
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (isUsersAlone(runtime) && fits(runtime))
+        return runtime;
+    const QString own = QDir::tempPath() + u"/vihkura-"_s + QString::number(::geteuid());
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return isUsersAlone(own) && fits(own) ? own : QString();
+}
+
+// Who holds the lock file: a copy that runs holds a lock on it (flock), which goes with the
+// process, whatever the file says; the process it names tells whose it is. Nobody: the lock is
+// not held, and it is removed.
+LockHolder removeUnheldLock(const QString &path, const QLockFile &lock)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::lstat(name.constData(), &status) != 0)
+        return errno == ENOENT ? LockHolder::Nobody : LockHolder::Unknown;
+    // A link, whatever it names, was not made by a lock; a folder is the user's and stays.
+    if (S_ISLNK(status.st_mode))
+        return ::unlink(name.constData()) == 0 ? LockHolder::Nobody : LockHolder::Unknown;
+    if (!S_ISREG(status.st_mode))
+        return LockHolder::Unknown;
+    const int file = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return LockHolder::Unknown;
+    LockHolder holder = LockHolder::Unknown;
+    if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
+        holder = ::unlink(name.constData()) == 0 ? LockHolder::Nobody : LockHolder::Unknown;
+    } else if (errno == EWOULDBLOCK) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        struct stat process = {};
+        if (lock.getLockInfo(&pid, &host, &application) &&
+            ::stat(QByteArray("/proc/" + QByteArray::number(pid)).constData(), &process) == 0 &&
+            process.st_uid == ::getuid())
+            holder = LockHolder::ThisUser;
+    }
+    ::close(file);
+    return holder;
+}
+#endif
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
     : QObject(parent), m_serverName(serverName(programFolder)),
-      m_lock(QDir(programFolder).filePath(u"vihkura.lock"_s))
+      m_lockFile(QDir(programFolder).filePath(u"vihkura.lock"_s)), m_lock(m_lockFile)
 {
     // Only a lock whose process has gone is stale, however long its owner has been running.
     m_lock.setStaleLockTime(0);
@@ -51,15 +127,19 @@ SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-// The socket lives in the user's runtime folder, which no one else can enter: in the shared
-// temporary folder another user could take the name first and be handed the paths.
+// In the shared temporary folder another user could take the socket's name first and be handed
+// the paths, so it lives only in a folder that is the user's alone.
 QString SingleInstance::serverName(const QString &programFolder)
 {
     const QByteArray key = (userKey() + u'\n' + canonicalFolder(programFolder)).toUtf8();
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
     const QString name = u"vihkura-"_s + QString::fromLatin1(hash.left(32));
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
+#ifdef Q_OS_UNIX
+    const QString folder = socketFolder(name.size());
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+#else
+    return name;
+#endif
 }
 
 bool SingleInstance::acquire()
@@ -74,6 +154,14 @@ bool SingleInstance::acquire()
         return true;
     }
     m_owner = true;
+    listen();
+    return true;
+}
+
+void SingleInstance::listen()
+{
+    if (m_serverName.isEmpty())
+        return;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // The lock says that no copy runs on this folder, so a socket of that name was left by a
@@ -81,7 +169,31 @@ bool SingleInstance::acquire()
     QLocalServer::removeServer(m_serverName);
     m_server->listen(m_serverName);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::receive);
-    return true;
+}
+
+// A lock that no process holds is taken over at once; for one that is held, the copy that
+// holds it is given its time to answer.
+SingleInstance::Start SingleInstance::start(const QString &path)
+{
+    if (acquire())
+        return Start::Owner;
+    LockHolder holder = LockHolder::Unknown;
+#ifdef Q_OS_UNIX
+    holder = removeUnheldLock(m_lockFile, m_lock);
+#endif
+    if (holder == LockHolder::Nobody && m_lock.tryLock(0)) {
+        m_owner = true;
+        listen();
+        return Start::Owner;
+    }
+    if (handOver(path))
+        return Start::HandedOver;
+    if (holder == LockHolder::ThisUser)
+        return Start::NotAnswering;
+    // No copy answers here, so the later starts hand over to this one.
+    m_owner = true;
+    listen();
+    return Start::Unguarded;
 }
 
 // A later start sends the absolute path of its file (empty for none); the answer, one byte,
@@ -91,7 +203,16 @@ void SingleInstance::receive()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            // A string in a data stream starts with its length in bytes; one longer than any
+            // path is refused before it is read.
             QDataStream in(socket);
+            quint32 length = 0;
+            if (socket->peek(reinterpret_cast<char *>(&length), sizeof length) == sizeof length &&
+                qFromBigEndian(length) != 0xffffffff &&
+                qFromBigEndian(length) > quint32(LongestPath) * sizeof(char16_t)) {
+                socket->abort();
+                return;
+            }
             in.startTransaction();
             QString path;
             in >> path;
@@ -108,7 +229,11 @@ void SingleInstance::receive()
 
 bool SingleInstance::handOver(const QString &path)
 {
-    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (m_serverName.isEmpty())
+        return false;
+    QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (absolute.size() > LongestPath)
+        absolute.clear();
     for (int waited = 0; waited < AnswerMilliseconds; waited += RetryMilliseconds) {
         QLocalSocket socket;
         socket.connectToServer(m_serverName);
@@ -121,4 +246,16 @@ bool SingleInstance::handOver(const QString &path)
         QThread::msleep(RetryMilliseconds);
     }
     return false;
+}
+
+void TellStart(Dialogs &dialogs, Language language, SingleInstance::Start start,
+               const QString &lockFile)
+{
+    const Text text =
+        start == SingleInstance::Start::NotAnswering ? Text::CopyNotAnswering : Text::LockNotUsable;
+    const QString message = TextIn(language, text).arg(QDir::toNativeSeparators(lockFile));
+    std::fputs((u"vihkura: "_s + message + u'\n').toLocal8Bit().constData(), stderr);
+    dialogs.message(nullptr, ProductName, message,
+                    start == SingleInstance::Start::NotAnswering ? Dialogs::Icon::Critical
+                                                                 : Dialogs::Icon::Warning);
 }

@@ -121,13 +121,14 @@ void FrmAboutTest::check(const Expected &expected)
     QCOMPARE(window->cmdSysInfo->text(), expected.sysInfo);
     QCOMPARE(window->lblTitle->text(), u"Vihkura 99\r\n"_s + Notice);
     QCOMPARE(window->cmdOK->text(), u"OK"_s);
-    // A screen reader hears the caption and every text and button as they are shown.
+    // A screen reader hears the caption and every text and button as they are shown; the title
+    // says the version too, as a screen reader passes over a label of two words.
     const auto heard = [](QObject *part) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(part);
         return accessible ? accessible->text(QAccessible::Name) : u"(not accessible)"_s;
     };
     QCOMPARE(heard(window), expected.caption);
-    QCOMPARE(heard(window->lblTitle), u"Vihkura 99\r\n"_s + Notice);
+    QCOMPARE(heard(window->lblTitle), u"Vihkura 99\r\n"_s + Notice + u"\r\n"_s + expected.version);
     QCOMPARE(heard(window->lblVersion), expected.version);
     QCOMPARE(heard(window->cmdOK), u"OK"_s);
     QCOMPARE(heard(window->cmdSysInfo), expected.sysInfo);

@@ -8,12 +8,16 @@
 //                                                  keeps its recovery copy in the folder DATA
 //   core_writer settings PATH [DATA]
 //   core_writer read PATH
+//   core_writer keep DATA FOLDER                   keeps a recovery copy of a notebook for the
+//                                                  program folder FOLDER in the data folder DATA
+//   core_writer restore DATA FOLDER                reads that copy back; fails when there is none
 //
 // A failure is reported as "failed (cause N): reason", N being the FileErrorCause's number.
 // Exit status: 0 done, 1 failed with a reason, 2 failed without one, 64 wrong arguments.
 
 #include "notebook.h"
 #include "notebookfile.h"
+#include "recoverycopy.h"
 #include "settingsfile.h"
 
 #include <QByteArray>
@@ -71,6 +75,17 @@ int main(int argc, char **argv)
         const QString data = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
         const FileWriteResult result = WriteSettings(path, Settings{u"usa"_s, 1, 2}, data);
         return report(result.ok, result.error, result.cause);
+    }
+    if (mode == "keep" && argc >= 4) {
+        RecoveryCopy copy;
+        copy.notebook.SetPageText(1, u"kept"_s);
+        copy.keptAt = QDateTime::currentDateTimeUtc();
+        const bool kept = RecoveryStore(path, QString::fromLocal8Bit(argv[3])).write(copy);
+        return report(kept, kept ? QString() : u"not kept"_s, FileErrorCause::Other);
+    }
+    if (mode == "restore" && argc >= 4) {
+        const bool read = RecoveryStore(path, QString::fromLocal8Bit(argv[3])).read().has_value();
+        return report(read, read ? QString() : u"nothing restored"_s, FileErrorCause::Other);
     }
     if (mode == "read") {
         Notebook notebook(u"untitled"_s);

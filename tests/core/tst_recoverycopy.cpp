@@ -183,6 +183,9 @@ private slots:
             << u"copy"_s << QJsonValue(u"../0123456789abcdef/1.copy"_s);
         QTest::newRow("page 0") << u"page"_s << QJsonValue(0);
         QTest::newRow("page 21") << u"page"_s << QJsonValue(21);
+        QTest::newRow("page 999") << u"page"_s << QJsonValue(999);
+        QTest::newRow("a copy named for a system file")
+            << u"copy"_s << QJsonValue(u"../../etc/passwd"_s);
         QTest::newRow("no time") << u"time"_s << QJsonValue();
         QTest::newRow("a time that is none") << u"time"_s << QJsonValue(u"eilen"_s);
     }
@@ -194,6 +197,8 @@ private slots:
         QVERIFY(store().write(copyOf(u"abc"_s)));
         changeRecord(key, value.isNull() ? QJsonValue(QJsonValue::Undefined) : value);
         QVERIFY(!store().read());
+        // Nothing would ever make it valid again, so it goes at the first look.
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
     }
 
     void refusesATornCopy()
@@ -203,6 +208,15 @@ private slots:
         const QByteArray bytes = fileBytes(copy);
         QVERIFY(putBytes(copy, bytes.left(bytes.size() - 3)));
         QVERIFY(!store().read());
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
+    }
+
+    void refusesACopyThatIsNoNotebook()
+    {
+        QVERIFY(store().write(copyOf(u"abc"_s)));
+        QVERIFY(putBytes(recordedCopyPath(), "#!/bin/sh\necho not a notebook\n"));
+        QVERIFY(!store().read());
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
     }
 
     void refusesARecordThatIsNoRecord()
@@ -210,6 +224,7 @@ private slots:
         QVERIFY(store().write(copyOf(u"abc"_s)));
         QVERIFY(putBytes(store().recordPath(), "{\"copy\": "));
         QVERIFY(!store().read());
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
     }
 
     // The keeper, with a notebook whose first page counts the changes made so far.

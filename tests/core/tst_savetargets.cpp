@@ -194,8 +194,7 @@ private slots:
         QTest::addColumn<QString>("data"); // relative to the test's folder; empty for none
         QTest::addColumn<QString>("reason");
         QTest::newRow("no data folder") << QString() << u"No folder for a recovery copy"_s;
-        QTest::newRow("data folder below a file")
-            << u"vihko.vhk/data"_s << u"vihko.vhk/data: Not a directory"_s;
+        QTest::newRow("data folder below a file") << u"vihko.vhk/data"_s << u"Not a directory"_s;
     }
 
     // A file that only an in-place write would keep whole is not written at all when its
@@ -213,6 +212,8 @@ private slots:
         const NotebookWriteResult written = WriteNotebookFile(path(), newNotebook(10), dataFolder);
         QVERIFY(!written.ok);
         QVERIFY2(written.error.endsWith(reason), qPrintable(written.error));
+        // The message names the folder that failed, not the notebook's own.
+        QCOMPARE(written.failedFolder, dataFolder);
         QVERIFY(written.recoveryCopy.isEmpty());
         QCOMPARE(fileBytes(path()), m_old);
         QCOMPARE(fileBytes(other), m_old);
@@ -326,9 +327,9 @@ private slots:
         QTest::newRow("each write") << u"inject=write:signal=KILL:when=%1"_s;
         QTest::newRow("each sync") << u"inject=fsync:signal=KILL:when=%1"_s;
         QTest::newRow("naming the whole copy") << u"inject=linkat:signal=KILL:when=%1"_s;
-        QTest::newRow("renaming the copy into place") << u"inject=rename:signal=KILL:when=%1"_s;
+        QTest::newRow("renaming the copy into place") << u"inject=renameat:signal=KILL:when=%1"_s;
         QTest::newRow("cutting the file") << u"inject=ftruncate:signal=KILL:when=%1"_s;
-        QTest::newRow("removing the copy") << u"inject=unlink:signal=KILL:when=%1"_s;
+        QTest::newRow("removing the copy") << u"inject=unlinkat:signal=KILL:when=%1"_s;
     }
 
     // A kill at any system call of a given kind, the first, the second and so on until one the

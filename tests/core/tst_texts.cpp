@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(Language)
@@ -78,6 +80,61 @@ private slots:
         QTest::newRow("no recovery folder")
             << FileErrorCause::NoRecoveryFolder << u"Varakopiolle ei ole kansiota"_s
             << u"No folder for a recovery copy"_s;
+        QTest::newRow("too large")
+            << FileErrorCause::TooLarge << u"Tiedosto on liian suuri"_s << u"File too large"_s;
+        QTest::newRow("no memory")
+            << FileErrorCause::OutOfMemory << u"Muisti ei riitä"_s << u"Cannot allocate memory"_s;
+        QTest::newRow("name too long")
+            << FileErrorCause::NameTooLong << u"Tiedoston nimi on liian pitkä"_s
+            << u"File name too long"_s;
+        QTest::newRow("not a folder")
+            << FileErrorCause::NotAFolder << u"Polun osa ei ole kansio"_s << u"Not a directory"_s;
+        QTest::newRow("too many links")
+            << FileErrorCause::TooManyLinks << u"Liian monta symbolista linkkiä peräkkäin"_s
+            << u"Too many levels of symbolic links"_s;
+    }
+
+    // The system's error numbers a user meets find their cause, and so their words.
+    void systemErrorsFindTheirCause_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<FileErrorCause>("cause");
+#ifdef Q_OS_WIN
+        // Windows' own numbers, as GetLastError() gives them.
+        QTest::newRow("ERROR_FILE_TOO_LARGE") << 223 << FileErrorCause::TooLarge;
+        QTest::newRow("ERROR_NOT_ENOUGH_MEMORY") << 8 << FileErrorCause::OutOfMemory;
+        QTest::newRow("ERROR_FILENAME_EXCED_RANGE") << 206 << FileErrorCause::NameTooLong;
+        QTest::newRow("ERROR_DIRECTORY") << 267 << FileErrorCause::NotAFolder;
+        QTest::newRow("ERROR_DISK_FULL") << 112 << FileErrorCause::NoSpace;
+        QTest::newRow("ERROR_SHARING_VIOLATION") << 32 << FileErrorCause::InUse;
+        QTest::newRow("ERROR_UNABLE_TO_REMOVE_REPLACED") << 1175 << FileErrorCause::InUse;
+        QTest::newRow("ERROR_NOT_SAME_DEVICE") << 17 << FileErrorCause::Other;
+#else
+        QTest::newRow("EFBIG") << EFBIG << FileErrorCause::TooLarge;
+        QTest::newRow("ENOMEM") << ENOMEM << FileErrorCause::OutOfMemory;
+        QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << FileErrorCause::NameTooLong;
+        QTest::newRow("ENOTDIR") << ENOTDIR << FileErrorCause::NotAFolder;
+        QTest::newRow("ELOOP") << ELOOP << FileErrorCause::TooManyLinks;
+        QTest::newRow("ENOSPC") << ENOSPC << FileErrorCause::NoSpace;
+        QTest::newRow("EXDEV") << EXDEV << FileErrorCause::Other;
+#endif
+    }
+
+    void systemErrorsFindTheirCause()
+    {
+        QFETCH(int, error);
+        QFETCH(FileErrorCause, cause);
+        QCOMPARE(CauseOfError(error), cause);
+    }
+
+    // A write that failed in another folder than the file's own says which.
+    void aFailureInAnotherFolderNamesIt()
+    {
+        QCOMPARE(ReasonIn(Language::Finnish, FileErrorCause::NoSpace, u"x"_s, u"/home/a/data"_s),
+                 u"Tallennuksen varakopiota ei voitu kirjoittaa kansioon /home/a/data: Levyllä ei "
+                 u"ole tilaa"_s);
+        QCOMPARE(ReasonIn(Language::English, FileErrorCause::Other, u"Odd error"_s, u"/d"_s),
+                 u"The save's recovery copy could not be written to the folder /d: Odd error"_s);
     }
 
     void commonReasonsInTheProgramsWords()

@@ -259,7 +259,7 @@ private slots:
                                << u"Input/output error"_s << FileErrorCause::InputOutput;
         QTest::newRow("settings fsync") << u"settings"_s << u"inject=fsync:error=EIO"_s << 0
                                         << u"Input/output error"_s << FileErrorCause::InputOutput;
-        QTest::newRow("rename") << u"notebook"_s << u"inject=rename:error=EACCES"_s << 10
+        QTest::newRow("rename") << u"notebook"_s << u"inject=renameat:error=EACCES"_s << 10
                                 << u"Permission denied"_s << FileErrorCause::NoPermission;
         // The second fsync is the folder's, after the rename: by then the new file is safely on
         // disk under its name, so the save stands.
@@ -307,7 +307,8 @@ private slots:
             run(QStringLiteral(CORE_WRITER), {u"notebook"_s, path(), u"100000"_s, u"4096"_s});
         QVERIFY2(result.exitCode == 1, qPrintable(result.output));
         QVERIFY2(result.output.contains(u"File too large"_s), qPrintable(result.output));
-        QVERIFY2(result.output.contains(causeIn(FileErrorCause::Other)), qPrintable(result.output));
+        QVERIFY2(result.output.contains(causeIn(FileErrorCause::TooLarge)),
+                 qPrintable(result.output));
         QVERIFY(oldFileIntact());
     }
 

@@ -2,7 +2,10 @@
 # What a screen reader hears of the real program, read from the accessibility bus (AT-SPI) under
 # Xvfb: the main window, the page label and the editor and page selector with the page number,
 # the menus, the About window's texts and buttons and Qt's Yes and No, in Finnish, after Ctrl+T in
-# English and after Ctrl+T again in Finnish.
+# English and after Ctrl+T again in Finnish. Then what it is told after each dialog, from the
+# bus's events: the main window active again and the editor focused after Save As, after Open by
+# Return in the file dialog's list of completions, after the colour dialog and after a message;
+# and the colour menu opened by key with its first item current.
 # Usage: tests/support/xsession --require xdotool --require xclip --require /usr/bin/python3 --
 #            accessibility.sh PATH-TO-VIHKURA
 set -euo pipefail
@@ -28,6 +31,30 @@ hear() {
     /usr/bin/python3 "$here/heard.py" "$program" 20 "$@" || fail "$what"
 }
 
+# Waits until the bus has told the events given, in this order, since the last mark; $1 says in
+# the failure after what.
+mark() {
+    told_lines=$(wc -l <"$work/events.log")
+}
+told() {
+    local what=$1
+    shift
+    /usr/bin/python3 "$here/events.py" wait "$work/events.log" "$told_lines" 20 "$@" ||
+        fail "$what"
+}
+
+# How many windows of the program are on the screen.
+shown_windows() {
+    xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l
+}
+
+# The listener is there before the program, which then sends it its events from the start.
+touch "$work/events.log"
+/usr/bin/python3 "$here/events.py" listen 'Vihkura 99' "$work/events.log" >"$work/listener.out" 2>&1 &
+pids+=($!)
+wait_until 20 grep -q '^listening$' "$work/listener.out" ||
+    fail "the listener to the bus's events did not start within 20 s: $(cat "$work/listener.out")"
+
 mkdir "$work/program"
 cp "$binary" "$work/program/vihkura"
 printf 'fin\r\n12648447\r\n0\r\n' >"$work/program/asetus.ini"
@@ -41,23 +68,29 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura
 [ -n "$window" ] || fail "the main window did not appear within 20 s"
 focus "$window" "the main window"
 
+# The editor is described by the notebook file's name alone; the tooltip keeps the whole path.
 hear "the main window in Finnish" 'frame=Norvelo Vihkura 99' 'label=1' 'text=Sivun 1 teksti' \
-    'scroll bar=Sivu' 'menu item=Tiedosto' 'menu item=Muokkaa' 'menu item=Ohje'
+    'spin button=Sivu' 'text:spin button=1 / 20' 'menu item=Tiedosto' 'menu item=Muokkaa' \
+    'menu item=Ohje' 'description:text=Nimetön.vhk' 'focused:text=Sivun 1 teksti'
 
-# Tab leads from the editor to the page selector and an arrow key turns the page.
+# Tab leads from the editor to the page selector and an arrow key turns the page; the selector
+# says the page out of the pages.
+mark
 key Tab Right
+told "the focus on the page selector" 'focus: spin button=Sivu'
 hear "the page number after a page turn" 'label=2' 'text=Sivun 2 teksti' '!label=1' \
-    '!text=Sivun 1 teksti'
+    '!text=Sivun 1 teksti' 'text:spin button=2 / 20' 'focused:spin button=Sivu'
 
 key ctrl+t
 hear "the main window after Ctrl+T in English" 'frame=Norvelo Vihkura 99' 'label=2' \
-    'text=Text of page 2' 'scroll bar=Page' 'menu item=File' 'menu item=Edit' 'menu item=Help' \
-    '!menu item=Tiedosto' '!scroll bar=Sivu'
+    'text=Text of page 2' 'spin button=Page' 'text:spin button=2 / 20' 'menu item=File' \
+    'menu item=Edit' 'menu item=Help' '!menu item=Tiedosto' '!spin button=Sivu'
 
 key alt+h a
 wait_for_dialog '^About Vihkura 99$'
 hear "the About window in English" 'dialog=About Vihkura 99' \
-    'label=Vihkura 99 Kaksikymmensivuinen muistivihko.' 'label=Version 1.0.0' 'push button=OK' \
+    'label=Vihkura 99 Kaksikymmensivuinen muistivihko. Version 1.0.0' 'label=Version 1.0.0' \
+    'push button=OK' \
     'push button=System...'
 key Escape
 hear "the main window once the About window closed" '!dialog=About Vihkura 99'
@@ -73,13 +106,14 @@ hear "the main window once the question was answered" '!push button=No'
 
 focus "$window" "the main window"
 key ctrl+t
-hear "the main window after Ctrl+T in Finnish" 'text=Sivun 2 teksti' 'scroll bar=Sivu' \
+hear "the main window after Ctrl+T in Finnish" 'text=Sivun 2 teksti' 'spin button=Sivu' \
     'menu item=Tiedosto' '!menu item=File'
 
 key alt+o t
 wait_for_dialog '^Tietoja ohjelmasta Vihkura 99$'
 hear "the About window in Finnish" 'dialog=Tietoja ohjelmasta Vihkura 99' \
-    'label=Vihkura 99 Kaksikymmensivuinen muistivihko.' 'label=Versio 1.0.0' 'push button=OK' \
+    'label=Vihkura 99 Kaksikymmensivuinen muistivihko. Versio 1.0.0' 'label=Versio 1.0.0' \
+    'push button=OK' \
     'push button=Järjestelmä...'
 key Escape
 hear "the main window once the About window closed" '!dialog=Tietoja ohjelmasta Vihkura 99'
@@ -88,7 +122,70 @@ focus "$window" "the main window"
 xdotool type --delay 20 "changed"
 key ctrl+n
 hear "the save question in Finnish" 'push button=Kyllä' 'push button=Ei'
+mark
 key alt+e
 hear "the main window once the question was answered" '!push button=Ei'
+told "the answer to the save question" 'window:activate frame=Norvelo Vihkura 99' \
+    'focus: text=Sivun 2 teksti'
 
-echo "PASS: the window, the page number, the About window and Qt's buttons are heard in Finnish and English"
+# Save As to a new name: the window is active again with the editor focused, described by the
+# new file's name.
+focus "$window" "the main window"
+key alt+t n
+wait_for_dialog '^Tallenna nimellä$'
+xdotool type --delay 20 "$work/uusi.vhk"
+mark
+key Return
+told "Save As" 'window:deactivate dialog=Tallenna nimellä' \
+    'window:activate frame=Norvelo Vihkura 99' 'focus: text=Sivun 2 teksti'
+hear "the main window after Save As" 'active:frame=Norvelo Vihkura 99' \
+    'focused:text=Sivun 2 teksti' 'description:text=uusi.vhk'
+
+# Open, by Return while the file dialog shows its list of completions for the typed name.
+# The list is a window of its own, one more of the program's on the screen.
+key ctrl+o
+wait_for_dialog '^Avaa$'
+windows_before=$(shown_windows)
+xdotool type --delay 20 "$work/uusi"
+more_windows() {
+    [ "$(shown_windows)" -gt "$windows_before" ]
+}
+wait_until 20 more_windows || fail "the list of completions did not show within 20 s"
+# The list has taken the keyboard once the program waits for events again.
+wait_until 20 settled "$program" || fail "the program did not settle within 20 s with the completions shown"
+mark
+key Return
+told "Open by Return in the completions" 'window:deactivate dialog=Avaa' \
+    'window:activate frame=Norvelo Vihkura 99' 'focus: text=Sivun 2 teksti'
+hear "the main window after Open" 'active:frame=Norvelo Vihkura 99' \
+    'focused:text=Sivun 2 teksti'
+
+# The colour menu by key starts on its first item; the colour dialog, cancelled, gives the window
+# back.
+mark
+key shift+F10
+told "the colour menu opened by key" 'focus: menu item=Taustan väri...'
+key Return
+wait_for_dialog '^Valitse väri$'
+mark
+key Escape
+told "the colour dialog" 'window:activate frame=Norvelo Vihkura 99' 'focus: text=Sivun 2 teksti'
+
+# A message: a notebook that ends early is opened and says so.
+# Opened, the notebook counts as changed, so Open asks first; No leads on to the file dialog.
+printf 'lyhyt\r\n' >"$work/lyhyt.vhk"
+key ctrl+o
+wait_for_dialog '^Vihkura 99$'
+key alt+e
+wait_for_dialog '^Avaa$'
+xdotool type --delay 20 "$work/lyhyt.vhk"
+key Return
+wait_for_dialog '^Vihkura 99$'
+hear "the message about a short notebook" 'push button=OK'
+mark
+key Return
+told "the message" 'window:activate frame=Norvelo Vihkura 99' 'focus: text=Sivun 2 teksti'
+hear "the main window after the message" 'active:frame=Norvelo Vihkura 99' \
+    'focused:text=Sivun 2 teksti' 'description:text=lyhyt.vhk'
+
+echo "PASS: the window, the page number, the About window and Qt's buttons are heard in Finnish and English; after each dialog the window is active with the editor focused"

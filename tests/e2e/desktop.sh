@@ -135,7 +135,7 @@ pids+=("$second")
 wait_for_end "$second"
 [ $status -eq 0 ] || fail "the second start ended with $status"
 wait_for_dialog '^Vihkura 99$'
-key Escape
+key alt+e
 check_window "$main" "second page"
 [ "$(main_windows)" -eq 1 ] || fail "$(main_windows) main windows are shown, not one"
 [ ! -e "$work/program/Nimetön.vhk" ] || fail "answering No wrote the untitled notebook"
@@ -181,7 +181,7 @@ until [ -s "$work/drag.out" ]; do
 done
 [ "$(cat "$work/drag.out")" = dropped ] || fail "the drop was '$(cat "$work/drag.out")', not taken"
 wait_for_dialog '^Vihkura 99$'
-key Escape
+key alt+e
 check_window "$main" "third page"
 
 # 6. Installed into a prefix: xdg-open, as a file manager's double click, finds the notebook's

@@ -93,11 +93,17 @@ check_editor $'abc\r\ndef'
 next_page
 check_editor 'page two'
 
-# Opening marked the notebook modified, so closing the window asks; Escape answers No.
+# Opening marked the notebook modified, so closing the window asks. Escape leaves the question
+# waiting for Yes or No; No (Alt+E, "Ei") answers it.
 rm "$work/program/asetus.ini"
 key alt+F4
 wait_for_dialog '^Vihkura 99$'
 key Escape
+# A second is long enough for the question to close and the program to end, as No makes it.
+sleep 1
+xdotool search --onlyvisible --name '^Vihkura 99$' >/dev/null ||
+    fail "Escape answered the save question: it was gone 1 s later"
+key alt+e
 wait_for_end
 [ -f "$work/program/asetus.ini" ] || fail "closing did not write asetus.ini"
 cmp "$work/expected.vhk" "$notebook" || fail "answering No changed the notebook"

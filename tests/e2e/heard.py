@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """What a screen reader hears of a running program, read from the accessibility bus (AT-SPI).
 
-    heard.py PID SECONDS [!]ROLE=NAME...
+    heard.py PID SECONDS [!][WHAT:]ROLE=TEXT...
 
 Waits until every ROLE=NAME pair is among the objects that the program with process id PID shows
-on the bus, and no !ROLE=NAME pair is, for at most SECONDS, and exits 0. A name is compared with
-its runs of white space made one blank. When the bus does not show what was asked at the deadline
-it prints what it waited for and every role and name it did hear, and exits 1.
+on the bus, and no !ROLE=NAME pair is, for at most SECONDS, and exits 0. WHAT: asks for something
+else of an object of the role than its name: description:ROLE=DESCRIPTION, text:ROLE=TEXT (what
+an object with a text of its own shows), focused:ROLE=NAME (the object that has the keyboard
+focus) and active:ROLE=NAME (the active window). A text is compared with its runs of white space
+made one blank. When the bus does not show what was asked at the deadline it prints what it waited
+for and everything it did hear, and exits 1.
 """
 
 import sys
@@ -28,8 +31,29 @@ def program(pid):
     return None
 
 
+def blanked(text):
+    return " ".join(text.split())
+
+
+def facts(accessible, states):
+    """What is heard of one object, as (WHAT:ROLE, TEXT) pairs."""
+    role = accessible.getRoleName()
+    name = blanked(accessible.name)
+    found = {(role, name)}
+    if accessible.description:
+        found.add(("description:" + role, blanked(accessible.description)))
+    if states.contains(pyatspi.STATE_FOCUSED):
+        found.add(("focused:" + role, name))
+    if states.contains(pyatspi.STATE_ACTIVE):
+        found.add(("active:" + role, name))
+    if "Text" in pyatspi.listInterfaces(accessible):
+        text = accessible.queryText()
+        found.add(("text:" + role, blanked(text.getText(0, text.characterCount))))
+    return found
+
+
 def heard(root):
-    """Every shown object under root, as (role, name), names with their white space made one blank."""
+    """Every shown object under root, as (WHAT:ROLE, TEXT) pairs."""
     found = set()
     pending = [root]
     while pending:
@@ -38,7 +62,7 @@ def heard(root):
             states = accessible.getState()
             if accessible is not root and not states.contains(pyatspi.STATE_SHOWING):
                 continue
-            found.add((accessible.getRoleName(), " ".join(accessible.name.split())))
+            found |= facts(accessible, states)
             pending.extend(accessible.getChildAtIndex(i) for i in range(accessible.childCount))
         except Exception:  # an object that went away while it was read
             continue

@@ -72,6 +72,10 @@ copies() {
     find "$unsaved" -type f \( -name record.json -o -name '*.copy' \) 2>/dev/null | wc -l
 }
 
+no_copies() {
+    [ "$(copies)" -eq 0 ]
+}
+
 copy_written() {
     [ "$(copies)" -eq 2 ]
 }
@@ -84,7 +88,7 @@ exit_answering_no() {
     activate_main
     key alt+t
     key l
-    answer_question Escape
+    answer_question alt+e
     wait_for_end 0
 }
 
@@ -166,8 +170,14 @@ wait_for_copy
 kill -KILL "$program"
 wait_for_end 137
 start_program
+# Escape leaves the offer waiting for Yes or No, and the copy where it is.
 answer_question Escape
-[ "$(copies)" -eq 0 ] || fail "No left the recovery copy"
+# A second is long enough for an answered offer to have gone.
+sleep 1
+question_shown || fail "Escape answered the restore offer: it was gone 1 s later"
+[ "$(copies)" -eq 2 ] || fail "Escape at the restore offer removed the copy"
+answer_question alt+e
+wait_until 5 no_copies || fail "No left the recovery copy for 5 s"
 activate_main
 check_editor ""
 
@@ -182,7 +192,6 @@ type_text "$work/saved.vhk"
 key Return
 wait_until 20 test -s "$work/saved.vhk" || fail "the notebook was not saved within 20 s"
 # The file is there before the save has ended, and the copy goes only once it has.
-no_copies() { [ "$(copies)" -eq 0 ]; }
 wait_until 5 no_copies || fail "Save left the recovery copy for 5 s after the file was written"
 activate_main
 key alt+t

@@ -35,6 +35,7 @@ private slots:
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void settingsSurviveAFullDisk();
+    void aFullDataFolderIsNamed();
 
 private:
     qint64 freeBytes() const;
@@ -154,10 +155,11 @@ void DiskFullTest::failedSaveKeepsTheOldFile()
         window.mnuTallennaNimella_Click();
     } else {
         // An untitled notebook: Save asks for a name first; cancelled, it writes the untitled file.
+        // New empties every page, so the new notebook is pasted, larger than the room left.
         dialogs.queueAnswer(Dialogs::Answer::No);
         window.mnuUusi_Click();
         dialogs.clearShown();
-        QTest::keyClicks(&fault.editor(), u"more"_s);
+        fault.editor().insertPlainText(u"more than the disk holds\n"_s.repeated(2048));
         dialogs.queueCancel();
         window.mnuTallenna_Click();
     }
@@ -212,6 +214,43 @@ void DiskFullTest::settingsSurviveAFullDisk()
     WindowFixture next({.programFolder = m_full});
     QCOMPARE(next.window->LanguageCode(), u"usa"_s);
     QCOMPARE(next.window->EditorBackground(), 255);
+}
+
+// A file with two names is saved in place, its copy first going to the user's data folder. With
+// that folder on the full disk and room on the notebook's own, the message says, in the
+// program's language, that the data folder is full, naming it, not the notebook's disk.
+void DiskFullTest::aFullDataFolderIsNamed()
+{
+    WindowFixture fault({.settings = QByteArray("fin\r\n")});
+    const QString full = m_full + u"/data"_s;
+    QVERIFY(QDir().mkpath(full));
+    QDir(fault.dataFolder()).removeRecursively();
+    QVERIFY(QFile::link(full, fault.dataFolder()));
+
+    const QString target = m_dir.filePath(u"two names.vhk"_s);
+    QRandomGenerator random(11);
+    Notebook old(target);
+    for (int page = 1; page <= Notebook::PageCount; ++page)
+        old.SetPageText(page, faults::pageText(random, page, 4'000));
+    QVERIFY(WriteNotebookFile(target, old).ok);
+    QCOMPARE(::link(QFile::encodeName(target).constData(),
+                    QFile::encodeName(m_dir.filePath(u"other name.vhk"_s)).constData()),
+             0);
+    const QByteArray oldBytes = corefiles::fileBytes(target);
+    fault.test.dialogs.queueFileName(target);
+    fault.window->mnuAvaa_Click();
+
+    QVERIFY(fillLeaving(16 * 1024));
+    fault.test.dialogs.clearShown();
+    fault.window->mnuTallenna_Click();
+    ++m_saves;
+    QCOMPARE(fault.test.dialogs.shown().size(), 1);
+    QCOMPARE(fault.test.dialogs.shown()[0].text,
+             u"Tiedostoa %1 ei voitu tallentaa.\n\nTallennuksen varakopiota ei voitu kirjoittaa "
+             u"kansioon %2: Levyllä ei ole tilaa"_s.arg(target, fault.dataFolder()));
+    QCOMPARE(corefiles::fileBytes(target), oldBytes);
+    QVERIFY(fault.window->CurrentNotebook().Modified());
+    QDir(fault.dataFolder()).removeRecursively();
 }
 
 QTEST_MAIN(DiskFullTest)

@@ -2,12 +2,15 @@
 // every kill that the notebook file is one whole notebook: the one that was there before, or one
 // of the two that the program writes in turn; once the program has reported a completed save, the
 // old one no longer counts. A torn, short or missing file is a failure, and so is a leftover
-// temporary file that would stand beside the notebook as a notebook of its own.
+// temporary file that would stand beside the notebook as a notebook of its own. A file with two
+// names is written in place: a kill may cut it short, and then the save's whole copy is found and
+// put back.
 
 #include "corefiles.h"
 #include "faultfiles.h"
 #include "notebook.h"
 #include "notebookfile.h"
+#include "unfinishedsaves.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,8 +22,21 @@
 
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The kill delays, from a seed the log names, so that a failing run can be repeated.
+QRandomGenerator seededDelays()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("kill delays seeded with %u", seed);
+    return QRandomGenerator(seed);
+}
+
+} // namespace
 
 class KillSaveTest : public QObject
 {
@@ -29,6 +45,7 @@ class KillSaveTest : public QObject
 private slots:
     void initTestCase();
     void killedSavesLeaveAWholeNotebook();
+    void killedInPlaceSavesAreFoundAndFinished();
 
 private:
     // The notebook `seed` describes, written to path; returns what the writer program will write
@@ -87,9 +104,7 @@ void KillSaveTest::initTestCase()
 void KillSaveTest::killedSavesLeaveAWholeNotebook()
 {
     constexpr int Runs = 200;
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("kill delays seeded with %u", seed);
-    QRandomGenerator random(seed);
+    QRandomGenerator random = seededDelays();
 
     QTemporaryDir saveDir;
     QVERIFY(saveDir.isValid());
@@ -169,6 +184,66 @@ void KillSaveTest::killedSavesLeaveAWholeNotebook()
           foundInitial, foundA, foundB, leftovers);
     QCOMPARE(failures, 0);
     QCOMPARE(kills, Runs);
+}
+
+// After every kill, either the file is a whole notebook and no unfinished save is left, or the
+// save is found unfinished with a whole copy of what it was writing, and finishing it makes the
+// file, under both its names, that notebook.
+void KillSaveTest::killedInPlaceSavesAreFoundAndFinished()
+{
+    constexpr int Runs = 40;
+    QRandomGenerator random = seededDelays();
+
+    QTemporaryDir saveDir;
+    QVERIFY(saveDir.isValid());
+    const QString target = saveDir.filePath(u"notebook.vhk"_s);
+    const QString otherName = saveDir.filePath(u"link.vhk"_s);
+    const QString data = saveDir.filePath(u"data"_s);
+    QVERIFY(QDir().mkpath(data));
+
+    int unfinished = 0;
+    int whole = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QFile::remove(otherName);
+        QVERIFY(corefiles::putBytes(target, m_initial));
+        QCOMPARE(
+            ::link(QFile::encodeName(target).constData(), QFile::encodeName(otherName).constData()),
+            0);
+        QProcess writer;
+        writer.start(QStringLiteral(SAVE_WRITER), {target, m_notebookA, m_notebookB, data});
+        QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
+        QVERIFY(writer.waitForReadyRead(10'000));
+        QCOMPARE(writer.readLine(), "ready\n");
+        // An in-place save writes the notebook twice and syncs both.
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(random.bounded(qint64(8 * m_saveMicroseconds))));
+        writer.kill();
+        QVERIFY(writer.waitForFinished(10'000));
+
+        const QList<UnfinishedSave> saves = FindUnfinishedSaves(data);
+        const QByteArray found = corefiles::fileBytes(target);
+        const bool isWhole = found == m_initial || found == m_savedA || found == m_savedB;
+        if (saves.isEmpty()) {
+            ++whole;
+            QVERIFY2(isWhole, qPrintable(u"run %1: the file holds %2 bytes of no notebook, and no "
+                                         u"unfinished save was found"_s.arg(run)
+                                             .arg(found.size())));
+            continue;
+        }
+        ++unfinished;
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(saves.constFirst().file, target);
+        const QByteArray copy = corefiles::fileBytes(saves.constFirst().copy);
+        QVERIFY2(copy == m_savedA || copy == m_savedB,
+                 qPrintable(u"run %1: the copy is no whole notebook"_s.arg(run)));
+        QVERIFY(FinishSave(saves.constFirst()).ok);
+        QCOMPARE(corefiles::fileBytes(target), copy);
+        QCOMPARE(corefiles::fileBytes(otherName), copy);
+        QVERIFY(FindUnfinishedSaves(data).isEmpty());
+        QVERIFY2(QDir(data).isEmpty(), "the finished save left files in the data folder");
+    }
+    qInfo("after the kills: %d saves found unfinished and finished, %d files whole", unfinished,
+          whole);
 }
 
 QTEST_GUILESS_MAIN(KillSaveTest)

@@ -347,6 +347,8 @@ void DesktopsTest::selectorTurnsPagesByKeyWhileItHasTheFocus_data()
     QTest::addColumn<int>("page");
     QTest::newRow("right arrow") << int(Qt::Key_Right) << 6;
     QTest::newRow("left arrow") << int(Qt::Key_Left) << 4;
+    QTest::newRow("up arrow") << int(Qt::Key_Up) << 6;
+    QTest::newRow("down arrow") << int(Qt::Key_Down) << 4;
     QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 6;
     QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 4;
     QTest::newRow("Home") << int(Qt::Key_Home) << 1;

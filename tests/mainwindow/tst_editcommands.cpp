@@ -69,6 +69,8 @@ public:
         QString name;
         QStringList items;
         QPoint position;
+        // The item current as the menu opened, empty when none was.
+        QString current;
     };
 
     PopupWatcher()
@@ -85,9 +87,11 @@ private:
         QWidget *popup = activatedPopup();
         if (!popup)
             return;
-        Popup shown{popup->objectName(), {}, popup->pos()};
+        Popup shown{popup->objectName(), {}, popup->pos(), {}};
         for (const QAction *item : popup->actions())
             shown.items.append(item->text());
+        if (const auto *menu = qobject_cast<QMenu *>(popup); menu && menu->activeAction())
+            shown.current = menu->activeAction()->text();
         seen.append(shown);
         popup->close();
     }
@@ -349,6 +353,8 @@ void EditCommandsTest::rightClickOpensOnlyTheContextMenu()
     QCOMPARE(watcher.seen[0].name, u"mnuValikko"_s);
     QCOMPARE(watcher.seen[0].items, QStringList({u"&Taustan väri..."_s, u"T&ekstin väri..."_s}));
     QCOMPARE(watcher.seen[0].position, pointer);
+    // Opened by the mouse, no item is current until the pointer is on one.
+    QCOMPARE(watcher.seen[0].current, QString());
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     QVERIFY(fixture.test.dialogs.shown().isEmpty());
 }
@@ -406,6 +412,8 @@ void EditCommandsTest::contextMenuKeyOpensTheMenuAtTheCaret()
     QCOMPARE(watcher.seen[0].name, u"mnuValikko"_s);
     QCOMPARE(watcher.seen[0].items, QStringList({u"&Taustan väri..."_s, u"T&ekstin väri..."_s}));
     QCOMPARE(watcher.seen[0].position, caret);
+    // Opened by key, the first item is current, for a screen reader to say and Return to pick.
+    QCOMPARE(watcher.seen[0].current, u"&Taustan väri..."_s);
     QCOMPARE(editor.toPlainText(), u"first line\nsecond"_s);
     QCOMPARE(QApplication::focusWidget(), &editor);
     QVERIFY(fixture.test.dialogs.shown().isEmpty());

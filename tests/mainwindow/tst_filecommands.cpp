@@ -19,8 +19,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <cerrno>
-#include <cstring>
+#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -92,21 +93,21 @@ class FileCommandsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void newEmptiesOnlyTheSelectedPage()
+    // No page of the old notebook goes into the new one, and so into whatever it is saved as.
+    void newEmptiesEveryPage()
     {
         WindowFixture f;
         const QString file = f.folder.filePath(u"all.vhk"_s);
         QVERIFY(corefiles::putBytes(file, numberedNotebook()));
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
+        f.showPage(3, u"typed"_s);
         f.palkki().setValue(7);
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         trigger(f, u"mnuUusi"_s);
 
-        const Notebook expected = readBack(file);
-        QCOMPARE(f.page(7), QString());
-        for (int page : {1, 6, 8, 20})
-            QCOMPARE(f.page(page), *expected.PageText(page));
+        for (int page = 1; page <= Notebook::PageCount; ++page)
+            QCOMPARE(f.page(page), QString());
         QCOMPARE(f.palkki().value(), 7);
         QCOMPARE(f.editor().toPlainText(), QString());
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
@@ -179,12 +180,12 @@ private slots:
         f.palkki().setValue(3);
         const QString file = f.folder.filePath(u"all.vhk"_s);
         QVERIFY(corefiles::putBytes(file, numberedNotebook()));
-        f.test.dialogs.queueAnswer(Dialogs::Answer::No); // the page switch modified it
         f.test.dialogs.queueFileName(file);
         trigger(f, u"mnuAvaa"_s);
 
-        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Open}));
-        QCOMPARE(f.test.dialogs.shown()[1].text, u"Vihkurat (*.vhk)"_s);
+        // A page turn is no change to ask about.
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Open}));
+        QCOMPARE(f.test.dialogs.shown()[0].text, u"Vihkurat (*.vhk)"_s);
         QCOMPARE(f.palkki().value(), 3);
         const Notebook expected = readBack(file);
         QVERIFY(expected.PageText(3)->startsWith(u"page 3"_s));
@@ -229,8 +230,8 @@ private slots:
         const QString english = u"The file %1 could not be opened."_s;
         QTest::newRow("directory")
             << QByteArray() << u"folder.vhk"_s << finnish << u"Kohde on kansio"_s;
-        QTest::newRow("below a file") << QByteArray("fin") << u"plain.txt/x.vhk"_s << finnish
-                                      << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        QTest::newRow("below a file")
+            << QByteArray("fin") << u"plain.txt/x.vhk"_s << finnish << u"Polun osa ei ole kansio"_s;
         QTest::newRow("missing") << QByteArray("fin") << u"missing.vhk"_s << finnish
                                  << u"Tiedostoa tai kansiota ei ole"_s;
         QTest::newRow("missing, usa")
@@ -722,6 +723,8 @@ private slots:
         // the same size and with the same time.
         QTest::newRow("replaced alike, No") << u"replace"_s << int(Dialogs::Answer::No);
         QTest::newRow("touched, Yes") << u"touch"_s << int(Dialogs::Answer::Yes);
+        // Rewritten in place at the same size, its modification time put back as touch -r does.
+        QTest::newRow("time put back, No") << u"time put back"_s << int(Dialogs::Answer::No);
     }
 
     // Yes overwrites; No leaves the file and the notebook as they are.
@@ -748,6 +751,19 @@ private slots:
             QCOMPARE(
                 ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
                 0);
+        } else if (change == u"time put back") {
+            theirs = fileOfFirstPage("ours");
+            QCOMPARE(theirs.size(), mine.size());
+            struct stat before = {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+            QVERIFY(corefiles::putBytes(path, theirs));
+            const std::array<timespec, 2> times{before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times.data(), 0),
+                     0);
+            struct stat after = {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         } else {
             theirs = mine;
             QFile file(path);

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "aboutbox.h"
+#include "editortext.h"
 #include "frmabout.h"
 #include "menuform.h"
 #include "notebook.h"
@@ -117,7 +118,8 @@ private slots:
 
     // What a screen reader hears is words for people in the menus' language: the window's
     // caption, the page number on the label, the editor named with its page and described by the
-    // notebook's path, the page selector with its value, the menus by their captions.
+    // notebook file's name (the tooltip keeps the whole path), the page selector as a spin button
+    // with the page out of the pages, the menus by their captions.
     void screenReadersHearTheMenusLanguage()
     {
         QFETCH(std::optional<QByteArray>, settings);
@@ -140,8 +142,14 @@ private slots:
         QCOMPARE(name(f.window.get()), u"Norvelo Vihkura 99"_s);
         QCOMPARE(name(&numero(f)), u"7"_s);
         QAccessibleInterface *selector = QAccessible::queryAccessibleInterface(&f.palkki());
-        QVERIFY(selector && selector->valueInterface());
+        QVERIFY(selector && selector->valueInterface() && selector->textInterface());
+        QCOMPARE(selector->role(), QAccessible::SpinBox);
         QCOMPARE(selector->valueInterface()->currentValue().toInt(), 7);
+        QCOMPARE(selector->valueInterface()->minimumValue().toInt(), 1);
+        QCOMPARE(selector->valueInterface()->maximumValue().toInt(), 20);
+        QCOMPARE(selector->text(QAccessible::Value), u"7 / 20"_s);
+        QAccessibleTextInterface *shown = selector->textInterface();
+        QCOMPARE(shown->text(0, shown->characterCount()), u"7 / 20"_s);
         QCOMPARE(heard(), before);
 
         f.window->mnuKieli_Click();
@@ -150,8 +158,10 @@ private slots:
         f.showPage(8);
         QCOMPARE(name(&numero(f)), u"8"_s);
         QCOMPARE(name(&f.editor()), after.first().replace(u'7', u'8'));
+        QCOMPARE(selector->text(QAccessible::Value), u"8 / 20"_s);
         QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(&f.editor());
-        QCOMPARE(editor->text(QAccessible::Description), UntitledPath(f.folder.path()));
+        QCOMPARE(editor->text(QAccessible::Description), u"Nimetön.vhk"_s);
+        QCOMPARE(shownToolTip(f.editor()), UntitledPath(f.folder.path()));
     }
 
     void editorAndSelectorAreSetUp()
@@ -285,13 +295,32 @@ private slots:
                  qPrintable(u"%1, %2"_s.arg(offset.x()).arg(offset.y())));
     }
 
-    void pageSwitchMarksTheNotebookModified()
+    // Reading other pages changes nothing, so Exit does not ask about a notebook nobody changed;
+    // typing after the turn does mark it.
+    void pageTurnLeavesTheNotebookUnmodified()
     {
         WindowFixture f;
-        QVERIFY(!f.window->CurrentNotebook().Modified());
         f.showPage(2);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        f.showPage(3);
+        QVERIFY(!f.window->CurrentNotebook().Modified());
         QCOMPARE(f.page(2), QString());
+        QTest::keyClicks(&f.editor(), u"x"_s);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.page(3), u"x"_s);
+    }
+
+    // Only a page read with a line too long to edit is shown read-only; one given such a line in
+    // this run was edited as it is and stays so, unbroken, after a page turn.
+    void typedLongLineStaysEditable()
+    {
+        WindowFixture f;
+        const QString line(LongestEditableLine + 10, u'x');
+        f.showPage(2, line);
+        f.showPage(3);
+        f.showPage(2);
+        QVERIFY(!f.editor().isReadOnly());
+        QCOMPARE(f.editor().toPlainText(), line);
+        QCOMPARE(f.page(2), line);
     }
 
     void typedTextStaysOnItsPage()

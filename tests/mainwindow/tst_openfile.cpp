@@ -6,6 +6,7 @@
 
 #include "corefiles.h"
 
+#include "filenames.h"
 #include "programfiles.h"
 
 #include <QDialog>
@@ -13,6 +14,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -93,6 +97,35 @@ private slots:
         QCOMPARE(shownToolTip(f.editor()), file);
         QVERIFY(f.window->CurrentNotebook().Modified());
         QVERIFY(f.test.dialogs.shown().isEmpty());
+    }
+
+    // A name that is not valid UTF-8, as the command line gives it: the file opens, and Save
+    // writes that same file.
+    void aNameThatIsNotUtf8Opens()
+    {
+        WindowFixture f;
+        const QByteArray raw = QFile::encodeName(f.folder.path()) + "/vihko\xff\xfe.vhk";
+        const QString file = DecodeFileName(raw);
+        const int made = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(made >= 0);
+        const QByteArray bytes = notebookFile();
+        QCOMPARE(::write(made, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+        ::close(made);
+
+        f.window->openFile(file);
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QCOMPARE(f.page(1), u"page 1"_s);
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QTest::keyClicks(&f.editor(), u"typed "_s);
+        f.window->mnuTallenna_Click();
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+        const int saved = ::open(raw.constData(), O_RDONLY);
+        QVERIFY(saved >= 0);
+        char start[12] = {};
+        QCOMPARE(::read(saved, start, sizeof start), qsizetype(sizeof start));
+        ::close(saved);
+        QCOMPARE(QByteArray(start, sizeof start), QByteArray("typed page 1"));
     }
 
     void unreadableFileChangesNothing()

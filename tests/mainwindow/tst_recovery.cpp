@@ -4,12 +4,14 @@
 
 #include "windowfixture.h"
 
+#include "atomicfile.h"
 #include "corefiles.h"
 #include "notebookfile.h"
 #include "programfiles.h"
 #include "recoverycopy.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QSignalSpy>
@@ -303,9 +305,10 @@ private slots:
         QVERIFY(f.settingsFile().startsWith("usa\r\n"));
         QVERIFY(f.test.dialogs.shown().isEmpty());
 
-        // Whatever still runs in the ending program leaves the copy as it was kept.
-        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        // Whatever still runs in the ending program asks nothing and leaves the copy as it was
+        // kept.
         f.window->mnuUusi_Click();
+        QVERIFY(f.test.dialogs.shown().isEmpty());
         QVERIFY(f.window->close());
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"just typed"_s);
 
@@ -313,6 +316,75 @@ private slots:
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.window->offerRecoveryCopy();
         QCOMPARE(f.page(1), u"just typed"_s);
+    }
+
+    // The copy remembers the file as it was last read or written here, so that Save after a
+    // restore asks before it replaces another program's change, as it does within one run.
+    void restoredNotebookNoticesAChangeElsewhere()
+    {
+        WindowFixture f;
+        f.openFirstPage(u"mine"_s);
+        const QString path = f.window->CurrentNotebook().CurrentPath();
+        f.editor().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&f.editor(), u" and more"_s);
+        QVERIFY(copyHolds(f, 1, u"mine and more"_s));
+        f.startAgain();
+        const QByteArray theirs = corefiles::records({"theirs"});
+        QVERIFY(corefiles::putBytes(path, theirs));
+
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.window->offerRecoveryCopy();
+        QCOMPARE(f.page(1), u"mine and more"_s);
+        f.test.dialogs.clearShown();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.window->mnuTallenna_Click();
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        QVERIFY(f.test.dialogs.shown()[0].text.contains(path));
+        QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Question);
+        QCOMPARE(corefiles::fileBytes(path), theirs);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+    }
+
+    // A save cut short while it wrote a file in place left the file short and its whole copy in
+    // the data folder: the next start says so and offers to write the copy back. Yes does, and
+    // leaves nothing behind; No leaves the file and the copy, and is not asked again.
+    void unfinishedSaveIsOfferedAtTheNextStart_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(Dialogs::Answer::Yes);
+        QTest::newRow("No") << int(Dialogs::Answer::No);
+    }
+
+    void unfinishedSaveIsOfferedAtTheNextStart()
+    {
+        QFETCH(int, answer);
+        WindowFixture f;
+        const QString target = f.folder.filePath(u"kesken.vhk"_s);
+        const QByteArray whole = corefiles::records({"koko vihko"});
+        const QByteArray cut = whole.left(7);
+        const QString copy = InPlaceCopyPath(f.dataFolder(), target);
+        QVERIFY(QDir().mkpath(f.dataFolder()));
+        QVERIFY(corefiles::putBytes(target, cut));
+        QVERIFY(corefiles::putBytes(copy, whole));
+        QVERIFY(corefiles::putBytes(InPlaceNotePath(copy), QFile::encodeName(target)));
+
+        f.test.dialogs.queueAnswer(Dialogs::Answer(answer));
+        f.window->StartUp(QString());
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        const QString asked = f.test.dialogs.shown()[0].text;
+        QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Question);
+        QVERIFY2(asked.contains(target) && asked.contains(copy), qPrintable(asked));
+
+        const bool yes = answer == int(Dialogs::Answer::Yes);
+        QCOMPARE(corefiles::fileBytes(target), yes ? whole : cut);
+        QCOMPARE(QFile::exists(copy), !yes);
+        QVERIFY(!QFile::exists(InPlaceNotePath(copy)));
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+
+        f.startAgain();
+        f.test.dialogs.clearShown();
+        f.window->StartUp(QString());
+        QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
     void anEndFromOutsideWithNothingUnsavedKeepsNoCopy()

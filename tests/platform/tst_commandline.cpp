@@ -3,6 +3,8 @@
 
 #include "commandline.h"
 
+#include "filenames.h"
+
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,6 +22,7 @@ private slots:
     void readCommandLine();
     void answers_data();
     void answers();
+    void aFileNameKeepsItsBytes();
 };
 
 void CommandLineTest::informationRequest_data()
@@ -109,6 +112,18 @@ void CommandLineTest::answers()
     QFETCH(Request, request);
     QFETCH(int, status);
     QCOMPARE(AnswerRequest({request, {}, u"Unknown option 'bogus'."_s}), status);
+}
+
+// A file's name that is not valid UTF-8 (here the bytes \xff\xfe) comes out of the command line
+// as a name that writes back to the same bytes, so the file it names opens.
+void CommandLineTest::aFileNameKeepsItsBytes()
+{
+    QByteArray program("vihkura");
+    QByteArray file("/home/a/vihko\xff\xfe.vhk");
+    char *argv[] = {program.data(), file.data(), nullptr};
+    const CommandLine read = ReadCommandLine(ArgumentList(2, argv));
+    QCOMPARE(read.request, Request::Run);
+    QCOMPARE(EncodeFileName(read.file), file);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

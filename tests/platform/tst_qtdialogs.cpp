@@ -79,33 +79,64 @@ private slots:
         QCOMPARE(mode, QFileDialog::AcceptOpen);
     }
 
-    void saveDialogReplacesWithoutAskingAndAddsTheExtension_data()
+    // Saving over an existing file is asked first, in Qt's own words; No goes back to the names,
+    // where another name can be chosen.
+    void saveDialogAsksBeforeReplacingAndAddsTheExtension_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("replace");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("existing file") << u"old.vhk"_s << u"old.vhk"_s;
-        QTest::newRow("no extension") << u"uusi"_s << u"uusi.vhk"_s;
+        QTest::newRow("new name") << u"uusi"_s << -1 << u"uusi.vhk"_s;
+        QTest::newRow("existing file, Yes")
+            << u"old.vhk"_s << int(QMessageBox::Yes) << u"old.vhk"_s;
+        QTest::newRow("existing file, No")
+            << u"old.vhk"_s << int(QMessageBox::No) << u"toinen.vhk"_s;
     }
 
-    void saveDialogReplacesWithoutAskingAndAddsTheExtension()
+    void saveDialogAsksBeforeReplacingAndAddsTheExtension()
     {
         QFETCH(QString, typed);
+        QFETCH(int, replace);
         QFETCH(QString, chosen);
         QTemporaryDir folder;
         QVERIFY(corefiles::putBytes(folder.filePath(u"old.vhk"_s), {}));
         QtDialogs dialogs;
-        // A question about replacing the file would open over the file dialog and wait there;
-        // the guard closes both, so the test fails instead of hanging.
+        // The question about replacing the file opens over the file dialog.
         QWidget *fileDialog = nullptr;
-        bool asked = false;
+        QStringList questions;
         QTimer guard;
+        bool retyped = false;
         connect(&guard, &QTimer::timeout, this, [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (fileDialog && modal && modal != fileDialog) {
-                asked = true;
-                modal->close();
-                fileDialog->close();
+            if (!fileDialog || !modal)
+                return;
+            // Back in the file dialog after No: another name, typed into its field as the user
+            // types it, with the keyboard there, which leaves the old file no longer chosen.
+            if (modal == fileDialog && !questions.isEmpty() && !retyped) {
+                if (!fileDialog->isActiveWindow()) {
+                    fileDialog->activateWindow();
+                    return;
+                }
+                retyped = true;
+                // Outside this timer, which answers any question that the name leads to.
+                QTimer::singleShot(0, fileDialog, [&] {
+                    auto *edit = fileDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+                    edit->setFocus();
+                    chooseFile(fileDialog, folder.filePath(u"toinen"_s));
+                });
+                return;
             }
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box || !box->isActiveWindow() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            questions.append(box->text());
+            if (replace < 0 || questions.size() > 1) {
+                box->close();
+                fileDialog->close();
+                return;
+            }
+            box->button(QMessageBox::StandardButton(replace))->click();
         });
         guard.start(5);
         WhenShown answer([&](QWidget *dialog) {
@@ -113,8 +144,48 @@ private slots:
             chooseFile(dialog, folder.filePath(typed));
         });
         const std::optional<QString> name = dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s);
-        QVERIFY(!asked);
         QCOMPARE(name, std::optional(folder.filePath(chosen)));
+        QCOMPARE(questions.size(), replace < 0 ? 0 : 1);
+        if (replace >= 0)
+            QVERIFY2(questions.constFirst().contains(u"old.vhk"_s),
+                     qPrintable(questions.constFirst()));
+    }
+
+    // Return in the file dialog's list of completions takes the name and closes the dialog. The
+    // list closes with it, and the window that the dialog was shown over is the active window
+    // again with its focus where it was: Qt takes no window's activation while a pop-up is open.
+    void fileDialogClosedFromItsCompletionsGivesTheWindowBack()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"muistio.vhk"_s);
+        QVERIFY(corefiles::putBytes(path, {}));
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QtDialogs dialogs;
+        bool completionsShown = false;
+        WhenShown answer([&](QWidget *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            QVERIFY(edit);
+            QTest::keyClicks(edit, folder.filePath(u"muistio"_s));
+            // The list shows once the folder has been read; without it the dialog is closed, so
+            // that the test fails rather than waits.
+            completionsShown =
+                QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+            if (!completionsShown) {
+                dialog->close();
+                return;
+            }
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        });
+        const std::optional<QString> chosen = dialogs.openFileName(&window, u"Vihkurat (*.vhk)"_s);
+        QVERIFY(completionsShown);
+        QCOMPARE(chosen, std::optional(path));
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QTRY_VERIFY(window.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 
     void cancelledFileDialogGivesNothing()
@@ -151,7 +222,6 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("answer");
-        QTest::newRow("escape") << int(Qt::Key_Escape) << int(Dialogs::Answer::No);
         QTest::newRow("return") << int(Qt::Key_Return) << int(Dialogs::Answer::Yes);
         QTest::newRow("access key N") << int(Qt::Key_N) << int(Dialogs::Answer::No);
     }
@@ -176,6 +246,27 @@ private slots:
         QCOMPARE(caption, u"Vihkura 99"_s);
         QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(icon, QMessageBox::Question);
+    }
+
+    // Escape and the window's close button leave the question waiting for Yes or No.
+    void questionIsAnsweredOnlyByYesOrNo()
+    {
+        QtDialogs dialogs;
+        bool stillShown = false;
+        WhenShown closer([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Escape);
+            box->close();
+            // Long enough for a close or a reject posted by either to have ended the box.
+            QTest::qWait(200);
+            stillShown = box->isVisible() && QApplication::activeModalWidget() == box;
+            box->button(QMessageBox::No)->click();
+        });
+        QCOMPARE(dialogs.question(nullptr, u"Vihkura 99"_s, u"Tallennetaanko?"_s),
+                 Dialogs::Answer::No);
+        QVERIFY(closer.seen());
+        QVERIFY2(stillShown, "Escape or the close button ended the question");
     }
 
     // A file named like markup shows its name and nothing else.

@@ -44,8 +44,10 @@ QuestionButtons questionButtons(QtDialogs &dialogs)
         if (box && box->button(QMessageBox::Yes) && box->button(QMessageBox::No)) {
             shown.yes = box->button(QMessageBox::Yes)->text();
             shown.no = box->button(QMessageBox::No)->text();
+            box->button(QMessageBox::No)->click();
+        } else {
+            dialog->close();
         }
-        dialog->close();
     });
     dialogs.question(nullptr, u"Vihkura 99"_s, u"?"_s);
     if (!answer.seen())
