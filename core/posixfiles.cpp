@@ -11,7 +11,6 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include <dirent.h>

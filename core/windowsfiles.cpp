@@ -10,7 +10,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <new>
+#include <iterator>
 #include <string>
 #include <utility>
 
