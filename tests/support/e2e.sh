@@ -44,7 +44,7 @@ key() {
 # Waits for a dialog or window titled $1 (a pattern) and gives it the focus.
 wait_for_dialog() {
     local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1)
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1 || true)
     [ -n "$dialog" ] || fail "no dialog '$1' appeared within 20 s"
     focus "$dialog" "the dialog '$1'"
 }
