@@ -1,7 +1,8 @@
 // The file layer on Windows, under Wine, against real files in a temporary folder: the safe
 // replace through ReplaceFileW and MoveFileExW, names outside any code page, a file another
-// process holds open, a read-only file, a save ended half-way, a file with two names, and the
-// identity that tells one version of a file from another, also when its write time is put back.
+// process holds open, a read-only file, a folder that takes no new file, a save ended half-way,
+// a file with two names, and the identity that tells one version of a file from another, also
+// when its write time is put back.
 
 #include "atomicfile.h"
 #include "corefiles.h"
@@ -210,6 +211,27 @@ private slots:
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(fileBytes(path), "new content");
         QCOMPARE(fileBytes(other), "new content");
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    // A folder that takes no new file: the save goes in place, through its copy in the data
+    // folder, and the file is whole afterwards. Under Wine, as root, only an immutable folder
+    // (chattr +i) refuses a new file; locked-folder.sh makes one, with vihko.vhk in it, and
+    // names it in LOCKED_FOLDER.
+    void aFolderThatTakesNoNewFileIsSavedInPlace()
+    {
+        const QString folder = qEnvironmentVariable("LOCKED_FOLDER");
+        if (folder.isEmpty())
+            QSKIP("no LOCKED_FOLDER: this case runs in the test tst_windowsfiles_lockedfolder");
+        const QString path = QDir(folder).filePath(u"vihko.vhk"_s);
+        QCOMPARE(fileBytes(path), "old content");
+        const QString copy = pathOf(u"data/vihko.save"_s);
+
+        const FileWriteResult result = WriteFileSafely(path, "new content", copy);
+
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(fileBytes(path), "new content");
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"vihko.vhk"_s});
         QVERIFY(!QFile::exists(copy));
     }
 
