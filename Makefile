@@ -6,9 +6,12 @@ BUILD ?= build
 RUN_BUILD ?= build-run
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# For a quicker run of one's own: CTEST_FLAGS="-LE soak" leaves out the soak tests, "-L unit" runs
+# the unit tests alone.
+CTEST_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test bench fuzz package screenshot format clean \
-	windows-deps windows windows-test
+.PHONY: all deps test-deps configure build run test bench fuzz package screenshot format \
+	check-format tidy clean windows-deps windows windows-test
 
 all: build
 
@@ -33,7 +36,7 @@ test: test-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
 		-DVIHKURA_BENCH=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 
 bench: test-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIHKURA_BENCH=ON -DBUILD_TESTING=OFF
@@ -75,5 +78,16 @@ screenshot: build test-deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+check-format: test-deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# clang-tidy with the checks of .clang-tidy, on the debug preset's compile_commands.json.
+tidy:
+	scripts/install-deps test dev
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+	git ls-files '*.cpp' | xargs run-clang-tidy -p build-debug -quiet -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) build-bench build-package fuzz-build $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) build-bench build-package fuzz-build build-debug build-asan \
+		build-tsan build-release $(WINDOWS_BUILD)

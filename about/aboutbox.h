@@ -22,7 +22,7 @@ public:
     void Show();
     // The loaded window, or nullptr.
     frmAbout *Window() const;
-    const QString &Language() const { return m_language; }
+    const QString &LanguageCode() const { return m_language; }
 
 private:
     Platform &m_platform;

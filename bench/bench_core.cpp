@@ -6,10 +6,15 @@
 // into text with QString::fromLatin1, the cheapest conversion there is. Each is measured in a
 // tmpfs folder, where a sync costs next to nothing and the ratio shows the cost of our own code,
 // and in the build folder, where the disk's own pace is part of both.
+//
+// Finding a word whose only hit is at the end of page 20 of the notebook opened from its file,
+// from the start of page 1, with and without matching case, against a floor of one
+// QString::indexOf (matching case) over the notebook's whole text, already decoded.
 
 #include "ansicodec.h"
 #include "notebook.h"
 #include "notebookfile.h"
+#include "notebooksearch.h"
 
 #include "aggregatereporter.h"
 #include "pagetext.h"
@@ -25,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +44,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr double Goal = 1.3;
+constexpr double FindGoal = 2.0;
 constexpr qsizetype PageSize = 1 << 20;
 
 // Every page typed (or pasted) into the editor: each is held as text and encoded when saved.
@@ -191,6 +198,68 @@ void readNotebook(benchmark::State &state, const Place *place)
     state.SetBytesProcessed(state.iterations() * fileBytes().size());
 }
 
+const QString &soughtWord()
+{
+    static const QString word = u"Äänekoski"_s;
+    return word;
+}
+
+// The notebook as Open leaves it, read from a file whose page 20 ends with the sought word.
+const Notebook &searchedNotebook()
+{
+    static const Notebook notebook = [] {
+        Notebook typed(u"untitled"_s);
+        for (int page = 1; page < Notebook::PageCount; ++page)
+            typed.SetPageText(page, pageText(page, PageSize));
+        typed.SetPageText(Notebook::PageCount,
+                          pageText(Notebook::PageCount, PageSize - soughtWord().size() - 2) +
+                              soughtWord() + u"\r\n"_s);
+        const QTemporaryDir folder;
+        const QString file = folder.filePath(u"vihko.vhk"_s);
+        Notebook read(u"untitled"_s);
+        if (!WriteNotebookFile(file, typed).ok ||
+            ReadNotebookFile(file, read).status != NotebookReadResult::Status::Complete)
+            qFatal("could not write and read the searched notebook");
+        return read;
+    }();
+    return notebook;
+}
+
+void findFloor(benchmark::State &state)
+{
+    QString text;
+    for (const QString &page : searchedNotebook().Pages())
+        text += page;
+    for (auto _ : state) {
+        if (text.indexOf(soughtWord()) < 0) {
+            state.SkipWithError("indexOf did not find the word");
+            return;
+        }
+    }
+}
+
+void find(benchmark::State &state, Qt::CaseSensitivity caseSensitivity)
+{
+    const Notebook &notebook = searchedNotebook();
+    for (auto _ : state) {
+        const auto hit =
+            FindInNotebook(notebook, soughtWord(), {1, 0}, FindDirection::Next, caseSensitivity);
+        if (!hit || hit->page != Notebook::PageCount) {
+            state.SkipWithError("FindInNotebook did not find the word on page 20");
+            return;
+        }
+    }
+}
+
+// A measure of ours against its floor, each registered under the name and its kind.
+struct Comparison
+{
+    std::string name;
+    std::function<void(benchmark::State &)> floor;
+    std::function<void(benchmark::State &)> ours;
+    double goal;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -199,6 +268,7 @@ int main(int argc, char **argv)
     initializeInterleaved(argc, argv);
     findPlaces();
     openedNotebook();
+    searchedNotebook();
 
     const struct
     {
@@ -209,19 +279,37 @@ int main(int argc, char **argv)
                       {"save of the notebook as typed", saveFloor, saveTyped},
                       {"read with every page's text", readFloor, readNotebook}};
 
+    std::vector<Comparison> comparisons;
     for (const Place &place : places()) {
         for (const auto &operation : operations) {
-            const std::string prefix = std::string(operation.name) + " in " + place.name;
-            for (const auto &[kind, body] :
-                 {std::pair{"floor", operation.floor}, std::pair{"notebook", operation.ours}}) {
-                benchmark::RegisterBenchmark((prefix + ": " + kind).c_str(), body, &place)
-                    ->Unit(benchmark::kMillisecond)
-                    ->MinTime(0.2)
-                    ->Repetitions(9)
-                    ->ComputeStatistics("best", best)
-                    ->ReportAggregatesOnly(true)
-                    ->UseRealTime();
-            }
+            comparisons.push_back(
+                {std::string(operation.name) + " in " + place.name,
+                 [&place, floor = operation.floor](benchmark::State &state) {
+                     floor(state, &place);
+                 },
+                 [&place, ours = operation.ours](benchmark::State &state) { ours(state, &place); },
+                 Goal});
+        }
+    }
+    for (const auto &[name, caseSensitivity] :
+         {std::pair{"find of a word on page 20 only, matching case", Qt::CaseSensitive},
+          std::pair{"find of a word on page 20 only, any case", Qt::CaseInsensitive}}) {
+        comparisons.push_back(
+            {name, findFloor,
+             [caseSensitivity](benchmark::State &state) { find(state, caseSensitivity); },
+             FindGoal});
+    }
+
+    for (const Comparison &comparison : comparisons) {
+        for (const auto &[kind, body] :
+             {std::pair{"floor", &comparison.floor}, std::pair{"notebook", &comparison.ours}}) {
+            benchmark::RegisterBenchmark((comparison.name + ": " + kind).c_str(), *body)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2)
+                ->Repetitions(9)
+                ->ComputeStatistics("best", best)
+                ->ReportAggregatesOnly(true)
+                ->UseRealTime();
         }
     }
 
@@ -229,14 +317,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    for (const Place &place : places()) {
-        for (const auto &operation : operations) {
-            const std::string prefix = std::string(operation.name) + " in " + place.name;
-            const double floor = reporter.values[prefix + ": floor"];
-            const double ours = reporter.values[prefix + ": notebook"];
-            if (floor > 0 && ours > 0)
-                std::printf("%s ratio %.2f (goal %.1f)\n", prefix.c_str(), ours / floor, Goal);
-        }
+    for (const Comparison &comparison : comparisons) {
+        const double floor = reporter.values[comparison.name + ": floor"];
+        const double ours = reporter.values[comparison.name + ": notebook"];
+        if (floor > 0 && ours > 0)
+            std::printf("%s ratio %.2f (goal %.1f)\n", comparison.name.c_str(), ours / floor,
+                        comparison.goal);
     }
     return 0;
 }

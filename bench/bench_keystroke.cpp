@@ -8,7 +8,8 @@
 #include "aggregatereporter.h"
 #include "ohjelma.h"
 #include "pagetext.h"
-#include "recoverykeeper.h"
+#include "recoverycopy.h"
+#include "recoverytiming.h"
 #include "systemplatform.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ void mainWindow(benchmark::State &state, qsizetype size)
     if (window.CurrentNotebook().PageText(1) != editor.toPlainText().replace(u'\n', u"\r\n"_s))
         state.SkipWithError("the page does not hold the editor's text");
     // The short runs that size the measured ones end before any copy is due.
-    if (typing.elapsed() > 2 * RecoveryKeeper::MaximumDelay.count() &&
+    if (typing.elapsed() > 2 * RecoveryTiming{}.maximumDelay.count() &&
         !RecoveryStore(dataFolder, folder.path()).read())
         state.SkipWithError("no recovery copy was written while typing");
 }

@@ -1,21 +1,21 @@
 #include "recoverykeeper.h"
 
 #include <QElapsedTimer>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <algorithm>
 #include <utility>
 
-RecoveryKeeper::RecoveryKeeper(RecoveryStore store, Snapshot snapshot, QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_snapshot(std::move(snapshot))
+RecoveryKeeper::RecoveryKeeper(RecoveryStore store, Snapshot snapshot, RecoveryTiming timing,
+                               QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_snapshot(std::move(snapshot)), m_timing(timing)
 {
     for (QTimer *timer : {&m_pause, &m_deadline}) {
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, &RecoveryKeeper::keepLater);
     }
-    m_pause.setInterval(Pause);
-    m_deadline.setInterval(MaximumDelay);
+    m_pause.setInterval(m_timing.pause);
+    m_deadline.setInterval(m_timing.maximumDelay);
 }
 
 RecoveryKeeper::~RecoveryKeeper()
@@ -23,11 +23,11 @@ RecoveryKeeper::~RecoveryKeeper()
     if (!m_writer)
         return;
     {
-        QMutexLocker queue(&m_queue);
+        const std::scoped_lock queue(m_queue);
         m_stopping = true;
         m_waiting.reset();
-        m_wake.wakeOne();
     }
+    m_wake.notify_one();
     m_writer->wait();
 }
 
@@ -62,26 +62,28 @@ void RecoveryKeeper::keepLater()
     taking.start();
     RecoveryCopy copy = m_snapshot();
     const std::chrono::milliseconds took(taking.elapsed());
-    m_deadline.setInterval(std::clamp(took * SnapshotShare, MaximumDelay, LongestDelay));
-    QMutexLocker queue(&m_queue);
-    m_waiting = std::move(copy);
-    m_wake.wakeOne();
+    m_deadline.setInterval(
+        std::clamp(took * m_timing.snapshotShare, m_timing.maximumDelay, m_timing.longestDelay));
+    {
+        const std::scoped_lock queue(m_queue);
+        m_waiting = std::move(copy);
+    }
+    m_wake.notify_one();
 }
 
 void RecoveryKeeper::writeWaiting()
 {
-    QMutexLocker queue(&m_queue);
+    std::unique_lock queue(m_queue);
     for (;;) {
-        while (!m_waiting && !m_stopping)
-            m_wake.wait(&m_queue);
+        m_wake.wait(queue, [this] { return m_waiting || m_stopping; });
         if (m_stopping)
             return;
         const RecoveryCopy copy = *std::exchange(m_waiting, std::nullopt);
-        QMutexLocker disk(&m_disk);
+        std::unique_lock disk(m_disk);
         queue.unlock();
         m_store.write(copy);
         disk.unlock();
-        queue.relock();
+        queue.lock();
     }
 }
 
@@ -92,9 +94,9 @@ void RecoveryKeeper::discard()
     m_pause.stop();
     m_deadline.stop();
     m_state = State::Clean;
-    QMutexLocker queue(&m_queue);
+    const std::scoped_lock queue(m_queue);
     m_waiting.reset();
-    QMutexLocker disk(&m_disk);
+    const std::scoped_lock disk(m_disk);
     m_store.remove();
 }
 
@@ -119,9 +121,9 @@ void RecoveryKeeper::writeNow(State after)
     const bool changed = m_state != State::Clean;
     if (changed || after == State::Final)
         m_state = after;
-    QMutexLocker queue(&m_queue);
+    const std::scoped_lock queue(m_queue);
     m_waiting.reset();
-    QMutexLocker disk(&m_disk);
+    const std::scoped_lock disk(m_disk);
     if (changed)
         m_store.write(m_snapshot());
 }

@@ -1,27 +1,27 @@
 #pragma once
 
 #include "recoverycopy.h"
+#include "recoverytiming.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QTimer>
-#include <QWaitCondition>
 
-#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QThread;
 
 // Keeps the recovery copy up to date while the user types. Each change is noted; once typing
-// pauses, and during continuous typing at the latest MaximumDelay after the first change that is
+// pauses, and during continuous typing at the latest maximumDelay after the first change that is
 // not in the copy yet, the window is asked for the notebook as it stands and the copy is written
 // on a thread of its own, so that encoding and syncing a large notebook never holds up a
 // keystroke. Only the newest notebook waits to be written: a newer one replaces it. Taking the
 // notebook from the editor is the one part on the interface thread, and it grows with the page:
-// during continuous typing it is given at most one part in SnapshotShare of the time, so a page
-// of many megabytes is taken less often, but at least every LongestDelay.
+// during continuous typing it is given at most one part in snapshotShare of the time, so a page
+// of many megabytes is taken less often, but at least every longestDelay.
 //
 // Once the copy was kept for the end of the program (keepForEnd), nothing changes it any more:
 // whatever the ending program still does, the copy stays for the next start.
@@ -30,13 +30,9 @@ class RecoveryKeeper : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds Pause{300};
-    static constexpr std::chrono::milliseconds MaximumDelay{500};
-    static constexpr int SnapshotShare = 50;
-    static constexpr std::chrono::milliseconds LongestDelay{3000};
-
     using Snapshot = std::function<RecoveryCopy()>;
-    RecoveryKeeper(RecoveryStore store, Snapshot snapshot, QObject *parent = nullptr);
+    RecoveryKeeper(RecoveryStore store, Snapshot snapshot, RecoveryTiming timing = {},
+                   QObject *parent = nullptr);
     // A copy being written is finished; a notebook still waiting is dropped.
     ~RecoveryKeeper() override;
 
@@ -62,16 +58,18 @@ private:
 
     RecoveryStore m_store;
     Snapshot m_snapshot;
+    RecoveryTiming m_timing;
     State m_state = State::Clean;
     QTimer m_pause;
     QTimer m_deadline;
 
     // m_queue guards m_waiting and m_stopping; m_disk is held while the store's files change.
     // Both are taken in this order, so a discard waits for a write under way and no write
-    // lands after it.
-    QMutex m_queue;
-    QMutex m_disk;
-    QWaitCondition m_wake;
+    // lands after it. They are the standard library's, whose every lock and wait
+    // ThreadSanitizer sees: QWaitCondition unlocks and locks a QMutex inside Qt itself.
+    std::mutex m_queue;
+    std::mutex m_disk;
+    std::condition_variable m_wake;
     std::optional<RecoveryCopy> m_waiting;
     bool m_stopping = false;
     std::unique_ptr<QThread> m_writer;

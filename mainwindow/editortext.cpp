@@ -25,27 +25,41 @@ QString WithCrLfLineBreaks(const QString &editorText)
 
 namespace {
 
-template<typename Text> bool hasLongLine(Text text)
+// The line ends are found by the library's vectorised search for one character, CR and LF each
+// kept until the line end after it is passed, so every character is looked at about twice.
+template<typename Text, typename Char> bool hasLongLine(Text text, Char cr, Char lf)
 {
-    qsizetype column = 0;
-    for (const auto c : text) {
-        column = c == u'\r' || c == u'\n' ? 0 : column + 1;
-        if (column > LongestEditableLine)
+    const auto next = [text](Char c, qsizetype from) {
+        const qsizetype at = text.indexOf(c, from);
+        return at < 0 ? text.size() : at;
+    };
+    qsizetype lineStart = 0;
+    qsizetype nextCr = next(cr, 0);
+    qsizetype nextLf = next(lf, 0);
+    for (;;) {
+        const qsizetype end = std::min(nextCr, nextLf);
+        if (end - lineStart > LongestEditableLine)
             return true;
+        if (end == text.size())
+            return false;
+        lineStart = end + 1;
+        if (nextCr == end)
+            nextCr = next(cr, lineStart);
+        if (nextLf == end)
+            nextLf = next(lf, lineStart);
     }
-    return false;
 }
 
 } // namespace
 
 bool HasLongLine(QStringView text)
 {
-    return hasLongLine(text);
+    return hasLongLine(text, QChar(u'\r'), QChar(u'\n'));
 }
 
 bool HasLongLine(QByteArrayView bytes)
 {
-    return hasLongLine(bytes);
+    return hasLongLine(bytes, '\r', '\n');
 }
 
 std::optional<QString> BrokenForDisplay(const QString &text)

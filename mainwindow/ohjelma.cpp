@@ -74,14 +74,15 @@ template<typename T> T *named(T *widget, const QString &name)
 } // namespace
 
 Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataFolder,
-                 QWidget *parent)
+                 RecoveryTiming recoveryTiming, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_platform(platform), m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder),
       m_notebook(UntitledPath(m_programFolder)),
-      m_recovery(std::make_unique<RecoveryKeeper>(RecoveryStore(dataFolder, m_programFolder),
-                                                  [this] { return recoverySnapshot(); })),
+      m_recovery(std::make_unique<RecoveryKeeper>(
+          RecoveryStore(dataFolder, m_programFolder), [this] { return recoverySnapshot(); },
+          recoveryTiming)),
       m_cmd(platform.dialogs, platform.printers, this, text(Text::FileFilter)),
       m_about(std::make_unique<AboutBox>(platform, SettingsPath(m_programFolder)))
 {

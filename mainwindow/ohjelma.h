@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "fileidentity.h"
 #include "notebook.h"
+#include "recoverytiming.h"
 #include "settingsfile.h"
 #include "texts.h"
 
@@ -30,14 +31,14 @@ struct Platform;
 // notebook and the language for the whole run. Each group of commands has a file of its own:
 // ohjelma.cpp (layout, start-up, pages), filecommands.cpp, editcommands.cpp,
 // languagecommands.cpp, printcommands.cpp and recoverycommands.cpp (the recovery copy of unsaved
-// changes, kept in dataFolder).
+// changes, kept in dataFolder when recoveryTiming says).
 class Ohjelma : public QMainWindow
 {
     Q_OBJECT
 
 public:
     Ohjelma(Platform &platform, QString programFolder, const QString &dataFolder,
-            QWidget *parent = nullptr);
+            RecoveryTiming recoveryTiming = {}, QWidget *parent = nullptr);
     ~Ohjelma() override;
 
     // The notebook with the selected page brought up to date with the editor.

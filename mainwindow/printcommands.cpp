@@ -5,11 +5,11 @@
 
 void Ohjelma::mnuTulosta_Click()
 {
-    printNotebook(m_cmd, m_platform.printers, m_platform.dialogs, this, CurrentNotebook(),
+    PrintNotebook(m_cmd, m_platform.printers, m_platform.dialogs, this, CurrentNotebook(),
                   m_language);
 }
 
 void Ohjelma::mnuTulostimenAsetukset_Click()
 {
-    setUpPrinter(m_cmd);
+    SetUpPrinter(m_cmd);
 }

@@ -1,6 +1,6 @@
 // Printing has two halves: PrintedLines turns the notebook into the lines of the printout, and
-// PrintLines puts lines on paper. printNotebook joins them to the dialog control and reports a
-// job that did not get printed; setUpPrinter shows the printer set-up.
+// PrintLines puts lines on paper. PrintNotebook joins them to the dialog control and reports a
+// job that did not get printed; SetUpPrinter shows the printer set-up.
 #include "printing.h"
 
 #include "commondialog.h"
@@ -137,7 +137,7 @@ QString PrintFailureMessage(const PrintResult &result, Language language)
     return result.reason.isEmpty() ? text : text + u"\n\n"_s + result.reason;
 }
 
-void printNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
+void PrintNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
                    const Notebook &notebook, Language language)
 {
     if (!cmd.run(CommonDialog::ShowPrinter,
@@ -150,7 +150,7 @@ void printNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWid
     }
 }
 
-void setUpPrinter(CommonDialog &cmd)
+void SetUpPrinter(CommonDialog &cmd)
 {
     // Confirming and cancelling end the command alike; a confirmed dialog has already made its
     // printer the one later jobs use.

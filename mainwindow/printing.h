@@ -44,6 +44,6 @@ QString PrintFailureMessage(const PrintResult &result, Language language);
 
 // The Print and Printer set-up commands of the main window, through its dialog control. A job
 // that cannot be started or fails is reported in the language.
-void printNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
+void PrintNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
                    const Notebook &notebook, Language language);
-void setUpPrinter(CommonDialog &cmd);
+void SetUpPrinter(CommonDialog &cmd);

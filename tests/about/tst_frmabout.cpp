@@ -167,7 +167,7 @@ void FrmAboutTest::captions()
 
     m_box->Show();
     check(expected);
-    QCOMPARE(m_box->Language(), QString::fromLatin1(firstLine.value_or(QByteArray())));
+    QCOMPARE(m_box->LanguageCode(), QString::fromLatin1(firstLine.value_or(QByteArray())));
     QVERIFY(m_box->Window()->isVisible());
 }
 
@@ -379,7 +379,7 @@ void FrmAboutTest::openWindowIsBroughtForwardWithoutReload()
     m_box->Show();
     QCOMPARE(m_box->Window(), window);
     QVERIFY(window->isVisible());
-    QCOMPARE(m_box->Language(), u"fin"_s);
+    QCOMPARE(m_box->LanguageCode(), u"fin"_s);
     check(Finnish);
 }
 
@@ -388,11 +388,11 @@ void FrmAboutTest::okUnloadsAndTheNextShowRereads()
     writeLanguage("fin");
     m_box->Show();
     unload();
-    QCOMPARE(m_box->Language(), u"fin"_s);
+    QCOMPARE(m_box->LanguageCode(), u"fin"_s);
 
     writeLanguage("usa");
     m_box->Show();
-    QCOMPARE(m_box->Language(), u"usa"_s);
+    QCOMPARE(m_box->LanguageCode(), u"usa"_s);
     check(English);
 }
 
@@ -425,7 +425,7 @@ void FrmAboutTest::unreadableFileKeepsTheLastLanguage()
 
     QVERIFY(QFile::remove(SettingsPath(m_folder->path())));
     m_box->Show();
-    QCOMPARE(m_box->Language(), u"usa"_s);
+    QCOMPARE(m_box->LanguageCode(), u"usa"_s);
     check(English);
 }
 

@@ -38,6 +38,13 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
+// A keeper a few times quicker than the program's, so that the tests of its waits wait less; the
+// typing in these tests comes every TypingMs, well within the pause.
+using namespace std::chrono_literals;
+constexpr RecoveryTiming Quick{
+    .pause = 60ms, .maximumDelay = 100ms, .snapshotShare = 10, .longestDelay = 600ms};
+constexpr int TypingMs = 10;
+
 } // namespace
 
 class RecoveryCopyTest : public QObject
@@ -227,7 +234,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
     }
 
-    // The keeper, with a notebook whose first page counts the changes made so far.
+    // The keeper, with a notebook whose first page counts the changes made so far; on the
+    // program's own timing here, and on Quick in the tests after.
 
     void aChangeIsKeptWhenTypingPauses()
     {
@@ -236,38 +244,41 @@ private slots:
         changes = 1;
         keeper.noteChange();
         QVERIFY(!store().read());
-        QTRY_VERIFY2_WITH_TIMEOUT(store().read(), "no copy was written within 3 s of a change",
+        QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()), "no copy was written within 3 s of a change",
                                   3000);
         QCOMPARE(store().read()->notebook.PageText(1), u"1"_s);
     }
 
-    // Changes that never pause long enough are still kept, at the latest MaximumDelay after the
+    // Changes that never pause long enough are still kept, at the latest maximumDelay after the
     // first change the copy does not hold.
     void continuousTypingIsKeptAtLeastEveryMaximumDelay()
     {
         int changes = 0;
         QList<qint64> snapshots;
         QElapsedTimer clock;
-        RecoveryKeeper keeper(store(), [&] {
-            snapshots.append(clock.elapsed());
-            return copyOf(QString::number(changes));
-        });
+        RecoveryKeeper keeper(
+            store(),
+            [&] {
+                snapshots.append(clock.elapsed());
+                return copyOf(QString::number(changes));
+            },
+            Quick);
         clock.start();
-        while (clock.elapsed() < 3000) {
+        while (clock.elapsed() < 6 * Quick.maximumDelay.count()) {
             ++changes;
             keeper.noteChange();
-            QTest::qWait(50);
+            QTest::qWait(TypingMs);
         }
         QVERIFY2(snapshots.size() >= 3,
-                 qPrintable(u"only %1 copies in 3 s"_s.arg(snapshots.size())));
+                 qPrintable(u"only %1 copies in six times maximumDelay"_s.arg(snapshots.size())));
         qint64 previous = 0;
         for (const qint64 taken : snapshots) {
-            QVERIFY2(taken - previous < RecoveryKeeper::MaximumDelay.count() + 250,
+            QVERIFY2(taken - previous < Quick.maximumDelay.count() + 250,
                      qPrintable(u"%1 ms between two copies"_s.arg(taken - previous)));
             previous = taken;
         }
         const int last = changes;
-        QTRY_VERIFY2_WITH_TIMEOUT(store().read() &&
+        QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()) &&
                                       store().read()->notebook.PageText(1) == QString::number(last),
                                   "the last change was not kept within 3 s", 3000);
     }
@@ -280,27 +291,31 @@ private slots:
         int changes = 0;
         QList<qint64> snapshots;
         QElapsedTimer clock;
-        RecoveryKeeper keeper(store(), [&] {
-            snapshots.append(clock.elapsed());
-            QThread::msleep(TakesMs);
-            return copyOf(QString::number(changes));
-        });
+        RecoveryKeeper keeper(
+            store(),
+            [&] {
+                snapshots.append(clock.elapsed());
+                QThread::msleep(TakesMs);
+                return copyOf(QString::number(changes));
+            },
+            Quick);
+        const qint64 spaced = TakesMs * Quick.snapshotShare;
+        QVERIFY(spaced > Quick.maximumDelay.count() && spaced < Quick.longestDelay.count());
         clock.start();
-        while (clock.elapsed() < 5000) {
+        while (clock.elapsed() < 3 * spaced) {
             ++changes;
             keeper.noteChange();
-            QTest::qWait(50);
+            QTest::qWait(TypingMs);
         }
         QVERIFY2(snapshots.size() >= 2,
-                 qPrintable(u"only %1 copies in 5 s"_s.arg(snapshots.size())));
-        const qint64 spaced = TakesMs * RecoveryKeeper::SnapshotShare;
+                 qPrintable(u"only %1 copies in three times the spacing"_s.arg(snapshots.size())));
         for (qsizetype i = 1; i < snapshots.size(); ++i) {
             const qint64 gap = snapshots[i] - snapshots[i - 1];
-            QVERIFY2(gap >= spaced - 100 && gap < RecoveryKeeper::LongestDelay.count() + 250,
+            QVERIFY2(gap >= spaced - 100 && gap < Quick.longestDelay.count() + 250,
                      qPrintable(u"%1 ms between two copies"_s.arg(gap)));
         }
         const int last = changes;
-        QTRY_VERIFY2_WITH_TIMEOUT(store().read() &&
+        QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()) &&
                                       store().read()->notebook.PageText(1) == QString::number(last),
                                   "the last change was not kept within 3 s of the pause", 3000);
     }
@@ -308,17 +323,20 @@ private slots:
     void discardRemovesTheCopyAndWhatWaits()
     {
         int snapshots = 0;
-        RecoveryKeeper keeper(store(), [&] {
-            ++snapshots;
-            return copyOf(u"x"_s);
-        });
+        RecoveryKeeper keeper(
+            store(),
+            [&] {
+                ++snapshots;
+                return copyOf(u"x"_s);
+            },
+            Quick);
         keeper.noteChange();
         keeper.keepNow();
         QVERIFY(store().read());
         keeper.noteChange();
         keeper.discard();
         QVERIFY(!store().read());
-        QTest::qWait(RecoveryKeeper::MaximumDelay.count() * 2);
+        QTest::qWait(Quick.maximumDelay.count() * 2);
         QVERIFY(!store().read());
         QCOMPARE(snapshots, 1);
     }
@@ -336,7 +354,8 @@ private slots:
     void theCopyKeptForTheEndStays()
     {
         QString text = u"typed"_s;
-        RecoveryKeeper keeper(store(), [&] { return copyOf(text); });
+        RecoveryKeeper keeper(
+            store(), [&] { return copyOf(text); }, Quick);
         keeper.noteChange();
         keeper.keepForEnd();
         QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
@@ -345,7 +364,7 @@ private slots:
         keeper.noteChange();
         keeper.discard();
         keeper.keepNow();
-        QTest::qWait(RecoveryKeeper::MaximumDelay.count() * 2);
+        QTest::qWait(Quick.maximumDelay.count() * 2);
         QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
     }
 

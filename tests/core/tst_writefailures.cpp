@@ -376,6 +376,9 @@ private slots:
     // below its size) is refused with the reason, and the program goes on.
     void noMemoryToRead()
     {
+#ifdef VIHKURA_SANITIZED
+        QSKIP("a sanitizer's shadow memory takes more address space than prlimit --as leaves");
+#endif
         const QString prlimit = QStandardPaths::findExecutable(u"prlimit"_s);
         if (prlimit.isEmpty())
             QSKIP("prlimit (util-linux) is not installed");

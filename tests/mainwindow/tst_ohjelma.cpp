@@ -453,7 +453,7 @@ private slots:
         QFile::remove(f.settingsPath());
         f.window->findChild<QAction *>(u"mnuTietoja"_s)->trigger();
         QVERIFY(f.settingsFile().startsWith("usa\r\n"));
-        QCOMPARE(f.window->About().Language(), u"usa"_s);
+        QCOMPARE(f.window->About().LanguageCode(), u"usa"_s);
         QVERIFY(f.window->About().Window());
     }
 

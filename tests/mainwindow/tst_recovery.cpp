@@ -37,11 +37,18 @@ QByteArray settingsOf(const char *language)
 bool copyHolds(const WindowFixture &f, int page, const QString &text)
 {
     const auto holds = [&] {
-        const std::optional<RecoveryCopy> copy = storeOf(f).read();
+        const std::optional<RecoveryCopy> copy = corefiles::keptCopy(storeOf(f));
         return copy && copy->notebook.PageText(page) == text;
     };
     return QTest::qWaitFor(holds, 3000);
 }
+
+// The keeper a few times quicker than the program's, for every test but the first, which types
+// on the program's own timing; SettleMs is long enough for a copy still to come on it.
+using namespace std::chrono_literals;
+constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms, .longestDelay = 300ms};
+constexpr int SettleMs = 300;
+const WindowFixture::Setup QuickSetup{.recoveryTiming = Quick};
 
 QString numero(const WindowFixture &f)
 {
@@ -71,11 +78,11 @@ private slots:
     // Pages the program itself shows (a page switch, an opened file) are no change of the user's.
     void showingPagesKeepsNoCopy()
     {
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         f.openFirstPage(u"saved"_s);
         f.palkki().setValue(2);
         f.palkki().setValue(1);
-        QTest::qWait(1500);
+        QTest::qWait(SettleMs);
         QVERIFY(!storeOf(f).read());
     }
 
@@ -103,7 +110,8 @@ private slots:
         QFETCH(QByteArray, settings);
         QFETCH(QString, question);
         QFETCH(QLocale, locale);
-        WindowFixture f(settings.isEmpty() ? std::nullopt : std::optional(settings));
+        WindowFixture f({.settings = settings.isEmpty() ? std::nullopt : std::optional(settings),
+                         .recoveryTiming = Quick});
         f.openFirstPage(u"saved text"_s);
         const QString path = f.window->CurrentNotebook().CurrentPath();
         f.palkki().setValue(3);
@@ -143,7 +151,7 @@ private slots:
 
     void noDiscardsTheCopy()
     {
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         QTest::keyClicks(&f.editor(), u"abc"_s);
         QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy held page 1 within 3 s of typing");
         f.startAgain();
@@ -163,7 +171,7 @@ private slots:
 
     void aStartWithoutACopyAsksNothing()
     {
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         f.window->offerRecoveryCopy();
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QVERIFY(!f.window->CurrentNotebook().Modified());
@@ -173,11 +181,11 @@ private slots:
     // for a message while typing; Save still writes the notebook, and tells of its own failure.
     void aCopyThatCannotBeWrittenTellsNothing()
     {
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         QVERIFY(corefiles::putBytes(f.dataFolder(), "no folder"));
         f.showPage(2);
         QTest::keyClicks(&f.editor(), u"kirjoitettu"_s);
-        QTest::qWait(1500);
+        QTest::qWait(SettleMs);
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QVERIFY(!storeOf(f).read());
 
@@ -194,17 +202,17 @@ private slots:
 
     void twoProgramFoldersKeepTheirCopiesApart()
     {
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         QTest::keyClicks(&f.editor(), u"first folder"_s);
         QVERIFY2(copyHolds(f, 1, u"first folder"_s), "no copy within 3 s of typing");
 
         QTemporaryDir otherFolder;
-        Ohjelma other(f.test.platform, otherFolder.path(), f.dataFolder());
+        Ohjelma other(f.test.platform, otherFolder.path(), f.dataFolder(), Quick);
         other.offerRecoveryCopy();
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QTest::keyClicks(other.findChild<QPlainTextEdit *>(u"Teksti"_s), u"second"_s);
         const RecoveryStore otherStore(f.dataFolder(), otherFolder.path());
-        QVERIFY2(QTest::qWaitFor([&] { return otherStore.read().has_value(); }, 3000),
+        QVERIFY2(QTest::qWaitFor([&] { return corefiles::keptCopy(otherStore).has_value(); }, 3000),
                  "the second window kept no copy within 3 s of typing");
         QCOMPARE(otherStore.read()->notebook.PageText(1), u"second"_s);
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"first folder"_s);
@@ -224,7 +232,7 @@ private slots:
     void theCopyGoesWhenTheNotebookIsSettled()
     {
         QFETCH(QString, command);
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         f.openFirstPage(u"saved"_s);
         f.editor().moveCursor(QTextCursor::End);
         QTest::keyClicks(&f.editor(), u" and more"_s);
@@ -254,7 +262,7 @@ private slots:
         }
         QVERIFY(f.test.dialogs.allUsed());
         QVERIFY(!storeOf(f).read());
-        QTest::qWait(1000);
+        QTest::qWait(SettleMs);
         QVERIFY2(!storeOf(f).read(), "a copy came back after the notebook was settled");
     }
 
@@ -271,7 +279,7 @@ private slots:
     void theCopyStaysWhileThePagesAreUnsaved()
     {
         QFETCH(QString, command);
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         QTest::keyClicks(&f.editor(), u"abc"_s);
         QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy within 3 s of typing");
         if (command == u"open"_s) {
@@ -293,7 +301,7 @@ private slots:
     // program ends, the settings are written as at Exit, and nothing is asked.
     void anEndFromOutsideKeepsEverythingAtOnce()
     {
-        WindowFixture f(settingsOf("fin"));
+        WindowFixture f({.settings = settingsOf("fin"), .recoveryTiming = Quick});
         f.window->mnuKieli_Click();
         QTest::keyClicks(&f.editor(), u"just typed"_s);
         QFile::remove(f.settingsPath());
@@ -322,7 +330,7 @@ private slots:
     // restore asks before it replaces another program's change, as it does within one run.
     void restoredNotebookNoticesAChangeElsewhere()
     {
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         f.openFirstPage(u"mine"_s);
         const QString path = f.window->CurrentNotebook().CurrentPath();
         f.editor().moveCursor(QTextCursor::End);
@@ -358,7 +366,7 @@ private slots:
     void unfinishedSaveIsOfferedAtTheNextStart()
     {
         QFETCH(int, answer);
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         const QString target = f.folder.filePath(u"kesken.vhk"_s);
         const QByteArray whole = corefiles::records({"koko vihko"});
         const QByteArray cut = whole.left(7);
@@ -389,7 +397,7 @@ private slots:
 
     void anEndFromOutsideWithNothingUnsavedKeepsNoCopy()
     {
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         f.openFirstPage(u"saved"_s);
         f.window->endSession();
         QVERIFY(!storeOf(f).read());
@@ -398,7 +406,7 @@ private slots:
 
     void aSessionSaveKeepsTheCopyAndGoesOn()
     {
-        WindowFixture f;
+        WindowFixture f(QuickSetup);
         QSignalSpy ended(f.window.get(), &Ohjelma::ended);
         QTest::keyClicks(&f.editor(), u"checkpoint"_s);
         f.window->keepRecoveryCopy();

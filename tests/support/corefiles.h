@@ -1,9 +1,11 @@
 #pragma once
 
 #include "notebookfile.h"
+#include "recoverycopy.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 #include <QStandardPaths>
@@ -33,6 +35,16 @@ inline bool putBytes(const QString &path, QByteArrayView bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
            file.write(bytes.data(), bytes.size()) == bytes.size();
+}
+
+// The recovery copy as a test that waits for the keeper's writer may read it: only once the
+// record is there, as read() removes a copy without one, such as the first copy while the writer
+// is still writing its record.
+inline std::optional<RecoveryCopy> keptCopy(const RecoveryStore &store)
+{
+    if (!QFileInfo::exists(store.recordPath()))
+        return std::nullopt;
+    return store.read();
 }
 
 inline QByteArray record(QByteArrayView page)

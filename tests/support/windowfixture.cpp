@@ -16,11 +16,12 @@ WindowFixture::WindowFixture(const std::optional<QByteArray> &settings)
 
 WindowFixture::WindowFixture(const Setup &setup)
     : test(folder.filePath(u"printed.pdf"_s), setup.clipboard, setup.printers),
-      programFolder(setup.programFolder.isEmpty() ? folder.path() : setup.programFolder)
+      programFolder(setup.programFolder.isEmpty() ? folder.path() : setup.programFolder),
+      recoveryTiming(setup.recoveryTiming)
 {
     if (setup.settings && !corefiles::putBytes(settingsPath(), *setup.settings))
         QTest::qFail("the settings file could not be written", __FILE__, __LINE__);
-    window = std::make_unique<Ohjelma>(test.platform, programFolder, dataFolder());
+    window = std::make_unique<Ohjelma>(test.platform, programFolder, dataFolder(), recoveryTiming);
 }
 
 WindowFixture::~WindowFixture() = default;
@@ -28,7 +29,7 @@ WindowFixture::~WindowFixture() = default;
 void WindowFixture::startAgain()
 {
     window.reset();
-    window = std::make_unique<Ohjelma>(test.platform, programFolder, dataFolder());
+    window = std::make_unique<Ohjelma>(test.platform, programFolder, dataFolder(), recoveryTiming);
 }
 
 QString WindowFixture::dataFolder() const

@@ -15,8 +15,8 @@
 
 // The real main window for a test, on a program folder of its own or one the test names (and a
 // user's data folder inside the fixture's folder), with the asetus.ini the test writes
-// beforehand, the test platform's scripted dialogs, and the clipboard and printers the test
-// chooses.
+// beforehand, the test platform's scripted dialogs, the clipboard and printers the test chooses
+// and the recovery keeper's timing.
 class WindowFixture
 {
 public:
@@ -28,6 +28,8 @@ public:
         TestPlatform::PrinterKind printers = TestPlatform::PrinterKind::Pdf;
         // Empty for the fixture's own temporary folder.
         QString programFolder = {};
+        // When the window keeps its recovery copy, at this start and every start again.
+        RecoveryTiming recoveryTiming = {};
     };
 
     WindowFixture();
@@ -60,6 +62,7 @@ public:
     QTemporaryDir folder;
     TestPlatform test;
     const QString programFolder;
+    const RecoveryTiming recoveryTiming;
     std::unique_ptr<Ohjelma> window;
 };
 
