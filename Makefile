@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
 
 .PHONY: all deps test-deps configure build run test bench fuzz package screenshot format \
-	check-format tidy clean
+	check-format tidy clean windows-deps windows windows-test
 
 all: build
 
@@ -52,6 +52,26 @@ package: deps
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack -G DEB
 
+# The Windows build, cross-compiled with mingw-w64 against the Qt for Windows that install-deps
+# puts in build-windows-qt/: the program, its core tests (run under Wine by windows-test), the
+# zip vihkura-VERSION-win64.zip and the installer vihkura-VERSION-setup.exe.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_QT := $(CURDIR)/build-windows-qt/qt-win
+windows-deps:
+	scripts/install-deps windows
+
+windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.toolchain.cmake \
+		-DCMAKE_PREFIX_PATH=$(WINDOWS_QT) -DCMAKE_FIND_ROOT_PATH=$(WINDOWS_QT) \
+		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && cpack
+
+windows-test: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 screenshot: build test-deps
 	scripts/screenshot $(RUN_BUILD)/vihkura docs/screenshot.png
 
@@ -70,4 +90,4 @@ tidy:
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) build-bench build-package fuzz-build build-debug build-asan \
-		build-tsan build-release
+		build-tsan build-release $(WINDOWS_BUILD)

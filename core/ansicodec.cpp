@@ -1,8 +1,7 @@
 #include "ansicodec.h"
 
 #ifdef Q_OS_WIN
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <windows.h>
 #endif
 
 #include <algorithm>
@@ -20,20 +19,30 @@ qsizetype codePointLength(QStringView text, qsizetype i)
 
 #ifdef Q_OS_WIN
 
-// The system's ANSI code page, through the system's own converter.
+// The system's ANSI code page, through the system's own conversions. A character the code page
+// cannot hold would be written as a "best fit" that looks alike (G for a Greek gamma), which
+// WC_NO_BEST_FIT_CHARS turns off; the default character written instead is then told of.
 namespace {
 
-// Qt's encoder writes this byte for a character the code page cannot hold.
-constexpr char EncoderSubstitute = 0x1A;
+// The bytes of text in the code page, appended; false when a character could not be held.
+bool appendEncoded(QByteArray &bytes, QStringView text)
+{
+    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
+    const int length = int(text.size());
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0,
+                                           nullptr, nullptr);
+    const qsizetype used = bytes.size();
+    bytes.resize(used + size);
+    BOOL lost = FALSE;
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, bytes.data() + used, size,
+                          nullptr, &lost);
+    return !lost;
+}
 
-// Stateless, so that a high surrogate at the very end of the text counts as lost instead of
-// being held back for a low surrogate that never comes.
-constexpr auto EncoderFlags = QStringConverter::Flag::Stateless;
-
-// The slow way, taken only when the encoder lost something: one character at a time, so each
-// lost character becomes exactly one "?" and a real U+001A stays as it is. ASCII is the same in
-// every ANSI code page and is copied straight across.
-qsizetype appendWithReplacements(QByteArray &bytes, QStringEncoder &encoder, QStringView text)
+// The slow way, taken only when something was lost: one character at a time, so each lost
+// character becomes exactly one "?", a surrogate pair too. ASCII is the same in every ANSI code
+// page and is copied straight across.
+qsizetype appendWithReplacements(QByteArray &bytes, QStringView text)
 {
     qsizetype replaced = 0;
     for (qsizetype i = 0; i < text.size();) {
@@ -44,12 +53,11 @@ qsizetype appendWithReplacements(QByteArray &bytes, QStringEncoder &encoder, QSt
             bytes += char(character[0].unicode());
             continue;
         }
-        const QByteArray encoded = encoder.encode(character);
-        if (encoded.isEmpty() || encoded == QByteArrayView(&EncoderSubstitute, 1)) {
+        const qsizetype used = bytes.size();
+        if (!appendEncoded(bytes, character)) {
+            bytes.truncate(used);
             bytes += '?';
             ++replaced;
-        } else {
-            bytes += encoded;
         }
     }
     return replaced;
@@ -59,32 +67,22 @@ qsizetype appendWithReplacements(QByteArray &bytes, QStringEncoder &encoder, QSt
 
 QString DecodeAnsi(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::System);
-    return decoder.decode(bytes);
+    const auto *narrow = bytes.data();
+    const int length = int(bytes.size());
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, narrow, length, nullptr, 0);
+    QString text(size, Qt::Uninitialized);
+    ::MultiByteToWideChar(CP_ACP, 0, narrow, length, reinterpret_cast<wchar_t *>(text.data()),
+                          size);
+    return text;
 }
 
 qsizetype AppendAnsi(QByteArray &bytes, QStringView text)
 {
-    // The encoder wants room for the worst case of a piece, twice its length; in pieces of this
-    // size that room stays small, so a buffer reserved for the whole file is not outgrown.
-    constexpr qsizetype Piece = 1 << 16;
-    QStringEncoder encoder(QStringConverter::System, EncoderFlags);
     const qsizetype start = bytes.size();
-    for (qsizetype at = 0; at < text.size();) {
-        qsizetype length = std::min(Piece, text.size() - at);
-        if (at + length < text.size() && text[at + length - 1].isHighSurrogate())
-            ++length; // keep a surrogate pair in one piece
-        const QStringView piece = text.sliced(at, length);
-        const qsizetype used = bytes.size();
-        bytes.resize(used + encoder.requiredSpace(piece.size()));
-        const char *end = encoder.appendToBuffer(bytes.data() + used, piece);
-        bytes.truncate(end - bytes.constData());
-        at += length;
-    }
-    if (!encoder.hasError())
+    if (appendEncoded(bytes, text))
         return 0;
     bytes.truncate(start);
-    return appendWithReplacements(bytes, encoder, text);
+    return appendWithReplacements(bytes, text);
 }
 
 #else

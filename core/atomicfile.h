@@ -13,11 +13,14 @@
 // that a read error is known before anything is taken from it. A file is written so that a
 // complete copy of either the old or the new content is on disk at every moment:
 // - normally through a temporary file in the same folder, which takes the old file's owner,
-//   group and mode and replaces it only once it is complete and on disk;
+//   group and mode (on Windows: ReplaceFileW keeps its attributes and security) and replaces it
+//   only once it is complete and on disk;
 // - where that would lose something the file has (the folder takes no new file, the file has
 //   more than one name, or its owner or group cannot be given to a new file), in place: the new
 //   content first goes whole to a save backup, which is synced; then the file is cut, written
 //   and synced; then the copy is removed.
+// A file open in another program that refuses to let it be replaced (Windows) is not written:
+// the failure names the file as in use, and the file stays as it was.
 // Only regular files are written: a pipe, a device or a folder at the path (or at the end of a
 // symbolic link) is refused and left alone. A symbolic link stays, and its target is written.
 
@@ -38,13 +41,15 @@ enum class FileErrorCause {
     NameTooLong,
     NotAFolder,
     TooManyLinks,
+    InUse,
     // Not the system's: the file gave way to another while it was being written in place, and an
     // in-place write was asked for with no folder to keep its save backup in.
     ReplacedWhileSaving,
     NoBackupFolder,
 };
 
-// The cause of a system error number (errno); Other for 0 and every number not named above.
+// The cause of a system error number (errno on POSIX, GetLastError() on Windows); Other for 0
+// and every number not named above.
 FileErrorCause CauseOfError(int error);
 
 struct FileWriteResult
@@ -88,7 +93,8 @@ struct FileReadError
     FileErrorCause cause = FileErrorCause::Other;
 };
 
-// A read that failed with a system error number (errno): the system's text and its cause.
+// A read that failed with a system error number (as for CauseOfError): the system's text and
+// its cause.
 FileReadError ReadErrorOf(int error);
 
 // Files larger than this are refused before anything is read: the pages they hold would not fit
@@ -131,4 +137,7 @@ public:
 private:
     int m_handle = -1;
     int m_error = 0; // why the folder is not open
+#ifdef Q_OS_WIN
+    QString m_path; // Windows names the folder's files by their paths
+#endif
 };

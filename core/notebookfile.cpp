@@ -4,9 +4,9 @@
 #include "atomicfile.h"
 #include "notebook.h"
 #include "programfiles.h"
+#include "systemfiles.h"
 
 #include <array>
-#include <cerrno>
 #include <new>
 #include <utility>
 #include <variant>
@@ -161,7 +161,7 @@ NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
             for (int page = 1; page <= Notebook::PageCount; ++page)
                 pageRead(page);
         }
-        const FileReadError failure = ReadErrorOf(ENOMEM);
+        const FileReadError failure = ReadErrorOf(NoMemoryError);
         return {NotebookReadResult::Status::Unreadable, 0, failure.reason, failure.cause};
     }
 }

@@ -145,6 +145,8 @@ constexpr Wording<FileErrorCause> CauseWordings[] = {
     {FileErrorCause::NotAFolder, u"Polun osa ei ole kansio", u"Not a directory"},
     {FileErrorCause::TooManyLinks, u"Liian monta symbolista linkkiä peräkkäin",
      u"Too many levels of symbolic links"},
+    {FileErrorCause::InUse, u"Tiedosto on toisen ohjelman käytössä",
+     u"The file is in use by another program"},
     {FileErrorCause::ReplacedWhileSaving, u"Tiedoston tilalle tuli toinen tallennuksen aikana",
      u"The file was replaced while it was being saved"},
     {FileErrorCause::NoBackupFolder, u"Varakopiolle ei ole kansiota",

@@ -155,12 +155,20 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("untitled");
         QTest::addColumn<QString>("settings");
+#ifdef Q_OS_WIN
+        // The program folder is given in the system's own separators.
+        QTest::newRow("plain") << u"C:\\Vihkura"_s << u"C:\\Vihkura\\Nimetön.vhk"_s
+                               << u"C:\\Vihkura\\asetus.ini"_s;
+        QTest::newRow("trailing separator") << u"C:\\Vihkura\\"_s << u"C:\\Vihkura\\\\Nimetön.vhk"_s
+                                            << u"C:\\Vihkura\\\\asetus.ini"_s;
+#else
         QTest::newRow("plain") << u"/opt/vihkura"_s << u"/opt/vihkura/Nimetön.vhk"_s
                                << u"/opt/vihkura/asetus.ini"_s;
         // Joined as it is, also when the folder already ends in a separator.
         QTest::newRow("trailing separator") << u"/opt/vihkura/"_s << u"/opt/vihkura//Nimetön.vhk"_s
                                             << u"/opt/vihkura//asetus.ini"_s;
         QTest::newRow("root") << u"/"_s << u"//Nimetön.vhk"_s << u"//asetus.ini"_s;
+#endif
     }
 
     void programFilesJoinFolderAndName()

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 Q_DECLARE_METATYPE(FileErrorCause)
 
@@ -379,9 +381,14 @@ private slots:
         QTest::newRow("missing") << u"no such file.vhk"_s << FileErrorCause::NotFound;
         QTest::newRow("missing folder") << u"no folder/vihko.vhk"_s << FileErrorCause::NotFound;
         QTest::newRow("folder") << u"."_s << FileErrorCause::IsFolder;
+#ifdef Q_OS_UNIX
         // Neither may hold the program: a pipe nobody writes to, a device that never ends.
         QTest::newRow("named pipe") << u"pipe.vhk"_s << FileErrorCause::NotRegularFile;
         QTest::newRow("endless device") << u"/dev/zero"_s << FileErrorCause::NotRegularFile;
+#else
+        // A device, which the name NUL is in every folder.
+        QTest::newRow("device") << u"NUL"_s << FileErrorCause::NotRegularFile;
+#endif
     }
 
     void unreadableFileChangesNothing()
@@ -390,8 +397,10 @@ private slots:
         QFETCH(FileErrorCause, cause);
         // An absolute name such as /dev/zero stands for itself.
         const QString file = QDir(m_folder.path()).filePath(name);
+#ifdef Q_OS_UNIX
         if (name == u"pipe.vhk"_s)
             QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
         Notebook notebook = filledNotebook();
         const auto before = notebook.Pages();
         bool stepped = false;

@@ -6,7 +6,9 @@
 
 #include <climits>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace corefiles;
@@ -154,6 +156,7 @@ private slots:
         QCOMPARE(settings.foreground, DesignForeground);
     }
 
+#ifdef Q_OS_UNIX
     // A settings file that is a pipe nobody writes to must not hold the start-up.
     void namedPipeReadsAsMissing()
     {
@@ -165,6 +168,7 @@ private slots:
         QVERIFY(!ReadSettingsLanguage(path(), value));
         QCOMPARE(value, u"before"_s);
     }
+#endif
 
     void readsLanguageAlone_data()
     {

@@ -70,6 +70,9 @@ private slots:
                                << u"Disk quota exceeded"_s;
         QTest::newRow("input/output") << FileErrorCause::InputOutput
                                       << u"Luku- tai kirjoitusvirhe"_s << u"Input/output error"_s;
+        QTest::newRow("in use") << FileErrorCause::InUse
+                                << u"Tiedosto on toisen ohjelman käytössä"_s
+                                << u"The file is in use by another program"_s;
         QTest::newRow("replaced while saving")
             << FileErrorCause::ReplacedWhileSaving
             << u"Tiedoston tilalle tuli toinen tallennuksen aikana"_s
@@ -96,6 +99,17 @@ private slots:
     {
         QTest::addColumn<int>("error");
         QTest::addColumn<FileErrorCause>("cause");
+#ifdef Q_OS_WIN
+        // Windows' own numbers, as GetLastError() gives them.
+        QTest::newRow("ERROR_FILE_TOO_LARGE") << 223 << FileErrorCause::TooLarge;
+        QTest::newRow("ERROR_NOT_ENOUGH_MEMORY") << 8 << FileErrorCause::OutOfMemory;
+        QTest::newRow("ERROR_FILENAME_EXCED_RANGE") << 206 << FileErrorCause::NameTooLong;
+        QTest::newRow("ERROR_DIRECTORY") << 267 << FileErrorCause::NotAFolder;
+        QTest::newRow("ERROR_DISK_FULL") << 112 << FileErrorCause::NoSpace;
+        QTest::newRow("ERROR_SHARING_VIOLATION") << 32 << FileErrorCause::InUse;
+        QTest::newRow("ERROR_UNABLE_TO_REMOVE_REPLACED") << 1175 << FileErrorCause::InUse;
+        QTest::newRow("ERROR_NOT_SAME_DEVICE") << 17 << FileErrorCause::Other;
+#else
         QTest::newRow("EFBIG") << EFBIG << FileErrorCause::TooLarge;
         QTest::newRow("ENOMEM") << ENOMEM << FileErrorCause::OutOfMemory;
         QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << FileErrorCause::NameTooLong;
@@ -103,6 +117,7 @@ private slots:
         QTest::newRow("ELOOP") << ELOOP << FileErrorCause::TooManyLinks;
         QTest::newRow("ENOSPC") << ENOSPC << FileErrorCause::NoSpace;
         QTest::newRow("EXDEV") << EXDEV << FileErrorCause::Other;
+#endif
     }
 
     void systemErrorsFindTheirCause()

@@ -13,8 +13,10 @@
 
 #include <optional>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 // Small helpers shared by the file tests: raw bytes in and out of real files, notebook files
 // built record by record, and a writer program run as this user or as an ordinary one.
@@ -59,6 +61,7 @@ inline QByteArray records(const QList<QByteArray> &pages, int count = 20)
     return bytes;
 }
 
+#ifdef Q_OS_UNIX
 // A named pipe, or a device node that reads and writes nothing (the numbers of the null device),
 // made at path: what a save must never replace. False when it cannot be made here (a device node
 // needs root).
@@ -90,6 +93,7 @@ inline void addNodeRows()
     QTest::newRow("link to a named pipe") << true << true;
     QTest::newRow("link to a device node") << false << true;
 }
+#endif
 
 // How a program ended: its exit code (-1 when it did not finish on its own within a minute) and
 // its output and errors together.
@@ -109,6 +113,7 @@ inline Run run(const QString &program, const QStringList &arguments)
     return {process.exitCode(), QString::fromUtf8(process.readAll())};
 }
 
+#ifdef Q_OS_UNIX
 // Runs program as the ordinary user 65534 through setpriv; nothing when that cannot be done
 // here (no setpriv, not root, or a build folder that user may not read), which shows as an exit
 // code other than the writer's 0 or 1.
@@ -125,5 +130,6 @@ inline std::optional<Run> runAsOrdinaryUser(const QString &program, const QStrin
         return std::nullopt;
     return result;
 }
+#endif
 
 } // namespace corefiles

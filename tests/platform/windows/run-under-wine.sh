@@ -1,13 +1,13 @@
 #!/bin/sh
 # Builds registrycheck.exe with the MinGW cross compiler, stores its values in the registry of a
 # fresh Wine prefix and runs it there. Exits 77 (skipped) when the cross compiler or Wine is
-# missing: scripts/install-deps wine installs them.
+# missing: scripts/install-deps windows installs them.
 set -eu
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 
 for tool in x86_64-w64-mingw32-g++ wine wineboot wineserver; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: the Windows registry test needs $tool (scripts/install-deps wine)"
+        echo "SKIPPED: the Windows registry test needs $tool (scripts/install-deps windows)"
         exit 77
     fi
 done

@@ -1,0 +1,34 @@
+# What a vihkura.exe needs beside it on Windows, where no system Qt is to be had: the DLLs of the
+# Qt modules it links and of the compiler's runtime, and the plug-ins Qt loads at run time (the
+# Windows platform and its style; offscreen for the tests). The install rules put them beside the
+# program, so that an install tree, and the zip made of it, runs as it is. The tests of the build
+# run under Wine (tests/support/wine-run) with the same DLLs.
+set(VIHKURA_QT_MODULES Core Gui Widgets Network PrintSupport)
+
+set(VIHKURA_COMPILER_RUNTIME)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+        OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    get_filename_component(found ${found} REALPATH)
+    if(NOT EXISTS ${found})
+        message(FATAL_ERROR "The compiler's ${dll} was not found (${found})")
+    endif()
+    list(APPEND VIHKURA_COMPILER_RUNTIME ${found})
+endforeach()
+
+get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+get_filename_component(VIHKURA_QT_BIN ${qt_core_dll} DIRECTORY)
+get_target_property(qt_windows_plugin Qt6::QWindowsIntegrationPlugin IMPORTED_LOCATION_RELEASE)
+get_filename_component(VIHKURA_QT_PLUGINS ${qt_windows_plugin} DIRECTORY)
+get_filename_component(VIHKURA_QT_PLUGINS ${VIHKURA_QT_PLUGINS} DIRECTORY)
+
+# Everything lies in the program's own folder, as a Windows program is installed.
+set(qt_dlls)
+foreach(module IN LISTS VIHKURA_QT_MODULES)
+    list(APPEND qt_dlls $<TARGET_FILE:Qt6::${module}>)
+endforeach()
+install(FILES ${qt_dlls} ${VIHKURA_COMPILER_RUNTIME} DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
+    DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
+    DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)

@@ -1,0 +1,560 @@
+// The file layer on Windows, in Windows' own wide-character calls, so that a name of any
+// characters is written and read whatever the code page.
+#include "atomicfile.h"
+#include "fileidentity.h"
+#include "filenames.h"
+#include "systemfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include <windows.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+const SystemError NoMemoryError = ERROR_NOT_ENOUGH_MEMORY;
+const SystemError TooLargeError = ERROR_FILE_TOO_LARGE;
+
+namespace {
+
+constexpr SystemError NoError = 0;
+// Two errors of Windows that MinGW's headers do not name.
+constexpr SystemError DirectoryNotSupported = 336; // ERROR_DIRECTORY_NOT_SUPPORTED
+constexpr SystemError DiskQuotaExceeded = 1295;    // ERROR_DISK_QUOTA_EXCEEDED
+
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+SystemError lastError()
+{
+    return SystemError(::GetLastError());
+}
+
+// ReadFile and WriteFile take at most a DWORD of bytes at a time.
+constexpr qsizetype LargestTransfer = qsizetype(1) << 30;
+
+// A file time counts 100-nanosecond steps.
+qint64 nanoseconds(quint64 fileTime)
+{
+    return qint64(fileTime) * 100;
+}
+
+qint64 nanoseconds(const FILETIME &time)
+{
+    return nanoseconds(quint64(time.dwHighDateTime) << 32 | time.dwLowDateTime);
+}
+
+enum class FileKind { Missing, Regular, Folder, Other };
+
+// What is known of a file: what it is, which file it is (its volume and file index, which two
+// names of one file share), its size, how many names it has, and the times its content and its
+// status last changed.
+struct FileStatus
+{
+    FileKind kind = FileKind::Missing;
+    quint64 volume = 0;
+    quint64 index = 0;
+    qint64 size = 0;
+    qint64 links = 0;
+    qint64 modifiedNanoseconds = 0;
+    qint64 changedNanoseconds = 0;
+};
+
+SystemError statusOf(HANDLE handle, FileStatus &status)
+{
+    // A device or a pipe is not asked for more: it has no file information to give.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        status = {};
+        status.kind = FileKind::Other;
+        return NoError;
+    }
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!::GetFileInformationByHandle(handle, &information))
+        return lastError();
+    const FileKind kind = information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY
+                              ? FileKind::Folder
+                              : FileKind::Regular;
+    const qint64 modified = nanoseconds(information.ftLastWriteTime);
+    // The change time moves with every change of the file's content or attributes, and no
+    // program sets it in passing as a copy sets the last write time.
+    FILE_BASIC_INFO basic = {};
+    const qint64 changed =
+        ::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)
+            ? nanoseconds(quint64(basic.ChangeTime.QuadPart))
+            : modified;
+    status = {kind,
+              information.dwVolumeSerialNumber,
+              quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow,
+              qint64(quint64(information.nFileSizeHigh) << 32 | information.nFileSizeLow),
+              qint64(information.nNumberOfLinks),
+              modified,
+              changed};
+    return NoError;
+}
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+SystemError writeAll(HANDLE handle, QByteArrayView data)
+{
+    while (!data.isEmpty()) {
+        DWORD written = 0;
+        if (!::WriteFile(handle, data.data(), DWORD(std::min(data.size(), LargestTransfer)),
+                         &written, nullptr))
+            return lastError();
+        data = data.sliced(written);
+    }
+    return NoError;
+}
+
+// An open file, closed when it goes out of use unless close() did so and checked it. Folders
+// open only with backup semantics; a reader shares the file with whoever else has it open.
+class File
+{
+public:
+    File() = default;
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+    ~File()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_handle);
+    }
+
+    SystemError open(const QString &path, DWORD access, DWORD sharing, DWORD flags = 0)
+    {
+        m_handle = ::CreateFileW(nativePath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+        return m_handle == INVALID_HANDLE_VALUE ? lastError() : NoError;
+    }
+    SystemError openToRead(const QString &path, DWORD flags = 0)
+    {
+        return open(path, GENERIC_READ, ShareAll, flags);
+    }
+    // An existing file, as it is: not cut. Others may go on reading it while it is written,
+    // but not write it too.
+    SystemError openToWrite(const QString &path)
+    {
+        return open(path, GENERIC_WRITE, FILE_SHARE_READ);
+    }
+
+    SystemError status(FileStatus &status) const { return statusOf(m_handle, status); }
+    SystemError read(char *data, qsizetype size, qsizetype &got)
+    {
+        DWORD read = 0;
+        if (!::ReadFile(m_handle, data, DWORD(std::min(size, LargestTransfer)), &read, nullptr))
+            return lastError();
+        got = read;
+        return NoError;
+    }
+    SystemError write(QByteArrayView data) { return writeAll(m_handle, data); }
+    SystemError cut()
+    {
+        const LARGE_INTEGER start = {};
+        if (!::SetFilePointerEx(m_handle, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(m_handle))
+            return lastError();
+        return NoError;
+    }
+    SystemError sync() { return ::FlushFileBuffers(m_handle) ? NoError : lastError(); }
+    SystemError close()
+    {
+        return ::CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE)) ? NoError : lastError();
+    }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+// The status of the file a path names, following symbolic links; kind is Missing, with no
+// error, when nothing is there. Asking for the attributes alone passes by whatever sharing
+// another program asked for.
+SystemError statusOfPath(const QString &path, FileStatus &status)
+{
+    status = {};
+    File file;
+    if (const SystemError error = file.open(path, FILE_READ_ATTRIBUTES, ShareAll))
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NoError : error;
+    return file.status(status);
+}
+
+bool exists(const QString &path)
+{
+    return ::GetFileAttributesW(nativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool isLink(const QString &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(nativePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+}
+
+// The new file beside the target: short, of its own, and not like a notebook, so that a
+// leftover does not pose as one.
+QString temporaryName(const QString &folder)
+{
+    static constexpr char16_t Letters[] = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = folder + u"/.vihkura-"_s;
+    for (int letter = 0; letter < 8; ++letter)
+        name += QChar(Letters[QRandomGenerator::system()->bounded(int(std::size(Letters)) - 1)]);
+    return name + u".tmp"_s;
+}
+
+enum class Replaced { Done, Failed, NotKeepable };
+
+struct Replacement
+{
+    Replaced how = Replaced::Failed;
+    SystemError error = NoError;
+    // Set only when the old file is gone and the new one could not take its name: where the new
+    // content lies, whole.
+    QString leftAt;
+};
+
+// Writes a new file beside target from the pieces, puts it on disk and then in target's place,
+// so that target names either the old file or the whole new one at every moment. With keepOld
+// the old file's attributes and security go over to the new one (ReplaceFileW); NotKeepable when
+// the folder takes no new file, and then nothing was written and nothing is left. A new file has
+// the security its folder gives it: in the user's data folder, the user's alone.
+Replacement replaceByNewFile(const QString &target, const FilePieces &content, bool keepOld)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    QString name;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    SystemError error = NoError;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        name = temporaryName(folder);
+        file = ::CreateFileW(nativePath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = file == INVALID_HANDLE_VALUE ? lastError() : NoError;
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        const bool refused = error == ERROR_ACCESS_DENIED;
+        return {keepOld && refused ? Replaced::NotKeepable : Replaced::Failed, error, {}};
+    }
+    auto discard = [&](SystemError failed) {
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+        ::DeleteFileW(nativePath(name).c_str());
+        return Replacement{Replaced::Failed, failed, {}};
+    };
+    const PieceSource nextPiece = content();
+    while (const std::optional<QByteArrayView> piece = nextPiece()) {
+        if (const SystemError failed = writeAll(file, *piece))
+            return discard(failed);
+    }
+    if (!::FlushFileBuffers(file))
+        return discard(lastError());
+    if (!::CloseHandle(std::exchange(file, INVALID_HANDLE_VALUE)))
+        return discard(lastError());
+
+    const std::wstring replaced = nativePath(target);
+    const std::wstring replacement = nativePath(name);
+    constexpr DWORD Move = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (!keepOld) {
+        // A file of the program's own that is being read just then (the indexer, a virus
+        // scanner, another copy of the program looking for a recovery copy) cannot be replaced
+        // for that moment; the move is tried again for a little while.
+        for (int attempt = 0;; ++attempt) {
+            if (::MoveFileExW(replacement.c_str(), replaced.c_str(), Move))
+                return {Replaced::Done, NoError, {}};
+            error = lastError();
+            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 50)
+                return discard(error);
+            ::Sleep(20);
+        }
+    }
+    // The old file steps aside under a name of ours, which is then removed; without one the
+    // replace would pick a name of its own, which a failure may leave behind.
+    const std::wstring backup = nativePath(name.chopped(4) + u".old"_s);
+    if (::ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(), 0, nullptr,
+                       nullptr)) {
+        ::DeleteFileW(backup.c_str());
+        return {Replaced::Done, NoError, {}};
+    }
+    // Where the old file still has its name, nothing happened to it. Where it stepped aside and
+    // the new one could not take its name, the new one is given it once more; failing that, the
+    // old one gets its name back, and the new one stays where it is, whole, for the caller to
+    // tell of.
+    error = lastError();
+    if (exists(target))
+        return discard(error);
+    if (::MoveFileExW(replacement.c_str(), replaced.c_str(), Move)) {
+        ::DeleteFileW(backup.c_str());
+        return {Replaced::Done, NoError, {}};
+    }
+    ::MoveFileExW(backup.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH);
+    return {Replaced::Failed, error, name};
+}
+
+// The file a path finally names: a symbolic link is followed to its target, which need not
+// exist yet, so that the link itself stays as it is.
+QString finalTarget(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymbolicLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+SystemError copyInto(File &target, const QString &source)
+{
+    File from;
+    if (const SystemError error = from.openToRead(source, FILE_FLAG_OPEN_REPARSE_POINT))
+        return error;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        qsizetype got = 0;
+        if (const SystemError error = from.read(buffer.data(), buffer.size(), got))
+            return error;
+        if (got == 0)
+            return NoError;
+        if (const SystemError error = target.write(QByteArrayView(buffer).first(got)))
+            return error;
+    }
+}
+
+// The road for a file that a replacement would lose something of; see atomicfile.h.
+FileWriteResult writeInPlace(const QString &target, const FileStatus &old,
+                             const FilePieces &content, const QString &saveBackup)
+{
+    // Opened first, without cutting it, so that a file that may not be written is refused
+    // before anything else happens; the file opened must be the one looked at before.
+    File file;
+    if (const SystemError error = file.openToWrite(target))
+        return WriteFailure(error);
+    FileStatus opened;
+    if (const SystemError error = file.status(opened))
+        return WriteFailure(error);
+    if (opened.kind != FileKind::Regular)
+        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
+    if (opened.volume != old.volume || opened.index != old.index)
+        return WriteFailure(u"The file was replaced while it was being saved"_s,
+                            FileErrorCause::ReplacedWhileSaving);
+
+    const SaveBackup kept = KeepSaveBackup(target, saveBackup, content);
+    if (!kept.folder)
+        return kept.failure;
+
+    SystemError error = file.cut();
+    if (error == NoError)
+        error = copyInto(file, saveBackup);
+    if (error == NoError)
+        error = file.sync();
+    if (error == NoError)
+        error = file.close();
+    if (error != NoError)
+        return WriteFailure(error, saveBackup);
+    kept.remove();
+    return {true, {}, FileErrorCause::Other, {}, {}};
+}
+
+// Only regular files are read: a pipe or a device may never end. What was opened is what is
+// looked at.
+std::variant<QByteArray, FileReadError> readWhole(const QString &path, DWORD flags)
+{
+    File file;
+    if (const SystemError error = file.openToRead(path, flags))
+        return ReadErrorOf(error);
+    FileStatus status;
+    if (const SystemError error = file.status(status))
+        return ReadErrorOf(error);
+    if (status.kind == FileKind::Folder)
+        return ReadErrorOf(DirectoryNotSupported);
+    if (status.kind != FileKind::Regular)
+        return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
+    return ReadToEnd(status.size, [&](char *data, qsizetype size, qsizetype &got) {
+        return file.read(data, size, got);
+    });
+}
+
+} // namespace
+
+FileErrorCause CauseOfError(SystemError error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return FileErrorCause::NoSpace;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return FileErrorCause::NoPermission;
+    case ERROR_WRITE_PROTECT:
+        return FileErrorCause::ReadOnlyFileSystem;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return FileErrorCause::NotFound;
+    case DirectoryNotSupported:
+        return FileErrorCause::IsFolder;
+    case DiskQuotaExceeded:
+        return FileErrorCause::QuotaExceeded;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+        return FileErrorCause::InputOutput;
+    case ERROR_FILE_TOO_LARGE:
+        return FileErrorCause::TooLarge;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return FileErrorCause::OutOfMemory;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return FileErrorCause::NameTooLong;
+    case ERROR_DIRECTORY:
+        return FileErrorCause::NotAFolder;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return FileErrorCause::TooManyLinks;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        return FileErrorCause::InUse;
+    default:
+        return FileErrorCause::Other;
+    }
+}
+
+QString ReasonOfError(SystemError error)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, DWORD(error), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const QString reason =
+        length ? QString::fromWCharArray(text, length).trimmed() : u"Error %1"_s.arg(error);
+    ::LocalFree(text);
+    return reason;
+}
+
+FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
+                                const QString &saveBackup)
+{
+    const QString target = finalTarget(path);
+    FileStatus old;
+    if (const SystemError error = statusOfPath(target, old))
+        return WriteFailure(error);
+    if (old.kind == FileKind::Folder)
+        return WriteFailure(DirectoryNotSupported);
+    if (old.kind == FileKind::Other)
+        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
+
+    const bool exists = old.kind == FileKind::Regular;
+    if (exists && old.links > 1)
+        return writeInPlace(target, old, content, saveBackup);
+    const Replacement replaced = replaceByNewFile(target, content, exists);
+    switch (replaced.how) {
+    case Replaced::Done:
+        return {true, {}, FileErrorCause::Other, {}, {}};
+    case Replaced::NotKeepable:
+        return writeInPlace(target, old, content, saveBackup);
+    case Replaced::Failed:
+        break;
+    }
+    return WriteFailure(replaced.error, replaced.leftAt);
+}
+
+std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
+{
+    return readWhole(path, 0);
+}
+
+FileIdentity IdentityOfFile(const QString &path)
+{
+    FileStatus status;
+    if (statusOfPath(path, status) != NoError || status.kind != FileKind::Regular)
+        return {};
+    return {true,
+            status.volume,
+            status.index,
+            status.size,
+            status.modifiedNanoseconds,
+            status.changedNanoseconds};
+}
+
+// The folders below the data folder are made here when missing, with the security the data
+// folder hands down, which keeps them the user's; a link (a reparse point) is neither followed
+// nor removed, and neither is a file that is one.
+PrivateFolder::PrivateFolder(const QString &dataFolder, const QStringList &inside, bool create)
+{
+    QString folder = QDir::cleanPath(QDir(dataFolder).absolutePath());
+    if (create && !QDir().mkpath(folder)) {
+        m_error = ERROR_PATH_NOT_FOUND;
+        return;
+    }
+    for (const QString &name : inside) {
+        folder += u'/' + name;
+        if (create && !::CreateDirectoryW(nativePath(folder).c_str(), nullptr) &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS) {
+            m_error = lastError();
+            return;
+        }
+        if (isLink(folder)) {
+            m_error = ERROR_ACCESS_DENIED;
+            return;
+        }
+    }
+    FileStatus status;
+    if (const SystemError error = statusOfPath(folder, status)) {
+        m_error = error;
+        return;
+    }
+    if (status.kind != FileKind::Folder) {
+        m_error = status.kind == FileKind::Missing ? ERROR_PATH_NOT_FOUND : ERROR_DIRECTORY;
+        return;
+    }
+    m_path = folder;
+    m_handle = 0;
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder &&other) noexcept
+    : m_handle(std::exchange(other.m_handle, -1)), m_error(other.m_error),
+      m_path(std::move(other.m_path))
+{}
+
+PrivateFolder::~PrivateFolder() = default;
+
+FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &content) const
+{
+    if (!isOpen())
+        return WriteFailure(m_error);
+    const Replacement written = replaceByNewFile(m_path + u'/' + name, content, false);
+    if (written.how != Replaced::Done)
+        return WriteFailure(written.error);
+    return {true, {}, FileErrorCause::Other, {}, {}};
+}
+
+std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name) const
+{
+    if (!isOpen())
+        return ReadErrorOf(m_error);
+    const QString path = m_path + u'/' + name;
+    if (isLink(path))
+        return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
+    return readWhole(path, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+QStringList PrivateFolder::fileNames() const
+{
+    if (!isOpen())
+        return {};
+    return QDir(m_path).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+}
+
+void PrivateFolder::remove(const QString &name) const
+{
+    if (isOpen())
+        ::DeleteFileW(nativePath(m_path + u'/' + name).c_str());
+}
+
+void PrivateFolder::removeFolder(const QString &name) const
+{
+    if (isOpen())
+        ::RemoveDirectoryW(nativePath(m_path + u'/' + name).c_str());
+}

@@ -1,0 +1,295 @@
+// The file layer on Windows, under Wine, against real files in a temporary folder: the safe
+// replace through ReplaceFileW and MoveFileExW, names outside any code page, a file another
+// process holds open, a read-only file, a folder that takes no new file, a save ended half-way,
+// a file with two names, and the identity that tells one version of a file from another, also
+// when its write time is put back.
+
+#include "atomicfile.h"
+#include "corefiles.h"
+#include "fileidentity.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <windows.h>
+
+Q_DECLARE_METATYPE(FileErrorCause)
+
+using namespace Qt::Literals::StringLiterals;
+using namespace corefiles;
+
+namespace {
+
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+DWORD attributesOf(const QString &path)
+{
+    return ::GetFileAttributesW(nativePath(path).c_str());
+}
+
+bool setAttributes(const QString &path, DWORD attributes)
+{
+    return ::SetFileAttributesW(nativePath(path).c_str(), attributes);
+}
+
+// file_holder, beside this test, started with arguments and waited for until it says it is
+// ready; false, with what was seen, when it ended or said nothing within a minute.
+bool startHolder(QProcess &holder, const QStringList &arguments)
+{
+    holder.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"" FILE_HOLDER ""_s),
+                 arguments);
+    QByteArray said;
+    while (!said.contains("ready")) {
+        if (!holder.waitForReadyRead(60'000)) {
+            qWarning("file_holder %s did not say it was ready within a minute; it said \"%s\"",
+                     qPrintable(arguments.join(u' ')), said.constData());
+            holder.kill();
+            holder.waitForFinished();
+            return false;
+        }
+        said += holder.readAllStandardOutput();
+    }
+    return true;
+}
+
+void endHolder(QProcess &holder)
+{
+    holder.closeWriteChannel();
+    if (!holder.waitForFinished(60'000))
+        holder.kill();
+    holder.waitForFinished();
+}
+
+} // namespace
+
+class WindowsFilesTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QString pathOf(const QString &name) const { return m_folder.filePath(name); }
+
+    // Everything in the folder but the files named: a temporary file left behind shows here.
+    QStringList othersThan(const QStringList &names) const
+    {
+        QStringList others =
+            QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString &name : names)
+            others.removeAll(name);
+        return others;
+    }
+
+private slots:
+    void cleanup()
+    {
+        const QStringList files =
+            QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : files) {
+            setAttributes(pathOf(name), FILE_ATTRIBUTE_NORMAL);
+            QFile::remove(pathOf(name));
+        }
+    }
+
+    void writesAnyNameWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("oldFile");
+        QTest::newRow("new file") << u"vihko.vhk"_s << false;
+        QTest::newRow("over the old file") << u"vihko.vhk"_s << true;
+        QTest::newRow("letters of the code page") << u"Äänekoski € muistio.vhk"_s << true;
+        // Neither fits in any 8-bit code page together with the other.
+        QTest::newRow("Greek and Japanese") << u"Σημειώσεις 日本語.vhk"_s << true;
+        QTest::newRow("beyond the basic plane, new") << u"muistio \U0001F4D3.vhk"_s << false;
+    }
+
+    void writesAnyNameWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, oldFile);
+        const QString path = pathOf(name);
+        if (oldFile)
+            QVERIFY(putBytes(path, "old content"));
+        const QByteArray content = "new content\r\n" + QByteArray(100'000, 'x');
+
+        const FileWriteResult result = WriteFileSafely(path, content, {});
+
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(fileBytes(path), content);
+        QCOMPARE(othersThan({name}), QStringList());
+    }
+
+    // Another program that has the file open decides whether it may be replaced: with delete
+    // shared, the save goes through; without, it is refused, the file stays whole as it was and
+    // the reason names the file as in use.
+    void aFileOpenInAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("sharing");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("shares read, write and delete") << u"rwd"_s << true;
+        QTest::newRow("shares read and write") << u"rw"_s << false;
+        QTest::newRow("shares read") << u"r"_s << false;
+        QTest::newRow("shares nothing") << u"-"_s << false;
+    }
+
+    void aFileOpenInAnotherProgram()
+    {
+        QFETCH(QString, sharing);
+        QFETCH(bool, replaced);
+        const QString path = pathOf(u"vihko.vhk"_s);
+        QVERIFY(putBytes(path, "old content"));
+        QProcess holder;
+        QVERIFY(startHolder(holder, {u"hold"_s, path, sharing}));
+
+        const FileWriteResult result = WriteFileSafely(path, "new content", {});
+        endHolder(holder);
+
+        QCOMPARE(result.ok, replaced);
+        QCOMPARE(fileBytes(path), replaced ? "new content" : "old content");
+        if (!replaced) {
+            QCOMPARE(result.cause, FileErrorCause::InUse);
+            QVERIFY2(!result.error.isEmpty(), "the result gives the system's reason");
+            QCOMPARE(result.saveBackup, QString());
+        }
+        QVERIFY2(othersThan({u"vihko.vhk"_s}).isEmpty(),
+                 qPrintable(othersThan({u"vihko.vhk"_s}).join(u", "_s)));
+    }
+
+    void aReadOnlyFileIsRefusedAndKept()
+    {
+        const QString path = pathOf(u"vihko.vhk"_s);
+        QVERIFY(putBytes(path, "old content"));
+        QVERIFY(setAttributes(path, FILE_ATTRIBUTE_READONLY));
+
+        const FileWriteResult result = WriteFileSafely(path, "new content", {});
+
+        QVERIFY(!result.ok);
+        QCOMPARE(result.cause, FileErrorCause::NoPermission);
+        QCOMPARE(fileBytes(path), "old content");
+        QVERIFY2(attributesOf(path) & FILE_ATTRIBUTE_READONLY, "the file is still read-only");
+        QCOMPARE(othersThan({u"vihko.vhk"_s}), QStringList());
+    }
+
+    // A save ended half-way (the program killed) leaves the old file whole under its name; what
+    // it wrote lies beside it under a name of its own, which does not end like a notebook.
+    void aSaveEndedHalfWayLeavesTheOldFile()
+    {
+        const QString path = pathOf(u"vihko.vhk"_s);
+        QVERIFY(putBytes(path, "old content"));
+        QProcess writer;
+        QVERIFY(startHolder(writer, {u"save"_s, path}));
+        writer.kill();
+        QVERIFY2(writer.waitForFinished(60'000), "the writer ended within a minute");
+
+        QCOMPARE(fileBytes(path), "old content");
+        for (const QString &other : othersThan({u"vihko.vhk"_s}))
+            QVERIFY2(!other.endsWith(u".vhk"_s), qPrintable(other));
+        // And the next save goes through.
+        const FileWriteResult result = WriteFileSafely(path, "new content", {});
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(fileBytes(path), "new content");
+    }
+
+    // A replace would part the two names, so the file is written in place, through its
+    // save backup, which is gone afterwards.
+    void aFileWithTwoNamesIsWrittenInPlace()
+    {
+        const QString path = pathOf(u"vihko.vhk"_s);
+        const QString other = pathOf(u"toinen.vhk"_s);
+        QVERIFY(putBytes(path, "old content"));
+        QVERIFY(::CreateHardLinkW(nativePath(other).c_str(), nativePath(path).c_str(), nullptr));
+        const QString copy = pathOf(u"data/vihko.save"_s);
+
+        const FileWriteResult result = WriteFileSafely(path, "new content", copy);
+
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(fileBytes(path), "new content");
+        QCOMPARE(fileBytes(other), "new content");
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    // A folder that takes no new file: the save goes in place, through its copy in the data
+    // folder, and the file is whole afterwards. Under Wine, as root, only an immutable folder
+    // (chattr +i) refuses a new file; locked-folder.sh makes one, with vihko.vhk in it, and
+    // names it in LOCKED_FOLDER.
+    void aFolderThatTakesNoNewFileIsSavedInPlace()
+    {
+        const QString folder = qEnvironmentVariable("LOCKED_FOLDER");
+        if (folder.isEmpty())
+            QSKIP("no LOCKED_FOLDER: this case runs in the test tst_windowsfiles_lockedfolder");
+        const QString path = QDir(folder).filePath(u"vihko.vhk"_s);
+        QCOMPARE(fileBytes(path), "old content");
+        const QString copy = pathOf(u"data/vihko.save"_s);
+
+        const FileWriteResult result = WriteFileSafely(path, "new content", copy);
+
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(fileBytes(path), "new content");
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"vihko.vhk"_s});
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    void aFolderIsRefused()
+    {
+        const FileWriteResult write = WriteFileSafely(m_folder.path(), "new", {});
+        QVERIFY(!write.ok);
+        QCOMPARE(write.cause, FileErrorCause::IsFolder);
+        const auto read = ReadWholeFile(m_folder.path());
+        QVERIFY(std::holds_alternative<FileReadError>(read));
+        QCOMPARE(std::get<FileReadError>(read).cause, FileErrorCause::IsFolder);
+    }
+
+    // The identity changes with every save, and not without one.
+    void theIdentityTellsVersionsApart()
+    {
+        const QString path = pathOf(u"vihko.vhk"_s);
+        QVERIFY(!IdentityOfFile(path).exists);
+        QVERIFY(WriteFileSafely(path, "first", {}).ok);
+        const FileIdentity first = IdentityOfFile(path);
+        QVERIFY(first.exists);
+        QCOMPARE(first.size, 5);
+        QVERIFY(first.inode != 0);
+        QCOMPARE(IdentityOfFile(path), first);
+
+        QVERIFY(WriteFileSafely(path, "other", {}).ok);
+        const FileIdentity second = IdentityOfFile(path);
+        QVERIFY(second.exists);
+        QCOMPARE(second.size, first.size);
+        QVERIFY(second != first);
+    }
+
+    // Another program that rewrites the file in place at the same size and puts its last write
+    // time back leaves the change time moved, which no program sets.
+    void aRewriteWithItsTimePutBackIsTold()
+    {
+        const QString path = pathOf(u"vihko.vhk"_s);
+        QVERIFY(putBytes(path, "first"));
+        const FileIdentity before = IdentityOfFile(path);
+        const HANDLE file = ::CreateFileW(nativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(file != INVALID_HANDLE_VALUE);
+        FILETIME written = {};
+        DWORD count = 0;
+        const bool rewritten = ::GetFileTime(file, nullptr, nullptr, &written) &&
+                               ::WriteFile(file, "other", 5, &count, nullptr) && count == 5 &&
+                               ::SetFileTime(file, nullptr, nullptr, &written);
+        ::CloseHandle(file);
+        QVERIFY(rewritten);
+
+        const FileIdentity after = IdentityOfFile(path);
+        QCOMPARE(fileBytes(path), "other");
+        QCOMPARE(after.size, before.size);
+        QCOMPARE(after.modifiedNanoseconds, before.modifiedNanoseconds);
+        QVERIFY(after.statusChangedNanoseconds != before.statusChangedNanoseconds);
+        QVERIFY(after != before);
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowsFilesTest)
+#include "tst_windowsfiles.moc"

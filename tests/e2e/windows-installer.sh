@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine: a silent install puts the program under Program Files with a
+# Start menu entry and the notebook file type; the installed program keeps asetus.ini in the
+# user's data folder, not beside itself; the uninstaller takes the program and the file type away.
+# Usage: tests/support/xsession --require xdotool --require wine --require wineboot
+#            --require wineserver -- windows-installer.sh SETUP
+set -euo pipefail
+
+setup=$1
+. "$(dirname "$0")/../support/e2e.sh"
+
+. "$(dirname "$0")/../support/wine-e2e.sh"
+
+# The file type's command, as the registry holds it; nothing when there is none.
+open_command() {
+    timeout 60 wine reg query 'HKLM\Software\Classes\Vihkura.Notebook\shell\open\command' /ve \
+        2>/dev/null | tr -d '\r' | grep -F 'REG_SZ' || true
+}
+
+timeout 120 wine "$setup" /S >"$work/setup.log" 2>&1 ||
+    fail "the installer failed or did not end within 120 s"
+installed="$WINEPREFIX/drive_c/Program Files/Vihkura 99"
+[ -f "$installed/vihkura.exe" ] || fail "the installer put no vihkura.exe in Program Files"
+[ -f "$installed/platforms/qwindows.dll" ] ||
+    fail "the installer put no platform plug-in beside the program"
+[ -f "$installed/Uninstall.exe" ] || fail "the installer left no uninstaller"
+find "$WINEPREFIX/drive_c" -name 'Vihkura 99.lnk' -path '*Start Menu*' | grep -q . ||
+    fail "the installer made no Start menu entry"
+command=$(open_command)
+[[ $command == *'Program Files\Vihkura 99\vihkura.exe" "%1"'* ]] ||
+    fail "the .vhk file type opens with '$command'"
+timeout 60 wine reg query 'HKLM\Software\Classes\.vhk' /ve 2>/dev/null | grep -q Vihkura.Notebook ||
+    fail ".vhk is not the notebook file type"
+
+# The installed program keeps its settings in the user's data folder.
+start_in "$installed"
+key alt+t
+key l
+wait_for_end
+[ ! -e "$installed/asetus.ini" ] || fail "the installed program wrote asetus.ini under Program Files"
+find "$WINEPREFIX/drive_c/users" -path '*AppData/Roaming/Vihkura 99/asetus.ini' | grep -q . ||
+    fail "the installed program kept no asetus.ini in the user's data folder"
+
+# The uninstaller runs a copy of itself and returns at once; what it removes is waited for.
+timeout 60 wine "$installed/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 ||
+    fail "the uninstaller failed"
+uninstalled() {
+    [ ! -e "$installed/vihkura.exe" ] && [ -z "$(open_command)" ]
+}
+wait_until 60 uninstalled || fail "the uninstaller left the program or its file type behind"
+
+echo "PASS: installed silently with its Start menu entry and file type, kept its settings in the user's data folder, uninstalled"

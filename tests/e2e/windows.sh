@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Windows program as a user gets it, under Wine on Xvfb, driven with xdotool: the zip unpacked
+# into a fresh folder and started from there in a fresh Wine prefix; the window and its captions,
+# typing with ä and €, Ctrl+S with a name in the system's save dialog, the file byte for byte;
+# asetus.ini beside the program after Exit; the About window's System button starting the tool
+# that the registry names; and the end of the session keeping what was typed as a recovery copy.
+# Usage: tests/support/xsession --require xdotool --require setxkbmap --require wine
+#            --require wineboot --require wineserver -- windows.sh ZIP SYSINFOPROBE
+set -euo pipefail
+
+zip=$1 probe=$2
+. "$(dirname "$0")/../support/e2e.sh"
+
+# Wine reads the keyboard's layout when it starts and does not see the keys xdotool maps on the fly
+# for a character the layout lacks, so the layout is one that has ä and € on keys of their own.
+setxkbmap fi || fail "could not set the Finnish keyboard layout"
+
+. "$(dirname "$0")/../support/wine-e2e.sh"
+
+# Wine shows the whole file system as drive Z:.
+windows_path() {
+    printf 'Z:%s' "$1" | tr / '\\'
+}
+
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$zip")
+folder=$(echo "$work"/unpacked/vihkura-*-win64)
+[ -f "$folder/vihkura.exe" ] || fail "the zip holds no vihkura-*-win64/vihkura.exe"
+
+mkdir "$work/tools"
+cp "$probe" "$work/tools/sysinfo.exe"
+timeout 60 wine reg add 'HKLM\SOFTWARE\Microsoft\Shared Tools\MSINFO' /v PATH /t REG_SZ \
+    /d "$(windows_path "$work/tools/sysinfo.exe")" /f >/dev/null 2>&1 ||
+    fail "could not name the system information tool in the registry"
+
+# A dialog takes the keyboard from the main window; the system's save dialog has no title of
+# the program's to look for.
+dialog_has_focus() {
+    local focused
+    focused=$(xdotool getwindowfocus 2>/dev/null) && [ "$focused" != "$window" ]
+}
+
+wait_for_system_dialog() {
+    wait_until 20 dialog_has_focus || fail "no dialog took the keyboard within 20 s"
+}
+
+notebook="$folder/muistio.vhk"
+marker=DKSLJDSWNELDNEOOOIF
+
+# Run 1: type two lines on page 1, save under a name, exit from the menu.
+start_in "$folder"
+xdotool type --delay 50 'aä€'
+key Return
+xdotool type --delay 50 'toinen'
+key ctrl+s
+wait_for_system_dialog
+# The dialog opens in the program's folder; a name alone is saved there. (A backslash is AltGr and
+# + on the Finnish keyboard, which xdotool does not always hold, and Wine's dialog takes no "/".)
+xdotool type --delay 20 "muistio.vhk"
+key Return
+wait_until 20 test -s "$notebook" || fail "the notebook was not saved within 20 s"
+{
+    printf 'a\xe4\x80\r\ntoinen\r\n%s\r\n' "$marker"
+    for _ in $(seq 19); do printf '\r\n%s\r\n' "$marker"; done
+} >"$work/expected.vhk"
+cmp "$work/expected.vhk" "$notebook" ||
+    fail "the saved notebook differs from what was typed; it begins $(head -c 24 "$notebook" | hex)"
+
+focus "$window" "the main window"
+key alt+t
+key l
+wait_for_end
+[ -f "$folder/asetus.ini" ] || fail "Exit did not write asetus.ini beside vihkura.exe"
+
+# Run 2: the About window's System button starts the tool the registry names.
+start_in "$folder"
+key alt+o Return
+wait_until 20 find_window '^Tietoja ohjelmasta Vihkura 99$' ||
+    fail "the About window did not appear within 20 s"
+focus "$found" "the About window"
+key Tab space
+wait_until 30 test -f "$work/tools/started.txt" ||
+    fail "the System button did not start the tool the registry names within 30 s"
+key Escape
+focus "$window" "the main window"
+
+# The end of the session (WM_QUERYENDSESSION, which wineboot sends every window) keeps what was
+# typed as a recovery copy in the user's data folder, and the program ends.
+xdotool type --delay 50 'kesken ä'
+wineboot --end-session >"$work/endsession.log" 2>&1 || true
+wait_for_end
+copy=
+kept_copy() {
+    local found
+    for found in "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/*/unsaved/*/*.copy; do
+        [ -f "$found" ] && grep -q $'kesken \xe4' "$found" && { copy=$found; return 0; }
+    done
+    return 1
+}
+wait_until 10 kept_copy ||
+    fail "the end of the session kept no recovery copy of what was typed; the data folder holds" \
+        "$(cd "$WINEPREFIX/drive_c/users" && find . -path '*AppData/Roaming/*' -newer "$notebook")"
+
+echo "PASS: the Windows program from its zip under Wine: typed, saved, exited, started the system tool and kept a recovery copy at the end of the session"

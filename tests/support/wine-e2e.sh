@@ -1,0 +1,40 @@
+# What the end-to-end scripts that drive the Windows program under Wine share, sourced with `.`
+# after e2e.sh: a fresh Wine prefix in the work folder, ended with the script; windows found by
+# title; the end of the program.
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k >/dev/null 2>&1 || true; cleanup' EXIT
+
+timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 ||
+    { cat "$work/wineboot.log"; fail "wineboot -i did not set up the Wine prefix within 120 s"; }
+
+# find_window PATTERN: sets $found to a visible window whose title matches. Wine makes and drops
+# windows of its own while xdotool walks the tree, which then fails now and then; the next look
+# goes on.
+found=
+find_window() {
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -n "$found" ]
+}
+
+# start_in FOLDER: starts FOLDER/vihkura.exe there as $program and waits for its main window,
+# $window, to have the keyboard.
+program=
+window=
+start_in() {
+    (cd "$1" && exec wine ./vihkura.exe >>"$work/program.log" 2>&1) &
+    program=$!
+    pids+=("$program")
+    wait_until 60 find_window '^Norvelo Vihkura 99$' ||
+        fail "the main window did not appear within 60 s"
+    window=$found
+    focus "$window" "the main window"
+}
+
+program_ended() {
+    ! kill -0 "$program" 2>/dev/null
+}
+
+wait_for_end() {
+    wait_until 20 program_ended || fail "the program did not end within 20 s"
+}
