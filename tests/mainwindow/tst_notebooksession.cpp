@@ -549,9 +549,9 @@ private slots:
         QVERIFY(!f.session.upToDate().Modified());
     }
 
-    // A save cut short while it wrote a file in place left the file short and its whole copy in
-    // the data folder: the next start says so and offers to write the copy back. Yes does, and
-    // leaves nothing behind; No leaves the file and the copy, and is not asked again.
+    // A save cut short while it wrote a file in place left the file short and its whole save
+    // backup in the data folder: the next start says so and offers to write the backup back. Yes
+    // does, and leaves nothing behind; No leaves the file and the backup, and is not asked again.
     void unfinishedSaveIsOfferedAtTheNextStart_data()
     {
         QTest::addColumn<int>("answer");
