@@ -66,17 +66,18 @@ int main(int argc, char **argv)
     }
     if (mode == u"save") {
         const QByteArray piece(1 << 16, 'n');
-        bool given = false;
-        const FileWriteResult result = WriteFileSafely(path,
-                                                       [&]() -> std::optional<QByteArrayView> {
-                                                           if (!given) {
-                                                               given = true;
-                                                               return piece;
-                                                           }
-                                                           readyAndWait();
-                                                           return std::nullopt;
-                                                       },
-                                                       {});
+        // The first piece, then a wait inside the write, held until the test says so.
+        const FilePieces content = [&piece]() -> PieceSource {
+            return [&piece, given = false]() mutable -> std::optional<QByteArrayView> {
+                if (!given) {
+                    given = true;
+                    return piece;
+                }
+                readyAndWait();
+                return std::nullopt;
+            };
+        };
+        const FileWriteResult result = WriteFileSafely(path, content, {});
         return result.ok ? 0 : 1;
     }
     return 64;

@@ -18,19 +18,6 @@ mkdir "$work/program" "$work/files"
 cp "$binary" "$work/program/vihkura"
 unsaved="$work/data/Vihkura 99/unsaved"
 
-program=
-window=
-# Starts the program, with the environment given as NAME=VALUE arguments.
-start_program() {
-    (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb "$@" ./vihkura >>"$work/program.log" 2>&1) &
-    program=$!
-    pids+=("$program")
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1 ||
-        true)
-    [ -n "$window" ] || fail "the main window did not appear within 20 s"
-    wait_until 30 settled "$program" || fail "the program did not settle within 30 s of its window"
-}
-
 program_windows() {
     xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l
 }
@@ -68,7 +55,7 @@ start_managed_program() {
     exec 4>"$work/manager.in" 5<"$work/manager.out"
     local address
     read -r -t 20 address <&5 || fail "the session manager gave no address within 20 s"
-    start_program SESSION_MANAGER="$address"
+    start_settled_program SESSION_MANAGER="$address"
     manager_says registered
     manager_says saved
 }
@@ -105,7 +92,7 @@ end_while() {
 
 # restores TEXT WHAT: the next start offers the copy, and Yes brings back TEXT.
 restores() {
-    start_program
+    start_settled_program
     wait_for_windows 2 "the restore offer after $2"
     local offer
     offer=$(xdotool search --onlyvisible --pid "$program" | grep -vx "$window" | head -n1)
@@ -137,7 +124,7 @@ row() {
         shift
         start_managed_program
     else
-        start_program
+        start_settled_program
     fi
     focus "$window" "the main window"
     xdotool type --delay 20 "kesken"
@@ -232,7 +219,7 @@ row "the save question" session save_question
 row "the save dialog" session save_dialog
 
 # The copy holds what was typed after the save too; the other program's file stays as it wrote it.
-start_program
+start_settled_program
 focus "$window" "the main window"
 xdotool type --delay 20 "kesken"
 handled_keys
@@ -243,12 +230,12 @@ restores "kesken ja lisaa" "the question about a file changed elsewhere"
 exit_answering_no
 
 # The restore offer itself: ended while it waits, it leaves the copy for the start after.
-start_program
+start_settled_program
 focus "$window" "the main window"
 xdotool type --delay 20 "tarjous"
 handled_keys
 end_while "typing"
-start_program
+start_settled_program
 wait_for_windows 2 "the restore offer"
 end_while "the restore offer"
 restores "tarjous" "the restore offer"

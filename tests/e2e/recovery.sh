@@ -20,20 +20,6 @@ mkdir "$work/program"
 cp "$binary" "$work/program/vihkura"
 unsaved="$work/data/Vihkura 99/unsaved"
 
-program=
-window=
-# Starts the program, with the environment given as NAME=VALUE arguments.
-start_program() {
-    (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb "$@" ./vihkura >>"$work/program.log" 2>&1) &
-    program=$!
-    pids+=("$program")
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1 ||
-        true)
-    [ -n "$window" ] || fail "the main window did not appear within 20 s"
-    # Once it waits for events, the start has asked its question, if it has one.
-    wait_until 30 settled "$program" || fail "the program did not settle within 30 s of its window"
-}
-
 activate_main() {
     focus "$window" "the main window"
 }
@@ -93,7 +79,7 @@ exit_answering_no() {
 }
 
 # A start without a copy asks nothing.
-start_program
+start_settled_program
 question_shown && fail "a start without a copy asked a question"
 
 # Each signal ends the program at once, without a question, and keeps what was typed.
@@ -109,7 +95,7 @@ for signal in TERM HUP INT; do
     [ "$(copies)" -eq 2 ] || fail "SIG$signal left no recovery copy"
     [ -f "$work/program/asetus.ini" ] || fail "SIG$signal did not write asetus.ini"
 
-    start_program
+    start_settled_program
     answer_question Return
     activate_main
     check_editor "$(printf 'signal %s\r\ntoinen rivi' "$signal")"
@@ -134,7 +120,7 @@ manager_says() {
     [ "$said" = "$1" ] || fail "the session manager said '$said', not '$1'"
 }
 read -r -t 20 address <&5 || fail "the session manager gave no address within 20 s"
-start_program SESSION_MANAGER="$address"
+start_settled_program SESSION_MANAGER="$address"
 manager_says registered
 manager_says saved
 activate_main
@@ -150,7 +136,7 @@ manager_says closed
 exec 4>&- 5<&-
 [ "$(copies)" -eq 2 ] || fail "the end of the session left no recovery copy"
 [ -f "$work/program/asetus.ini" ] || fail "the end of the session did not write asetus.ini"
-start_program
+start_settled_program
 answer_question Return
 activate_main
 check_editor "$(printf 'istunto loppui\r\nja kaikki jai')"
@@ -162,14 +148,14 @@ exit_answering_no
 [ "$(copies)" -eq 0 ] || fail "Exit left the recovery copy"
 
 # A kill keeps the copy of a moment before; No at the next start removes it.
-start_program
+start_settled_program
 question_shown && fail "a start after a normal end asked a question"
 activate_main
 type_text "tapettu"
 wait_for_copy
 kill -KILL "$program"
 wait_for_end 137
-start_program
+start_settled_program
 # Escape leaves the offer waiting for Yes or No, and the copy where it is.
 answer_question Escape
 # A second is long enough for an answered offer to have gone.

@@ -41,6 +41,22 @@ key() {
     xdotool key --clearmodifiers "$@"
 }
 
+# start_settled_program [NAME=VALUE]...: starts the program copied to $work/program, with the
+# environment given, its output in $work/program.log; sets `program` (the process) and `window`
+# (its main window), and returns once the program waits for events: a start has then asked its
+# question, if it has one.
+program=
+window=
+start_settled_program() {
+    (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb "$@" ./vihkura >>"$work/program.log" 2>&1) &
+    program=$!
+    pids+=("$program")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1 ||
+        true)
+    [ -n "$window" ] || fail "the main window did not appear within 20 s"
+    wait_until 30 settled "$program" || fail "the program did not settle within 30 s of its window"
+}
+
 # Waits for a dialog or window titled $1 (a pattern) and gives it the focus.
 wait_for_dialog() {
     local dialog
