@@ -82,26 +82,78 @@ std::optional<QString> BrokenForDisplay(const QString &text)
     return shown;
 }
 
-QString PageTextOfShown(const QString &page, qsizetype from, qsizetype to)
+namespace {
+
+// Walks the page as BrokenForDisplay shows it: visit(at, length, position, shown) for each
+// position of the page, `length` characters from `at` (two for CR LF), placed at `position` on
+// the page and at `shown` in the editor, until it answers false.
+template<typename Visit> void walkShown(const QString &page, Visit visit)
 {
-    QString part;
     qsizetype position = 0;
+    qsizetype shown = 0;
     qsizetype column = 0;
-    for (qsizetype at = 0; at < page.size() && position < to; ++at) {
+    for (qsizetype at = 0; at < page.size(); ++at) {
         const QChar c = page[at];
         const bool lineEnd = c == u'\r' || c == u'\n';
         // The break BrokenForDisplay puts before this character takes a position of its own.
         if (column >= LongestEditableLine && !lineEnd && !c.isLowSurrogate()) {
-            ++position;
+            ++shown;
             column = 0;
         }
         const qsizetype length =
             c == u'\r' && at + 1 < page.size() && page[at + 1] == u'\n' ? 2 : 1;
-        if (position >= from && position < to)
-            part += QStringView(page).sliced(at, length);
+        if (!visit(at, length, position, shown))
+            return;
         at += length - 1;
         ++position;
+        ++shown;
         column = lineEnd ? 0 : column + 1;
     }
+}
+
+} // namespace
+
+QString PageTextOfShown(const QString &page, qsizetype from, qsizetype to)
+{
+    QString part;
+    walkShown(page, [&](qsizetype at, qsizetype length, qsizetype, qsizetype shown) {
+        if (shown >= to)
+            return false;
+        if (shown >= from)
+            part += QStringView(page).sliced(at, length);
+        return true;
+    });
     return part;
+}
+
+namespace {
+
+// From one count of positions to the other: the other position of the first place whose own
+// reaches `target`, or of the end when none does.
+qsizetype otherPosition(const QString &page, qsizetype target, bool fromPage)
+{
+    qsizetype result = -1;
+    qsizetype end = 0;
+    walkShown(page, [&](qsizetype, qsizetype, qsizetype position, qsizetype shown) {
+        // A shown position on a break reaches the page position after it.
+        if ((fromPage ? position : shown) >= target) {
+            result = fromPage ? shown : position;
+            return false;
+        }
+        end = (fromPage ? shown : position) + 1;
+        return true;
+    });
+    return result < 0 ? end : result;
+}
+
+} // namespace
+
+qsizetype ShownPosition(const QString &page, qsizetype position)
+{
+    return otherPosition(page, position, true);
+}
+
+qsizetype PagePosition(const QString &page, qsizetype shown)
+{
+    return otherPosition(page, shown, false);
 }

@@ -29,3 +29,10 @@ std::optional<QString> BrokenForDisplay(const QString &text);
 // ends are kept as they are. Positions count as the editor's document counts them: one for each
 // character and one for each line end (CR LF, CR or LF).
 QString PageTextOfShown(const QString &page, qsizetype from, qsizetype to);
+
+// Between the page's positions and the editor's while it shows BrokenForDisplay(page), where each
+// break made for display takes a position of its own. A page position at a break is shown after
+// it; an editor position at a break is the page position after it. Positions past the end count
+// as the end.
+qsizetype ShownPosition(const QString &page, qsizetype position);
+qsizetype PagePosition(const QString &page, qsizetype shown);

@@ -1,5 +1,6 @@
 // Which pages have a line too long to edit, for a page's text and for its bytes as a file holds
-// them: lines end at CR, at LF and at CR LF, and only a line longer than the limit counts.
+// them: lines end at CR, at LF and at CR LF, and only a line longer than the limit counts; and
+// the places of a page shown with its long lines broken.
 
 #include "editortext.h"
 
@@ -41,6 +42,43 @@ private slots:
         QFETCH(bool, longLine);
         QCOMPARE(HasLongLine(QStringView(text)), longLine);
         QCOMPARE(HasLongLine(QByteArrayView(text.toLatin1())), longLine);
+    }
+
+    // A page's position and the editor's while it shows the page broken for display.
+    void shownAndPagePositions_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<qsizetype>("position");
+        QTest::addColumn<qsizetype>("shown");
+        const QString tooLong(LongestEditableLine + 10, u'x');
+        QTest::newRow("no long line, after CR LF") << u"ab\r\ncd"_s << qsizetype(3) << qsizetype(3);
+        QTest::newRow("before the break")
+            << tooLong << LongestEditableLine - 1 << LongestEditableLine - 1;
+        QTest::newRow("after the break")
+            << tooLong << LongestEditableLine << LongestEditableLine + 1;
+        QTest::newRow("the end") << tooLong << tooLong.size() << tooLong.size() + 1;
+        QTest::newRow("the line after a broken one")
+            << tooLong + u"\r\nab"_s << tooLong.size() + 1 << tooLong.size() + 2;
+        QTest::newRow("two breaks on one line")
+            << QString(LongestEditableLine * 2 + 1, u'x') << LongestEditableLine * 2
+            << LongestEditableLine * 2 + 2;
+    }
+
+    void shownAndPagePositions()
+    {
+        QFETCH(QString, page);
+        QFETCH(qsizetype, position);
+        QFETCH(qsizetype, shown);
+        QCOMPARE(ShownPosition(page, position), shown);
+        QCOMPARE(PagePosition(page, shown), position);
+    }
+
+    // The editor's caret on a break stands before the page's next character.
+    void aBreakIsThePagePositionAfterIt()
+    {
+        const QString tooLong(LongestEditableLine + 10, u'x');
+        QCOMPARE(PagePosition(tooLong, LongestEditableLine), LongestEditableLine);
+        QCOMPARE(PagePosition(tooLong, tooLong.size() + 50), tooLong.size());
     }
 };
 
