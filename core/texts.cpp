@@ -124,6 +124,15 @@ constexpr Wording<Text> Wordings[] = {
 
     {Text::EditorName, u"Sivun %1 teksti", u"Text of page %1"},
     {Text::PageSelectorName, u"Sivu", u"Page"},
+
+    {Text::FindCaption, u"Etsi", u"Find"},
+    {Text::FindWhat, u"&Etsittävä:", u"Fi&nd what:"},
+    {Text::FindNext, u"Etsi &seuraava", u"&Find Next"},
+    {Text::FindMatchCase, u"Sama &kirjainkoko", u"Match &case"},
+    {Text::FindClose, u"Sulje", u"Close"},
+    {Text::FindWrappedToFirst, u"Haku jatkui sivulta 1.", u"The search went on from page 1."},
+    {Text::FindWrappedToLast, u"Haku jatkui sivulta 20.", u"The search went on from page 20."},
+    {Text::FindNoHit, u"Tekstiä ei löytynyt.", u"The text was not found."},
 };
 
 // The program's words for each cause of a failed read or write, in the order of FileErrorCause;
@@ -153,7 +162,7 @@ constexpr Wording<FileErrorCause> CauseWordings[] = {
      u"No folder for a save backup"},
 };
 
-static_assert(inKeyOrder(Wordings, Text::PageSelectorName),
+static_assert(inKeyOrder(Wordings, Text::FindNoHit),
               "every Text has its row, in the order of the enum");
 static_assert(inKeyOrder(CauseWordings, FileErrorCause::NoBackupFolder),
               "every FileErrorCause has its row, in the order of the enum");

@@ -58,6 +58,15 @@ enum class Text {
 
     EditorName, // %1 the page number
     PageSelectorName,
+
+    FindCaption,
+    FindWhat,
+    FindNext,
+    FindMatchCase,
+    FindClose,
+    FindWrappedToFirst,
+    FindWrappedToLast,
+    FindNoHit,
 };
 
 // The text in the language; None speaks Finnish.

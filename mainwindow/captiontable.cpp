@@ -30,6 +30,8 @@ constexpr CaptionRow Rows[] = {
         {MenuCommand::Id::Liita, u"Ctrl+V"}},
     {u"mnuKopioi", CaptionForm::Ohjelma, u"&Kopioi", u"&Kopioi", u"C&opy",
         {MenuCommand::Id::Kopioi, u"Ctrl+C", {}, u"mnuLiita"}},
+    {u"mnuEtsi", CaptionForm::Ohjelma, u"&Etsi...", u"&Etsi...", u"&Find...",
+        {MenuCommand::Id::Etsi, u"Ctrl+F", u"mnuMuokkaaViiva2"}},
     {u"mnuOhje", CaptionForm::Ohjelma, u"&Ohje", u"&Ohje", u"&Help"},
     {u"mnuTietoja", CaptionForm::Ohjelma, u"Tietoja...", u"&Tietoja...", u"&About...",
         {MenuCommand::Id::Tietoja}},

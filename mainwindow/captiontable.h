@@ -36,6 +36,7 @@ struct MenuCommand
         Kieli,
         Taustavari,
         TekstinVari,
+        Etsi,
         Tietoja,
     };
     Id id = Id::None;

@@ -7,6 +7,7 @@
 
 #include "captiontable.h"
 #include "dialogs.h"
+#include "findwindow.h"
 #include "menuform.h"
 #include "notebooksession.h"
 #include "pageeditor.h"
@@ -60,4 +61,5 @@ void Ohjelma::useLanguage(const QString &code)
     m_platform.dialogs.setLanguage(language);
     m_session->setLanguage(language);
     m_editor->name(language);
+    m_find->name(language);
 }

@@ -2,6 +2,7 @@
 
 #include "aboutbox.h"
 #include "captiontable.h"
+#include "findwindow.h"
 #include "menuform.h"
 #include "notebooksession.h"
 #include "pageeditor.h"
@@ -95,6 +96,8 @@ void (Ohjelma::*handlerOf(MenuCommand::Id command))()
         return &Ohjelma::mnuTaustavari_Click;
     case MenuCommand::Id::TekstinVari:
         return &Ohjelma::mnuTekstinVari_Click;
+    case MenuCommand::Id::Etsi:
+        return &Ohjelma::mnuEtsi_Click;
     case MenuCommand::Id::Tietoja:
         return &Ohjelma::mnuTietoja_Click;
     }
@@ -120,7 +123,8 @@ QAction *addCommand(Ohjelma &window, QMenu &menu, const QString &name, const QSt
 }
 
 // The menus from the caption table, in their design captions; the language switch, whose
-// caption is the same in every language, ends the Edit menu below a line of its own. A command
+// caption is the same in every language, stands below a line of its own above the line of Find,
+// which ends the Edit menu. A command
 // row belongs to the menu above it, so a command before the first menu has no place.
 QList<QAction *> createMenus(Ohjelma &window, QMenuBar &bar, const QString &switchCaption)
 {
@@ -136,8 +140,9 @@ QList<QAction *> createMenus(Ohjelma &window, QMenuBar &bar, const QString &swit
                 addCommand(window, *menu, row.item.toString(), row.design.toString(), row.command));
     }
     if (auto *edit = bar.findChild<QMenu *>(u"mnuMuokkaa"_s)) {
-        commands.append(addCommand(window, *edit, u"mnuKieli"_s, switchCaption,
-                                   {MenuCommand::Id::Kieli, u"Ctrl+T", u"mnuMuokkaaViiva"}));
+        commands.append(addCommand(
+            window, *edit, u"mnuKieli"_s, switchCaption,
+            {MenuCommand::Id::Kieli, u"Ctrl+T", u"mnuMuokkaaViiva", u"mnuMuokkaaViiva2"}));
     }
     return commands;
 }
@@ -199,6 +204,7 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
                                                   dataFolder, *m_editor, recoveryTiming);
 
     setTabOrder(Teksti, Palkki);
+    createFind();
     m_commands = createMenus(*this, *menuBar(), TextIn(m_language, Text::LanguageSwitchCaption));
     const double scale = layoutScale(*Numero, *menuBar());
     client->setFixedSize(FromTwips(ClientTwips, scale).size());

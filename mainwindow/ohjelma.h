@@ -2,6 +2,7 @@
 
 #include "commondialog.h"
 #include "notebook.h"
+#include "notebooksearch.h"
 #include "recoverytiming.h"
 #include "settingsfile.h"
 #include "texts.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 class AboutBox;
+class FindWindow;
 class MenuForm;
 class NotebookSession;
 class PageEditor;
@@ -27,8 +29,8 @@ struct Platform;
 // are the session's (notebooksession.h) and the page on screen is the page editor's
 // (pageeditor.h); the window lays them out, runs the menus' commands through them and keeps the
 // language for the whole run. Its files: ohjelma.cpp (layout, menus, pages, About),
-// filecommands.cpp (the File menu, start-up and end), editcommands.cpp, languagecommands.cpp and
-// printcommands.cpp.
+// filecommands.cpp (the File menu, start-up and end), editcommands.cpp, findcommands.cpp,
+// languagecommands.cpp and printcommands.cpp.
 class Ohjelma : public QMainWindow
 {
     Q_OBJECT
@@ -69,6 +71,7 @@ public:
     void mnuKieli_Click();
     void mnuTaustavari_Click();
     void mnuTekstinVari_Click();
+    void mnuEtsi_Click();
 
     // Help menu.
     void mnuTietoja_Click();
@@ -112,6 +115,10 @@ private:
     // The language from now on: of the menus, the messages, the names screen readers speak and
     // Qt's own dialogs.
     void useLanguage(const QString &code);
+    // The Find window and the keys that find on with it shown or not: F3 and Shift+F3.
+    void createFind();
+    // Finds the Find window's text from the editor's place on, or back, and selects the hit.
+    void find(FindDirection direction);
     void writeSettings();
     void endProgram();
 
@@ -131,6 +138,7 @@ private:
     std::unique_ptr<NotebookSession> m_session;
     std::unique_ptr<MenuForm> m_menu;
     std::unique_ptr<AboutBox> m_about;
+    FindWindow *m_find = nullptr;
 
     // The menu items that run a command, for the editor's shortcut filter.
     QList<QAction *> m_commands;

@@ -152,6 +152,35 @@ void PageEditor::replaceSelection(const QString &text)
     m_teksti.setTextCursor(cursor);
 }
 
+PagePlace PageEditor::searchPlace(FindDirection direction, const Notebook &notebook) const
+{
+    const QTextCursor cursor = m_teksti.textCursor();
+    const qsizetype shown =
+        direction == FindDirection::Next ? cursor.selectionEnd() : cursor.selectionStart();
+    const int page = selected();
+    return {page, m_teksti.isReadOnly()
+                      ? PagePosition(notebook.PageText(page).value_or(QString()), shown)
+                      : shown};
+}
+
+// On a page shown with its long lines broken, the hit is found in the page's own text.
+void PageEditor::selectHit(const NotebookHit &hit, const Notebook &notebook)
+{
+    if (hit.page != selected())
+        select(hit.page, notebook);
+    qsizetype start = hit.start;
+    qsizetype end = hit.start + hit.length;
+    if (m_teksti.isReadOnly()) {
+        const QString page = notebook.PageText(hit.page).value_or(QString());
+        start = ShownPosition(page, start);
+        end = ShownPosition(page, end - 1) + 1;
+    }
+    QTextCursor cursor = m_teksti.textCursor();
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    m_teksti.setTextCursor(cursor);
+}
+
 // toPlainText() would turn no-break spaces into plain ones; the raw text keeps them.
 QString PageEditor::editorText() const
 {

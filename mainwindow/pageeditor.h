@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colorvalue.h"
+#include "notebooksearch.h"
 #include "notebooksession.h"
 #include "texts.h"
 
@@ -46,6 +47,13 @@ public:
     bool copy(Clipboard &clipboard, const Notebook &notebook) const;
     void cut(Clipboard &clipboard, const Notebook &notebook);
     void paste(Clipboard &clipboard);
+
+    // Where a search from the editor starts, in the page's positions: on from the selection's
+    // end, or back from its start. The notebook holds the selected page as the editor shows it.
+    PagePlace searchPlace(FindDirection direction, const Notebook &notebook) const;
+    // Turns to the hit's page as a page turn does, unless it is the selected page, and selects
+    // the hit in the editor.
+    void selectHit(const NotebookHit &hit, const Notebook &notebook);
 
 private:
     QString editorText() const;

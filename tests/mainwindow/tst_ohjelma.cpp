@@ -207,12 +207,15 @@ private slots:
                                                  QString(),   QString(),   u"Ctrl+P"_s,
                                                  QString(),   QString(),   QString()};
         QTest::newRow("Muokkaa") << u"mnuMuokkaa"_s
-                                 << QStringList{u"mnuLeikkaa"_s, u"mnuKopioi"_s, u"mnuLiita"_s,
-                                                u"mnuMuokkaaViiva"_s, u"mnuKieli"_s}
-                                 << QStringList{u"&Leikkaa"_s, u"&Kopioi"_s, u"L&iitä"_s, QString(),
-                                                u"Finnish/English"_s}
+                                 << QStringList{u"mnuLeikkaa"_s, u"mnuKopioi"_s,
+                                                u"mnuLiita"_s,   u"mnuMuokkaaViiva"_s,
+                                                u"mnuKieli"_s,   u"mnuMuokkaaViiva2"_s,
+                                                u"mnuEtsi"_s}
+                                 << QStringList{u"&Leikkaa"_s, u"&Kopioi"_s,         u"L&iitä"_s,
+                                                QString(),     u"Finnish/English"_s, QString(),
+                                                u"&Etsi..."_s}
                                  << QStringList{u"Ctrl+X"_s, u"Ctrl+C"_s, u"Ctrl+V"_s, QString(),
-                                                u"Ctrl+T"_s};
+                                                u"Ctrl+T"_s, QString(),   u"Ctrl+F"_s};
         QTest::newRow("Ohje") << u"mnuOhje"_s << QStringList{u"mnuTietoja"_s}
                               << QStringList{u"Tietoja..."_s} << QStringList{QString()};
     }
@@ -403,6 +406,7 @@ private slots:
         QTest::newRow("cut") << u"mnuLeikkaa"_s << int(Qt::Key_X);
         QTest::newRow("paste") << u"mnuLiita"_s << int(Qt::Key_V);
         QTest::newRow("language") << u"mnuKieli"_s << int(Qt::Key_T);
+        QTest::newRow("find") << u"mnuEtsi"_s << int(Qt::Key_F);
     }
 
     void shortcutsReachTheMenuFromTheEditor()

@@ -1,0 +1,70 @@
+// Find: the Edit menu's item opens the Find window, and F3 and Shift+F3 find on from the editor's
+// place, with the window shown or not, through the notebook's search. The window says when the
+// search went on past the last page or the first and when nothing was found.
+
+#include "ohjelma.h"
+
+#include "findwindow.h"
+#include "notebooksession.h"
+#include "pageeditor.h"
+
+#include <QAction>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A key that finds in the main window and in the Find window alike.
+void addFindKey(Ohjelma &window, FindWindow &find, const QString &name, const QKeySequence &key,
+                std::function<void()> run)
+{
+    auto *action = new QAction(&window);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    QObject::connect(action, &QAction::triggered, &window, std::move(run));
+    window.addAction(action);
+    find.addAction(action);
+}
+
+} // namespace
+
+void Ohjelma::createFind()
+{
+    m_find = new FindWindow(this);
+    connect(m_find, &FindWindow::findRequested, this, &Ohjelma::find);
+    addFindKey(*this, *m_find, u"actEtsiSeuraava"_s, QKeySequence(Qt::Key_F3),
+               [this] { find(FindDirection::Next); });
+    addFindKey(*this, *m_find, u"actEtsiEdellinen"_s, QKeySequence(Qt::SHIFT | Qt::Key_F3),
+               [this] { find(FindDirection::Previous); });
+}
+
+void Ohjelma::mnuEtsi_Click()
+{
+    m_find->bringUp();
+}
+
+// With no text to find yet, the window is brought up for one; so is it when nothing is found,
+// to say so.
+void Ohjelma::find(FindDirection direction)
+{
+    if (m_find->text().isEmpty()) {
+        m_find->bringUp();
+        return;
+    }
+    const Notebook &notebook = m_session->upToDate();
+    const std::optional<NotebookHit> hit =
+        FindInNotebook(notebook, m_find->text(), m_editor->searchPlace(direction, notebook),
+                       direction, m_find->caseSensitivity());
+    if (!hit) {
+        m_find->tell(TextIn(m_language, Text::FindNoHit));
+        if (!m_find->isVisible())
+            m_find->bringUp();
+        return;
+    }
+    m_editor->selectHit(*hit, notebook);
+    const Text wrapped =
+        direction == FindDirection::Next ? Text::FindWrappedToFirst : Text::FindWrappedToLast;
+    m_find->tell(hit->wrapped ? TextIn(m_language, wrapped) : QString());
+}

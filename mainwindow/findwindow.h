@@ -1,0 +1,42 @@
+#pragma once
+
+#include "notebooksearch.h"
+#include "texts.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The modeless Find window: the text to find, whether case must match, Find Next and Close, and
+// a line that says where the last search went. It finds nothing itself: Find Next and Return ask
+// the window's owner for the next hit.
+class FindWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FindWindow(QWidget *owner);
+
+    QString text() const;
+    Qt::CaseSensitivity caseSensitivity() const;
+    // Captions and the names screen readers speak, in the language.
+    void name(Language language);
+    // What the last search came to: empty for a plain hit; the status line is read out too.
+    void tell(const QString &status);
+    // Shows the window in front, or brings it there, with the text selected for typing over.
+    void bringUp();
+
+signals:
+    void findRequested(FindDirection direction);
+
+private:
+    QLineEdit *m_text = nullptr;
+    QCheckBox *m_matchCase = nullptr;
+    QPushButton *m_findNext = nullptr;
+    QPushButton *m_close = nullptr;
+    QLabel *m_what = nullptr;
+    QLabel *m_status = nullptr;
+};

@@ -1,0 +1,313 @@
+// Find: the Edit menu's item and its Find window, F3 and Shift+F3, on the real main window with
+// the offscreen platform and scripted dialogs.
+
+#include "windowfixture.h"
+
+#include "corefiles.h"
+#include "editortext.h"
+#include "findwindow.h"
+#include "notebookfile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+FindWindow &findWindow(const WindowFixture &f)
+{
+    return *f.window->findChild<FindWindow *>(u"frmEtsi"_s);
+}
+
+template<typename T> T &control(const WindowFixture &f, const QString &name)
+{
+    return *findWindow(f).findChild<T *>(name);
+}
+
+QString status(const WindowFixture &f)
+{
+    return control<QLabel>(f, u"lblTila"_s).text();
+}
+
+// Opens the Find window from the menu and types the text into it, as a user would.
+void typeFindText(WindowFixture &f, const QString &text)
+{
+    f.window->findChild<QAction *>(u"mnuEtsi"_s)->trigger();
+    QTest::keyClicks(&control<QLineEdit>(f, u"txtEtsittava"_s), text);
+}
+
+void findNext(WindowFixture &f)
+{
+    control<QPushButton>(f, u"cmdEtsiSeuraava"_s).click();
+}
+
+QString selection(const WindowFixture &f)
+{
+    return f.editor().textCursor().selectedText();
+}
+
+void caretAt(WindowFixture &f, int position)
+{
+    QTextCursor cursor = f.editor().textCursor();
+    cursor.setPosition(position);
+    f.editor().setTextCursor(cursor);
+}
+
+} // namespace
+
+class FindWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findNextTurnsToTheHitAndSelectsIt_data()
+    {
+        QTest::addColumn<int>("fromPage");
+        QTest::addColumn<int>("hitPage");
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("a later page") << 1 << 5 << false;
+        QTest::newRow("an earlier page, from page 20 on to page 1") << 9 << 5 << true;
+        QTest::newRow("the same page") << 5 << 5 << false;
+    }
+
+    void findNextTurnsToTheHitAndSelectsIt()
+    {
+        QFETCH(int, fromPage);
+        QFETCH(int, hitPage);
+        QFETCH(bool, wrapped);
+        WindowFixture f(QByteArray("usa\r\n"));
+        f.showPage(hitPage, u"first line\r\nthe Needle here"_s);
+        f.showPage(fromPage);
+        caretAt(f, 0);
+        typeFindText(f, u"needle"_s);
+        findNext(f);
+        QCOMPARE(f.palkki().value(), hitPage);
+        QCOMPARE(f.window->findChild<QLabel *>(u"Numero"_s)->text(), QString::number(hitPage));
+        QCOMPARE(f.editor().accessibleName(), u"Text of page %1"_s.arg(hitPage));
+        QCOMPARE(selection(f), u"Needle"_s);
+        QCOMPARE(f.editor().textCursor().selectionStart(), 15);
+        QCOMPARE(status(f), wrapped ? u"The search went on from page 1."_s : QString());
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+    }
+
+    // The next hit after a wrap is on the way again, and nothing more is said.
+    void theWrapIsSaidOnce()
+    {
+        WindowFixture f;
+        f.showPage(2, u"abc"_s);
+        f.showPage(3, u"abc"_s);
+        f.showPage(10);
+        typeFindText(f, u"b"_s);
+        findNext(f);
+        QCOMPARE(f.palkki().value(), 2);
+        QCOMPARE(status(f), u"Haku jatkui sivulta 1."_s);
+        findNext(f);
+        QCOMPARE(f.palkki().value(), 3);
+        QCOMPARE(selection(f), u"b"_s);
+        QCOMPARE(status(f), QString());
+    }
+
+    // F3 and Shift+F3 find with the Find window closed, from the editor's keys.
+    void f3FindsOnAndShiftF3BackWithTheWindowClosed()
+    {
+        WindowFixture f;
+        f.showPage(4, u"x one"_s);
+        f.showPage(7, u"x two"_s);
+        f.showPage(1);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        typeFindText(f, u"x"_s);
+        findWindow(f).close();
+        QVERIFY(!findWindow(f).isVisible());
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.editor().setFocus();
+        QTest::keyClick(&f.editor(), Qt::Key_F3);
+        QCOMPARE(f.palkki().value(), 4);
+        QTest::keyClick(&f.editor(), Qt::Key_F3);
+        QCOMPARE(f.palkki().value(), 7);
+        QTest::keyClick(&f.editor(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(f.palkki().value(), 4);
+        QCOMPARE(selection(f), u"x"_s);
+        QTest::keyClick(&f.editor(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(f.palkki().value(), 7);
+        QCOMPARE(status(f), u"Haku jatkui sivulta 20."_s);
+        QVERIFY(!findWindow(f).isVisible());
+    }
+
+    void noHitIsSaidInTheFindWindow_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("fin") << QByteArray("fin\r\n") << u"Tekstiä ei löytynyt."_s;
+        QTest::newRow("usa") << QByteArray("usa\r\n") << u"The text was not found."_s;
+    }
+
+    void noHitIsSaidInTheFindWindow()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, said);
+        WindowFixture f(language);
+        f.showPage(3, u"nothing to see"_s);
+        typeFindText(f, u"needle"_s);
+        findNext(f);
+        QCOMPARE(status(f), said);
+        QCOMPARE(f.palkki().value(), 3);
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QVERIFY(findWindow(f).isVisible());
+    }
+
+    // What is typed and not yet stored in the page is searched too.
+    void findsWhatWasJustTyped()
+    {
+        WindowFixture f;
+        f.showPage(6);
+        QTest::keyClicks(&f.editor(), u"typed word"_s);
+        f.showPage(6);
+        caretAt(f, 0);
+        typeFindText(f, u"word"_s);
+        findNext(f);
+        QCOMPARE(f.palkki().value(), 6);
+        QCOMPARE(selection(f), u"word"_s);
+    }
+
+    void caseOfFinnishLetters_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("ignored") << u"SÄÄ ÖLJY ÅLAND"_s << u"sää öljy åland"_s << false << true;
+        QTest::newRow("matched, same") << u"Sää"_s << u"Sää"_s << true << true;
+        QTest::newRow("matched, other") << u"SÄÄ"_s << u"sää"_s << true << false;
+    }
+
+    void caseOfFinnishLetters()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, sought);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, found);
+        WindowFixture f;
+        f.showPage(8, page);
+        f.showPage(1);
+        // Letters beyond ASCII go in as an input method puts them.
+        typeFindText(f, QString());
+        control<QLineEdit>(f, u"txtEtsittava"_s).insert(sought);
+        control<QCheckBox>(f, u"chkKirjainkoko"_s).setChecked(matchCase);
+        findNext(f);
+        QCOMPARE(f.palkki().value(), found ? 8 : 1);
+        QCOMPARE(selection(f), found ? page : QString());
+    }
+
+    // A page read with a line too long to edit is shown broken: the hit is selected where the
+    // editor shows it, and the search goes on from there.
+    void findsOnAPageShownBroken()
+    {
+        WindowFixture f;
+        const QString longLine = QString(LongestEditableLine * 2 + 100, u'x') + u"needle"_s +
+                                 QString(100, u'x') + u"\r\nneedle"_s;
+        Notebook notebook(QString{});
+        notebook.SetPageText(2, longLine);
+        const QString path = f.folder.filePath(u"long.vhk"_s);
+        QVERIFY(WriteNotebookFile(path, notebook).ok);
+        f.window->OpenFile(path);
+        QVERIFY(f.window->CurrentNotebook().PageIsAsRead(2));
+        typeFindText(f, u"needle"_s);
+        findNext(f);
+        QCOMPARE(f.palkki().value(), 2);
+        QVERIFY(f.editor().isReadOnly());
+        QCOMPARE(selection(f), u"needle"_s);
+        QCOMPARE(f.editor().textCursor().selectionStart(), LongestEditableLine * 2 + 100 + 2);
+        findNext(f);
+        QCOMPARE(selection(f), u"needle"_s);
+        QCOMPARE(f.editor().textCursor().selectionStart(),
+                 ShownPosition(longLine, longLine.size() - 6 - 1));
+        QCOMPARE(status(f), QString());
+    }
+
+    void screenReadersHearTheControls_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("fin") << QByteArray("fin\r\n")
+                             << QStringList{u"Etsi"_s, u"Etsittävä:"_s, u"Sama kirjainkoko"_s,
+                                            u"Etsi seuraava"_s, u"Sulje"_s};
+        QTest::newRow("usa") << QByteArray("usa\r\n")
+                             << QStringList{u"Find"_s, u"Find what:"_s, u"Match case"_s,
+                                            u"Find Next"_s, u"Close"_s};
+    }
+
+    void screenReadersHearTheControls()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, heard);
+        WindowFixture f(language);
+        typeFindText(f, QString());
+        QCOMPARE((QStringList{findWindow(f).windowTitle(),
+                              control<QLineEdit>(f, u"txtEtsittava"_s).accessibleName(),
+                              control<QCheckBox>(f, u"chkKirjainkoko"_s).accessibleName(),
+                              control<QPushButton>(f, u"cmdEtsiSeuraava"_s).accessibleName(),
+                              control<QPushButton>(f, u"cmdSulje"_s).accessibleName()}),
+                 heard);
+    }
+
+    // The window follows the language switch while it is open.
+    void theWindowFollowsTheLanguage()
+    {
+        WindowFixture f(QByteArray("fin\r\n"));
+        typeFindText(f, u"a"_s);
+        f.window->mnuKieli_Click();
+        QCOMPARE(findWindow(f).windowTitle(), u"Find"_s);
+        QCOMPARE(control<QPushButton>(f, u"cmdEtsiSeuraava"_s).text(), u"&Find Next"_s);
+    }
+
+    void ctrlFOpensTheWindowForTyping()
+    {
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(&f.editor(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(findWindow(f).isVisible());
+        QVERIFY(!findWindow(f).isModal());
+        QVERIFY(QTest::qWaitForWindowActive(&findWindow(f)));
+        QTRY_COMPARE(QApplication::focusWidget(), &control<QLineEdit>(f, u"txtEtsittava"_s));
+    }
+
+    void accessKeysOfTheEditMenuDiffer_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("no language") << QByteArray();
+        QTest::newRow("fin") << QByteArray("fin\r\n");
+        QTest::newRow("usa") << QByteArray("usa\r\n");
+    }
+
+    void accessKeysOfTheEditMenuDiffer()
+    {
+        QFETCH(QByteArray, language);
+        WindowFixture f(language);
+        QSet<int> keys;
+        int items = 0;
+        for (const QAction *item : f.window->findChild<QMenu *>(u"mnuMuokkaa"_s)->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            if (key.isEmpty())
+                continue;
+            ++items;
+            keys.insert(key[0].key());
+        }
+        QCOMPARE(items, 4);
+        QCOMPARE(keys.size(), items);
+    }
+};
+
+QTEST_MAIN(FindWindowTest)
+#include "tst_findwindow.moc"
