@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, driven with xdotool: a mouse click on the page selector turns the
 # page and leaves the keyboard in the editor, so that what is typed next lands in the new page;
-# the Menu key and Shift+F10 open the colour menu, whose access key opens the colour dialog.
+# the Menu key and Shift+F10 open the colour menu, whose access key opens the colour dialog;
+# Ctrl+F opens the Find window, whose Return finds on another page, and F3 and Shift+F3 find on
+# and back with it closed.
 # Usage: tests/support/xsession --require xdotool --require xclip -- keyboard.sh PATH-TO-VIHKURA
 set -euo pipefail
 
@@ -54,4 +56,20 @@ for opener in Menu shift+F10; do
     wait_until 10 dialog_closed || fail "the colour dialog did not close on Escape within 10 s"
     check_editor "page two" "after the colour dialog opened by $opener"
 done
-echo "keyboard: a click on the selector left the focus in the editor; Menu and Shift+F10 opened the colour menu"
+# From page 2 the search goes on past page 20 to page 1.
+key ctrl+f
+wait_until 20 dialog_open || fail "Ctrl+F opened no Find window within 20 s"
+xdotool type --delay 20 "one"
+key Return Escape
+wait_until 10 dialog_closed || fail "the Find window did not close on Escape within 10 s"
+check_editor "page one" "after finding a text of page 1 from page 2"
+key ctrl+f
+wait_until 20 dialog_open || fail "Ctrl+F opened the Find window no more within 20 s"
+xdotool type --delay 20 "page"
+key Escape
+wait_until 10 dialog_closed || fail "the Find window did not close on Escape within 10 s"
+key F3
+check_editor "page two" "after F3 with the Find window closed"
+key shift+F3
+check_editor "page one" "after Shift+F3 with the Find window closed"
+echo "keyboard: a click on the selector left the focus in the editor; Menu and Shift+F10 opened the colour menu; Find found on other pages"
