@@ -2,7 +2,8 @@
 # What a screen reader hears of the real program, read from the accessibility bus (AT-SPI) under
 # Xvfb: the main window, the page label and the editor and page selector with the page number,
 # the menus, the About window's texts and buttons and Qt's Yes and No, in Finnish, after Ctrl+T in
-# English and after Ctrl+T again in Finnish. Then what it is told after each dialog, from the
+# English and after Ctrl+T again in Finnish, and the Find window's controls and its word that
+# nothing was found. Then what it is told after each dialog, from the
 # bus's events: the main window active again and the editor focused after Save As, after Open by
 # Return in the file dialog's list of completions, after the colour dialog and after a message;
 # and the colour menu opened by key with its first item current.
@@ -117,6 +118,18 @@ hear "the About window in Finnish" 'dialog=Tietoja ohjelmasta Vihkura 99' \
     'push button=Järjestelmä...'
 key Escape
 hear "the main window once the About window closed" '!dialog=Tietoja ohjelmasta Vihkura 99'
+
+# The Find window names its controls, and says there that nothing was found.
+focus "$window" "the main window"
+key ctrl+f
+wait_for_dialog '^Etsi$'
+hear "the Find window in Finnish" 'dialog=Etsi' 'focused:text=Etsittävä:' \
+    'check box=Sama kirjainkoko' 'push button=Etsi seuraava' 'push button=Sulje'
+xdotool type --delay 20 "puuttuu"
+key Return
+hear "no hit in the Find window" 'label=Tekstiä ei löytynyt.'
+key Escape
+hear "the main window once the Find window closed" '!dialog=Etsi'
 
 focus "$window" "the main window"
 xdotool type --delay 20 "changed"
