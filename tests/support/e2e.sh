@@ -58,11 +58,17 @@ start_settled_program() {
 }
 
 # Waits for a dialog or window titled $1 (a pattern) and gives it the focus.
+# A search of the windows fails (BadWindow) when a window it looks at goes away meanwhile, so it
+# is asked again until it finds one.
 wait_for_dialog() {
-    local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1 || true)
-    [ -n "$dialog" ] || fail "no dialog '$1' appeared within 20 s"
+    local dialog=
+    wait_until 20 shown_window "$1" || fail "no dialog '$1' appeared within 20 s"
     focus "$dialog" "the dialog '$1'"
+}
+
+# shown_window PATTERN: whether a window titled PATTERN is shown; sets `dialog` to it.
+shown_window() {
+    dialog=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$dialog" ]
 }
 
 hex() {
