@@ -80,6 +80,11 @@ bool Notebook::SetPageText(int page, const QString &text)
 {
     if (!IsPageNumber(page))
         return false;
+    if (const auto *read = std::get_if<ReadBytes>(&m_pages[page - 1])) {
+        QByteArray encoded;
+        if (AppendAnsi(encoded, text) == 0 && QByteArrayView(encoded) == read->bytes)
+            return true;
+    }
     m_pages[page - 1] = text;
     return true;
 }

@@ -84,6 +84,36 @@ private slots:
         QCOMPARE(f.page(1), u"kept"_s);
     }
 
+    // Undoing back to the text the page was read as leaves it as read when those are its bytes,
+    // and so Save writes the file as it was.
+    void editUndoneLeavesThePageAsReadOfTheSameBytes_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<bool>("asRead");
+        QTest::newRow("lines ended by CR LF") << QByteArray("one\r\ntwo") << true;
+        QTest::newRow("a line ended by CR alone") << QByteArray("one\rtwo") << false;
+    }
+
+    void editUndoneLeavesThePageAsReadOfTheSameBytes()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(bool, asRead);
+        WindowFixture f;
+        startShown(f);
+        const QString file = f.folder.filePath(u"read.vhk"_s);
+        const QByteArray bytes = corefiles::records({page});
+        QVERIFY(corefiles::putBytes(file, bytes));
+        f.test.dialogs.queueFileName(file);
+        f.window->mnuAvaa_Click();
+        QTest::keyClicks(&f.editor(), u"x"_s);
+        press(f, QKeySequence(u"Ctrl+Z"_s));
+        f.showPage(2);
+        QCOMPARE(f.window->CurrentNotebook().PageIsAsRead(1), asRead);
+        QCOMPARE(f.page(1), u"one\r\ntwo"_s);
+        f.window->mnuTallenna_Click();
+        QCOMPARE(corefiles::fileBytes(file) == bytes, asRead);
+    }
+
     void newAndOpenStartEveryHistoryAfresh_data()
     {
         QTest::addColumn<bool>("open");
