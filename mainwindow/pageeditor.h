@@ -24,7 +24,7 @@ class QTextDocument;
 class PageEditor : public NotebookSession::Page
 {
 public:
-    static constexpr qsizetype HistoryBudget = 8 * 1024 * 1024;
+    static constexpr qsizetype HistoryBudget = 3 * 1024 * 1024;
 
     PageEditor(QPlainTextEdit &teksti, QScrollBar &palkki);
 
