@@ -5,10 +5,12 @@
 
 #include "corefiles.h"
 #include "notebook.h"
+#include "pageeditor.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
@@ -112,6 +114,25 @@ private slots:
         QCOMPARE(f.page(1), u"one\r\ntwo"_s);
         f.window->mnuTallenna_Click();
         QCOMPARE(corefiles::fileBytes(file) == bytes, asRead);
+    }
+
+    // Beyond the budget, the history of the page shown longest ago goes first; its text stays.
+    void historiesBeyondTheBudgetGoOldestFirst()
+    {
+        WindowFixture f;
+        const QString text = u"abcdefghi\n"_s.repeated(PageEditor::HistoryBudget / 30 + 1);
+        for (int page : {2, 3, 4}) {
+            f.showPage(page);
+            QTextCursor(f.editor().document()).insertText(text);
+        }
+        f.showPage(5);
+        f.showPage(2);
+        QVERIFY(!f.editor().document()->isUndoAvailable());
+        QCOMPARE(f.editor().document()->characterCount(), text.size() + 1);
+        for (int page : {3, 4}) {
+            f.showPage(page);
+            QVERIFY(f.editor().document()->isUndoAvailable());
+        }
     }
 
     void newAndOpenStartEveryHistoryAfresh_data()
