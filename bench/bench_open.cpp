@@ -4,7 +4,8 @@
 // and shows page 1's bytes through QString::fromLatin1; its page turn is one setPlainText of text
 // made beforehand. At the end the resident memory after such an open is measured in fresh
 // processes of this program: the main window against the bare editor holding page 1, alone and
-// together with the bytes of the whole file, which any notebook that keeps its pages must hold.
+// together with the bytes of the whole file, which any notebook that keeps its pages must hold;
+// and the main window after every page of the open notebook was edited, each with its history.
 
 #include "aggregatereporter.h"
 #include "dialogs.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +39,7 @@ namespace {
 constexpr double OpenGoal = 1.3;
 constexpr double PageTurnGoal = 1.1;
 constexpr double ResidentGoal = 1.3;
+constexpr double EditedResidentGoal = 4.5;
 
 // A notebook file whose first `pages` pages hold `size` characters each.
 QString writeNotebook(const QTemporaryDir &folder, const QString &name, int pages, qsizetype size)
@@ -123,6 +126,17 @@ void openInWindow(Window &window)
     QCoreApplication::processEvents();
 }
 
+// Turns to every page and types a character at its start, as the user would.
+void editEveryPage(Window &window)
+{
+    for (int page = 1; page <= Notebook::PageCount; ++page) {
+        window.selector().setValue(page);
+        QTextCursor cursor(window.editor().document());
+        cursor.insertText(u"x"_s);
+        QCoreApplication::processEvents();
+    }
+}
+
 void openBare(benchmark::State &state, const QString *path)
 {
     QPlainTextEdit editor;
@@ -184,9 +198,11 @@ long residentKiB()
 int measureResident(const QString &kind, const QString &path)
 {
     long resident = 0;
-    if (kind == u"window"_s) {
+    if (kind == u"window"_s || kind == u"edited"_s) {
         Window window(path);
         openInWindow(window);
+        if (kind == u"edited"_s)
+            editEveryPage(window);
         resident = residentKiB();
     } else {
         QPlainTextEdit editor;
@@ -273,7 +289,7 @@ int main(int argc, char **argv)
     }
 
     std::map<QString, double> resident =
-        residentMiB(twentyPages, {u"page"_s, u"file"_s, u"window"_s});
+        residentMiB(twentyPages, {u"page"_s, u"file"_s, u"window"_s, u"edited"_s});
     std::printf("resident after open: bare editor holding page 1 %.1f MiB, bare editor holding "
                 "page 1 and the file %.1f MiB, main window %.1f MiB\n",
                 resident[u"page"_s], resident[u"file"_s], resident[u"window"_s]);
@@ -283,5 +299,10 @@ int main(int argc, char **argv)
             std::printf("resident after open against %s ratio %.2f (goal %.1f)\n", name,
                         resident[u"window"_s] / resident[floor], ResidentGoal);
     }
+    if (resident[u"page"_s] > 0 && resident[u"edited"_s] > 0)
+        std::printf("resident after open and an edit on every page %.1f MiB: against the bare "
+                    "editor holding page 1 ratio %.2f (goal %.1f)\n",
+                    resident[u"edited"_s], resident[u"edited"_s] / resident[u"page"_s],
+                    EditedResidentGoal);
     return 0;
 }

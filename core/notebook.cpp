@@ -80,6 +80,14 @@ bool Notebook::SetPageText(int page, const QString &text)
 {
     if (!IsPageNumber(page))
         return false;
+    // The code page writes each character as one byte, so only a text of the bytes' length can be
+    // them.
+    if (const auto *read = std::get_if<ReadBytes>(&m_pages[page - 1]);
+        read && text.size() == read->bytes.size()) {
+        QByteArray encoded;
+        if (AppendAnsi(encoded, text) == 0 && QByteArrayView(encoded) == read->bytes)
+            return true;
+    }
     m_pages[page - 1] = text;
     return true;
 }

@@ -14,8 +14,9 @@
 //
 // A page read from a notebook file is held as the bytes it was read as, and its text is decoded
 // from them each time it is asked for; only a page that is given a text of its own holds that
-// text. So a page that is shown and never edited is saved exactly as it was read, and a notebook
-// just opened takes half the memory its texts would.
+// text, and a text that is written as the very bytes it was read as leaves it holding them. So a
+// page that is shown and never edited, or edited back to those bytes, is saved exactly as it was
+// read, and a notebook just opened takes half the memory its texts would.
 class Notebook
 {
 public:
@@ -47,7 +48,8 @@ public:
     // the page and the buffer are not changed.
     std::optional<EncodedPage> PageBytes(int page, QByteArray &buffer) const;
 
-    // Whether the page holds the bytes it was read as: it has not been given a text since.
+    // Whether the page holds the bytes it was read as: it has not been given a text since that
+    // those bytes are not.
     bool PageIsAsRead(int page) const;
 
     const QString &CurrentPath() const { return m_currentPath; }

@@ -141,6 +141,7 @@ bool NotebookSession::startNew()
     if (!settle())
         return false;
     m_notebook = Notebook(UntitledPath(m_programFolder));
+    m_page.startAfresh();
     m_page.show(m_notebook);
     m_fileAsLastSeen = {};
     m_page.showPath(m_notebook.CurrentPath());
@@ -177,8 +178,10 @@ void NotebookSession::readNotebook(const QString &path)
     // Taken before the read, so that a change made while it runs counts as a change elsewhere.
     const FileIdentity seen = IdentityOfFile(path);
     // Only the selected page reaches the editor: showing it after every page that was read would
-    // assign the same text again and again.
+    // assign the same text again and again. The pages' histories go once the file's pages come.
     const NotebookReadResult read = ReadNotebookFile(path, m_notebook, [this](int page) {
+        if (page == 1)
+            m_page.startAfresh();
         if (page == m_page.selected())
             m_page.show(m_notebook);
     });
@@ -308,6 +311,7 @@ void NotebookSession::offerRecoveryCopy()
 void NotebookSession::restore(const RecoveryCopy &copy)
 {
     m_notebook = copy.notebook;
+    m_page.startAfresh();
     m_fileAsLastSeen = copy.fileAsLastSeen;
     m_page.showPath(m_notebook.CurrentPath());
     m_page.select(copy.selectedPage, m_notebook);

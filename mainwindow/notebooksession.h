@@ -35,6 +35,8 @@ public:
         virtual void sync(Notebook &notebook) = 0;
         // Shows the selected page of the notebook as it now holds it.
         virtual void show(const Notebook &notebook) = 0;
+        // The notebook was replaced: no page keeps the history of its edits.
+        virtual void startAfresh() = 0;
         // Selects page and shows it.
         virtual void select(int page, const Notebook &notebook) = 0;
         // The file the notebook is kept in changed, or was named again.

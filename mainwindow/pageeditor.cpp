@@ -7,10 +7,14 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPalette>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextCursor>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,13 +54,66 @@ void PageEditor::show(const Notebook &notebook)
     // A page read with a line too long to edit is shown broken and read-only; it keeps its text.
     // A page given its text in this run was edited as it is, and stays editable.
     const int page = selected();
-    const QString text = notebook.PageText(page).value_or(QString());
-    const std::optional<QString> broken =
-        notebook.PageIsAsRead(page) ? BrokenForDisplay(text) : std::nullopt;
-    m_teksti.setReadOnly(broken.has_value());
-    m_teksti.setPlainText(broken.value_or(text));
+    History &history = m_histories[page];
+    history.shownAt = ++m_shows;
+    if (history.document) {
+        // Only an editable page has a history to keep.
+        m_teksti.setDocument(history.document);
+        m_teksti.setReadOnly(false);
+    } else {
+        history.document = new QTextDocument(&m_teksti);
+        history.document->setDocumentLayout(new QPlainTextDocumentLayout(history.document));
+        history.document->setDefaultFont(m_teksti.document()->defaultFont());
+        m_teksti.setDocument(history.document);
+        const QString text = notebook.PageText(page).value_or(QString());
+        const std::optional<QString> broken =
+            notebook.PageIsAsRead(page) ? BrokenForDisplay(text) : std::nullopt;
+        m_teksti.setReadOnly(broken.has_value());
+        m_teksti.setPlainText(broken.value_or(text));
+    }
+    // The document of a notebook replaced since belongs to no page any more.
+    delete std::exchange(m_replaced, nullptr);
+    keepHistoriesWithinBudget();
     // What the editor shows is now what the page holds.
     m_pendingPage = 0;
+}
+
+// The document in the editor stays there until the next page is shown.
+void PageEditor::startAfresh()
+{
+    for (History &history : m_histories) {
+        if (history.document == m_teksti.document())
+            m_replaced = history.document;
+        else
+            delete history.document;
+        history = {};
+    }
+}
+
+void PageEditor::keepHistoriesWithinBudget()
+{
+    const QTextDocument *const shown = m_teksti.document();
+    qsizetype kept = 0;
+    std::array<History *, Notebook::PageCount> byAge{};
+    qsizetype count = 0;
+    for (History &history : m_histories) {
+        if (!history.document || history.document == shown)
+            continue;
+        if (!history.document->isUndoAvailable() && !history.document->isRedoAvailable()) {
+            delete history.document;
+            history = {};
+            continue;
+        }
+        kept += history.document->characterCount();
+        byAge[count++] = &history;
+    }
+    std::sort(byAge.begin(), byAge.begin() + count,
+              [](const History *a, const History *b) { return a->shownAt < b->shownAt; });
+    for (qsizetype oldest = 0; oldest < count && kept > HistoryBudget; ++oldest) {
+        kept -= byAge[oldest]->document->characterCount();
+        delete byAge[oldest]->document;
+        *byAge[oldest] = {};
+    }
 }
 
 // A new selection reaches the window through the selector, which turns the page there; the

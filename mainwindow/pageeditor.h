@@ -5,23 +5,34 @@
 #include "notebooksession.h"
 #include "texts.h"
 
+#include <array>
+
 class Clipboard;
 class QPlainTextEdit;
 class QScrollBar;
+class QTextDocument;
 
 // The page in the editor Teksti, selected by the page selector Palkki. A page is shown as it is
 // held; one read with a line too long to edit is shown broken for display and read-only, and
 // keeps its text. What is typed stays in the editor until the page is read (sync): the page with
 // typing not yet stored is the pending page. The editor separates lines its own way, and the page
 // gets them as CR LF. The clipboard commands work on the editor's selection.
+//
+// Each page edited in this run keeps its own document, and with it its undo and redo history,
+// until the notebook is replaced; a page without history keeps no document once it is left.
+// Histories of pages not shown beyond HistoryBudget characters in all are dropped, the page
+// shown longest ago first.
 class PageEditor : public NotebookSession::Page
 {
 public:
+    static constexpr qsizetype HistoryBudget = 3 * 1024 * 1024;
+
     PageEditor(QPlainTextEdit &teksti, QScrollBar &palkki);
 
     int selected() const override;
     void sync(Notebook &notebook) override;
     void show(const Notebook &notebook) override;
+    void startAfresh() override;
     // A page typed on before is left as it is. The page is shown, and named, as a page turn does,
     // also when it is the one selected already.
     void select(int page, const Notebook &notebook) override;
@@ -58,6 +69,14 @@ public:
 private:
     QString editorText() const;
     void replaceSelection(const QString &text);
+    // Drops the documents of pages not shown that keep no history, or too much of it.
+    void keepHistoriesWithinBudget();
+
+    struct History
+    {
+        QTextDocument *document = nullptr; // a child of the editor
+        quint64 shownAt = 0;
+    };
 
     QPlainTextEdit &m_teksti;
     QScrollBar &m_palkki;
@@ -65,6 +84,11 @@ private:
     int m_pendingPage = 0;
     // True while the program itself puts a page into the editor, which changes nothing to keep.
     bool m_showingPage = false;
+    // By page number; index 0 is unused.
+    std::array<History, Notebook::PageCount + 1> m_histories{};
+    quint64 m_shows = 0;
+    // The document left in the editor when the notebook was replaced, until the next page is shown.
+    QTextDocument *m_replaced = nullptr;
     // The language the controls were last named in.
     Language m_language = Language::None;
 };

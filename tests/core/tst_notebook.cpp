@@ -139,6 +139,32 @@ private slots:
         QCOMPARE(notebook.PageBytes(3, buffer)->bytes, QByteArray());
     }
 
+    // Given the text it was read as, a page stays as read only if that text is written as the
+    // same bytes.
+    void aTextOfTheSameBytesLeavesThePageAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("asRead");
+        QTest::newRow("the same bytes") << QByteArray("one\r\ntwo") << u"one\r\ntwo"_s << true;
+        QTest::newRow("a line ended by CR alone")
+            << QByteArray("one\rtwo") << u"one\r\ntwo"_s << false;
+        QTest::newRow("another text") << QByteArray("one") << u"two"_s << false;
+        QTest::newRow("a character outside the code page") << QByteArray("a?") << u"a中"_s << false;
+    }
+
+    void aTextOfTheSameBytesLeavesThePageAsRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, text);
+        QFETCH(bool, asRead);
+        Notebook notebook(u"untitled"_s);
+        notebook.SetPageBytes(2, file, file);
+        QVERIFY(notebook.SetPageText(2, text));
+        QCOMPARE(notebook.PageIsAsRead(2), asRead);
+        QCOMPARE(notebook.PageText(2), text);
+    }
+
     void recordEditStoresAndMarksModified()
     {
         Notebook notebook(u"untitled"_s);

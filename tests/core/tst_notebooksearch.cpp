@@ -67,8 +67,11 @@ class NotebookSearchTest : public QObject
             ReadNotebookFile(path, notebook).status != NotebookReadResult::Status::Complete)
             return false;
         for (int page = 1; page <= Notebook::PageCount; ++page) {
-            if (!isRead(page))
+            // The text the page was read as would leave it as read, so it is given another first.
+            if (!isRead(page)) {
+                notebook.SetPageText(page, pages[page - 1] + u'x');
                 notebook.SetPageText(page, pages[page - 1]);
+            }
             if (notebook.PageIsAsRead(page) != isRead(page))
                 return false;
         }

@@ -54,6 +54,7 @@ public:
         m_selected = page;
         show(notebook);
     }
+    void startAfresh() override {}
     void showPath(const QString &path) override { shownPath = path; }
 
     // Adds text to what the selected page holds, as typing at its end would.
