@@ -72,4 +72,17 @@ key F3
 check_editor "page two" "after F3 with the Find window closed"
 key shift+F3
 check_editor "page one" "after Shift+F3 with the Find window closed"
-echo "keyboard: a click on the selector left the focus in the editor; Menu and Shift+F10 opened the colour menu; Find found on other pages"
+# Each page keeps its own undo through page turns: typed on page 1, away to page 2 and back, Ctrl+Z
+# takes the typing back and Ctrl+Shift+Z puts it there again.
+key ctrl+End
+xdotool type --delay 20 " lisaa"
+check_editor "page one lisaa" "typed at the end of page 1"
+key F3
+check_editor "page two" "after F3 to page 2"
+key shift+F3
+check_editor "page one lisaa" "after Shift+F3 back to page 1"
+key ctrl+z
+check_editor "page one" "after Ctrl+Z on page 1, turned away and back"
+key ctrl+shift+z
+check_editor "page one lisaa" "after Ctrl+Shift+Z on page 1"
+echo "keyboard: a click on the selector left the focus in the editor; Menu and Shift+F10 opened the colour menu; Find found on other pages; undo lasted through page turns"
