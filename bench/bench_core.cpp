@@ -1,11 +1,13 @@
 // Saving and reading a notebook of 20 pages of 1 MB each, against floors measured in the same
-// run that do the least the same job can do. The save floor writes the file's bytes, already
-// encoded, from memory with a plain QFile into a new file, syncs it and its folder to disk and
-// renames it over the old one: what a save that survives a crash cannot leave out. The read
-// floor reads the file with a plain QFile, keeps its bytes and turns each page's worth of them
-// into text with QString::fromLatin1, the cheapest conversion there is. Each is measured in a
-// tmpfs folder, where a sync costs next to nothing and the ratio shows the cost of our own code,
-// and in the build folder, where the disk's own pace is part of both.
+// run that do the least the same job can do. The save floor writes the file's bytes from memory
+// with a plain QFile into a new file, syncs it and its folder to disk and renames it over the old
+// one: what a save that survives a crash cannot leave out. For the notebook as opened the bytes
+// are the file's, already encoded; for the notebook as typed, whose pages are held as text, the
+// floor encodes each page's text with QString::toLatin1, the cheapest encoding there is, into the
+// bytes it writes. The read floor reads the file with a plain QFile, keeps its bytes and turns
+// each page's worth of them into text with QString::fromLatin1, the cheapest conversion there is.
+// Each is measured in a tmpfs folder, where a sync costs next to nothing and the ratio shows the
+// cost of our own code, and in the build folder, where the disk's own pace is part of both.
 //
 // Finding a word whose only hit is at the end of page 20 of the notebook opened from its file,
 // from the start of page 1, with and without matching case, against a floor of one
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -111,26 +114,56 @@ bool syncFolder(const QString &path)
     return synced;
 }
 
+// Writes a new file with `write`, syncs it and its folder to disk and renames it over the old one.
+template<typename Write> bool replaceSynced(const Place &place, Write write)
+{
+    const QString temporary = place.file() + u".new"_s;
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !write(file) || !file.flush() ||
+        ::fsync(file.handle()) != 0)
+        return false;
+    file.close();
+    return std::rename(QFile::encodeName(temporary).constData(),
+                       QFile::encodeName(place.file()).constData()) == 0 &&
+           syncFolder(place.folder->path());
+}
+
 void saveFloor(benchmark::State &state, const Place *place)
 {
     const QByteArray &bytes = fileBytes();
-    const QString temporary = place->file() + u".new"_s;
     for (auto _ : state) {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-            state.SkipWithError("could not write the floor's file");
-            return;
-        }
-        file.close();
-        if (std::rename(QFile::encodeName(temporary).constData(),
-                        QFile::encodeName(place->file()).constData()) != 0 ||
-            !syncFolder(place->folder->path())) {
-            state.SkipWithError("could not put the floor's file in place");
+        if (!replaceSynced(*place,
+                           [&](QFile &file) { return file.write(bytes) == bytes.size(); })) {
+            state.SkipWithError("could not write the floor's file and put it in place");
             return;
         }
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// Each page's text encoded as it is written, followed by the end of its record.
+void saveEncodingFloor(benchmark::State &state, const Place *place)
+{
+    const QByteArray recordEnd = QByteArray("\r\n") + PageMarker + "\r\n";
+    const std::array<QString, Notebook::PageCount> pages = typedNotebook().Pages();
+    for (auto _ : state) {
+        qint64 written = 0;
+        const bool replaced = replaceSynced(*place, [&](QFile &file) {
+            for (const QString &page : pages) {
+                const QByteArray encoded = page.toLatin1();
+                if (file.write(encoded) != encoded.size() ||
+                    file.write(recordEnd) != recordEnd.size())
+                    return false;
+                written += encoded.size() + recordEnd.size();
+            }
+            return true;
+        });
+        if (!replaced || written != fileBytes().size()) {
+            state.SkipWithError("could not write the floor's file of the notebook's size");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * fileBytes().size());
 }
 
 void save(benchmark::State &state, const Place *place, const Notebook &notebook)
@@ -276,7 +309,7 @@ int main(int argc, char **argv)
         void (*floor)(benchmark::State &, const Place *);
         void (*ours)(benchmark::State &, const Place *);
     } operations[] = {{"save of the notebook as opened", saveFloor, saveOpened},
-                      {"save of the notebook as typed", saveFloor, saveTyped},
+                      {"save of the notebook as typed", saveEncodingFloor, saveTyped},
                       {"read with every page's text", readFloor, readNotebook}};
 
     std::vector<Comparison> comparisons;
