@@ -1,11 +1,21 @@
-// The cost of one keystroke typed into the main window's editor on a page of 100 KB, 1 MB and
-// 10 MB, against a bare QPlainTextEdit of the same size and settings without any handler,
-// measured in the same run. Each iteration types one letter or takes it back with Backspace in
-// the middle of the page, so the page keeps its size, and lets the event loop run. Each run
-// types for a few seconds, so that the main window writes its recovery copy of the page several
-// times while it is measured.
+// The time from a key press to the editor's repaint while typing into the main window's editor on
+// a page of 100 KB, 1 MB and 10 MB, with the recovery copy at work on its default timing, against
+// a bare QPlainTextEdit of the same size and settings without any handler, measured in the same
+// run. The keys come as a quick typist's do, 20 to 35 ms apart with one pause longer than the
+// copy's, alternating one letter and Backspace in the middle of the page, so the page keeps its
+// size; between them the event loop runs, the copy's timers among it. A key's time runs from the
+// moment it is due until the event loop has handled it and the editor's viewport has painted: a
+// key that falls due while the interface thread is busy waits, as it would in the user's hands.
+// Rounds of the bare editor and of the main window take turns. The tail of the times (p99 and
+// max), where a stall shows, is given over all keys and for the steadiest round of each, which
+// the ratios compare.
+//
+// For the main window the bytes the process handed to write() while typing (wchar of
+// /proc/self/io), beyond what the bare editor's event loop writes to wake itself, are compared
+// with the bytes typed (a letter's UTF-8 bytes, one for Backspace): they should follow the
+// typing, not the page.
+// After each of its rounds the recovery copy on disk must hold the page as the editor shows it.
 
-#include "aggregatereporter.h"
 #include "ohjelma.h"
 #include "pagetext.h"
 #include "recoverycopy.h"
@@ -13,79 +23,52 @@
 #include "systemplatform.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
-const std::map<qsizetype, double> Goals = {{100 << 10, 1.5}, {1 << 20, 1.5}, {10 << 20, 2.0}};
+constexpr qsizetype PageSizes[] = {100 << 10, 1 << 20, 10 << 20};
+constexpr int RoundsEach = 3;
+constexpr int KeysPerRound = 300;
+constexpr double P99Goal = 1.5;
+constexpr double MaxGoal = 2.0;
+// Bytes handed to write() for each byte typed: a few times the typing, and a fixed cost for each
+// of the copies made about twice a second.
+constexpr double WrittenPerTypedGoal = 20;
+
+const QString Letter = u"ä"_s;
+
+// Thrown when the measure cannot be trusted; the run ends with its message.
+struct BenchFailure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
 
 QString pageText(qsizetype size)
 {
     return repeatedTo(u"Tänään: kauppa, posti ja kirjasto; hinta 5 € ja 20 %.\r\n"_s, size);
-}
-
-void putCaretInTheMiddle(QPlainTextEdit &editor)
-{
-    QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(editor.document()->characterCount() / 2);
-    editor.setTextCursor(cursor);
-}
-
-void typeKeys(benchmark::State &state, QPlainTextEdit &editor)
-{
-    bool typed = false;
-    for (auto _ : state) {
-        QTest::keyClick(&editor, typed ? Qt::Key_Backspace : Qt::Key_X);
-        typed = !typed;
-        // What the event loop does between two keys, the recovery copy's timers among it.
-        QCoreApplication::processEvents();
-    }
-}
-
-void bareEditor(benchmark::State &state, qsizetype size)
-{
-    QPlainTextEdit editor;
-    editor.resize(305, 193);
-    editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    editor.setTabChangesFocus(true);
-    editor.show();
-    editor.setPlainText(pageText(size));
-    putCaretInTheMiddle(editor);
-    typeKeys(state, editor);
-}
-
-void mainWindow(benchmark::State &state, qsizetype size)
-{
-    QTemporaryDir folder;
-    SystemPlatform system;
-    const QString dataFolder = folder.filePath(u"data"_s);
-    Ohjelma window(system.platform(), folder.path(), dataFolder);
-    window.show();
-    auto &editor = *window.findChild<QPlainTextEdit *>(u"Teksti"_s);
-    editor.setPlainText(pageText(size));
-    putCaretInTheMiddle(editor);
-    QElapsedTimer typing;
-    typing.start();
-    typeKeys(state, editor);
-    if (window.CurrentNotebook().PageText(1) != editor.toPlainText().replace(u'\n', u"\r\n"_s))
-        state.SkipWithError("the page does not hold the editor's text");
-    // The short runs that size the measured ones end before any copy is due.
-    if (typing.elapsed() > 2 * RecoveryTiming{}.maximumDelay.count() &&
-        !RecoveryStore(dataFolder, folder.path()).read())
-        state.SkipWithError("no recovery copy was written while typing");
 }
 
 std::string label(qsizetype size)
@@ -94,37 +77,396 @@ std::string label(qsizetype size)
                              : std::to_string(size >> 10) + " KB";
 }
 
+// When each key of a round falls due, from the round's start; the same in every round.
+std::vector<std::chrono::nanoseconds> keyTimes()
+{
+    QRandomGenerator gaps(22);
+    std::vector<std::chrono::nanoseconds> times;
+    std::chrono::nanoseconds due{0};
+    for (int key = 0; key < KeysPerRound; ++key) {
+        due += std::chrono::milliseconds(gaps.bounded(20, 36));
+        // Half-way the typist stops for longer than the copy's pause.
+        if (key == KeysPerRound / 2)
+            due += RecoveryTiming{}.pause + 100ms;
+        times.push_back(due);
+    }
+    return times;
+}
+
+// Counts the paint events that reach the editor's viewport.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QPlainTextEdit &editor) { editor.viewport()->installEventFilter(this); }
+    int paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int m_paints = 0;
+};
+
+// Bytes this process has handed to write() so far, on every thread.
+qint64 bytesWritten()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        throw BenchFailure("cannot read /proc/self/io");
+    // The file claims a size of 0, so it is read to its end rather than up to that size.
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    throw BenchFailure("no wchar in /proc/self/io");
+}
+
+// Runs the event loop until the clock reaches due: waiting for events until just before, then
+// handling them as they come until the moment itself, so that the key is sent when it falls due.
+void runEventLoopUntil(const QElapsedTimer &clock, std::chrono::nanoseconds due)
+{
+    constexpr std::chrono::nanoseconds WakeEarly = 2ms;
+    const std::chrono::nanoseconds left = due - std::chrono::nanoseconds(clock.nsecsElapsed());
+    if (left > WakeEarly) {
+        QTimer wake;
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.setSingleShot(true);
+        wake.start(std::chrono::duration_cast<std::chrono::milliseconds>(left - WakeEarly));
+        while (wake.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    while (std::chrono::nanoseconds(clock.nsecsElapsed()) < due)
+        QCoreApplication::processEvents();
+}
+
+void runEventLoopFor(std::chrono::milliseconds time)
+{
+    QElapsedTimer clock;
+    clock.start();
+    runEventLoopUntil(clock, time);
+}
+
+void putCaretInTheMiddle(QPlainTextEdit &editor)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(editor.document()->characterCount() / 2);
+    editor.setTextCursor(cursor);
+    if (!editor.viewport()->rect().intersects(editor.cursorRect()))
+        throw BenchFailure("the caret in the middle of the page is not in view");
+}
+
+// A key and its Backspace before any is measured, so that no round pays for what the first key
+// sets up once.
+void warmUp(QPlainTextEdit &editor)
+{
+    QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_Adiaeresis, Letter, Qt::NoModifier);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    runEventLoopFor(100ms);
+}
+
+void bringToFront(QPlainTextEdit &editor)
+{
+    QWidget &window = *editor.window();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        throw BenchFailure("the editor's window did not become active");
+    editor.setFocus();
+}
+
+struct Round
+{
+    std::vector<double> milliseconds; // of each key
+    qint64 typedBytes = 0;
+    qint64 writtenBytes = 0;
+    std::chrono::nanoseconds lasted{0};
+};
+
+// Types one round into the editor, which must be in front with its caret in place.
+Round typeRound(QPlainTextEdit &editor, const PaintCounter &counter,
+                const std::vector<std::chrono::nanoseconds> &times)
+{
+    Round round;
+    const int characters = editor.document()->characterCount();
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t key = 0; key < times.size(); ++key) {
+        const bool letter = key % 2 == 0;
+        runEventLoopUntil(clock, times[key]);
+        const int paintsBefore = counter.paints();
+        if (letter)
+            QTest::sendKeyEvent(QTest::Press, &editor, Qt::Key_Adiaeresis, Letter, Qt::NoModifier);
+        else
+            QTest::keyPress(&editor, Qt::Key_Backspace);
+        const QDeadlineTimer giveUp(5s);
+        while (counter.paints() == paintsBefore && !giveUp.hasExpired())
+            QCoreApplication::processEvents();
+        if (counter.paints() == paintsBefore)
+            throw BenchFailure("the editor's viewport was not painted within 5 s of a key");
+        round.milliseconds.push_back(double(clock.nsecsElapsed() - times[key].count()) / 1e6);
+        if (letter)
+            QTest::sendKeyEvent(QTest::Release, &editor, Qt::Key_Adiaeresis, Letter,
+                                Qt::NoModifier);
+        else
+            QTest::keyRelease(&editor, Qt::Key_Backspace);
+        if (editor.document()->characterCount() != characters + (letter ? 1 : 0))
+            throw BenchFailure("a key did not change the editor's text as typed");
+        round.typedBytes += letter ? Letter.toUtf8().size() : 1;
+    }
+    return round;
+}
+
+// The round that typing makes, with the bytes written and the time it took.
+template<typename Typing> Round countingWrites(Typing typing)
+{
+    const qint64 writtenBefore = bytesWritten();
+    QElapsedTimer clock;
+    clock.start();
+    Round round = typing();
+    round.writtenBytes = bytesWritten() - writtenBefore;
+    round.lasted = std::chrono::nanoseconds(clock.nsecsElapsed());
+    return round;
+}
+
+// The page as the editor shows it, with the line breaks the notebook keeps.
+QString shownPage(const QPlainTextEdit &editor)
+{
+    return editor.toPlainText().replace(u'\n', u"\r\n"_s);
+}
+
+// The main window on a temporary program folder and data folder, with the page in its editor and
+// a recovery copy of it on disk.
+class Window
+{
+public:
+    explicit Window(const QString &page)
+        : m_window(m_system.platform(), m_folder.path(), m_folder.filePath(u"data"_s))
+    {
+        m_window.show();
+        m_editor = m_window.findChild<QPlainTextEdit *>(u"Teksti"_s);
+        m_editor->setPlainText(page);
+        putCaretInTheMiddle(*m_editor);
+        warmUp(*m_editor);
+        m_window.KeepRecoveryCopy();
+        m_counter = std::make_unique<PaintCounter>(*m_editor);
+    }
+
+    QPlainTextEdit &editor() { return *m_editor; }
+
+    // Types a round, and lets the copy of its last keys be made and written, as a pause would.
+    Round type(const std::vector<std::chrono::nanoseconds> &times)
+    {
+        bringToFront(*m_editor);
+        const Round round = countingWrites([&] {
+            Round typed = typeRound(*m_editor, *m_counter, times);
+            runEventLoopFor(RecoveryTiming{}.maximumDelay + 300ms);
+            waitUntilWritesStop();
+            return typed;
+        });
+        checkRecoveryCopy();
+        return round;
+    }
+
+private:
+    // A copy being written on the keeper's thread is counted whole.
+    static void waitUntilWritesStop()
+    {
+        const QDeadlineTimer giveUp(20s);
+        qint64 written = bytesWritten();
+        for (;;) {
+            runEventLoopFor(200ms);
+            const qint64 now = bytesWritten();
+            if (now == written)
+                return;
+            if (giveUp.hasExpired())
+                throw BenchFailure("the process still wrote 20 s after typing stopped");
+            written = now;
+        }
+    }
+
+    void checkRecoveryCopy()
+    {
+        m_window.KeepRecoveryCopy();
+        const QString page = shownPage(*m_editor);
+        const RecoveryStore store(m_folder.filePath(u"data"_s), m_folder.path());
+        const QDeadlineTimer giveUp(5s);
+        std::optional<RecoveryCopy> copy;
+        for (;;) {
+            copy = store.read();
+            if (copy && copy->selectedPage == 1 && copy->notebook.PageText(1) == page)
+                return;
+            if (giveUp.hasExpired())
+                break;
+            runEventLoopFor(50ms);
+        }
+        if (!copy)
+            throw BenchFailure("5 s after typing there is no recovery copy on disk");
+        throw BenchFailure("5 s after typing the recovery copy (selected page " +
+                           std::to_string(copy->selectedPage) + ", page 1 of " +
+                           std::to_string(copy->notebook.PageText(1).value_or(QString()).size()) +
+                           " characters) does not hold page 1 as the editor shows it (" +
+                           std::to_string(page.size()) + " characters)");
+    }
+
+    QTemporaryDir m_folder;
+    SystemPlatform m_system;
+    Ohjelma m_window;
+    QPlainTextEdit *m_editor = nullptr;
+    std::unique_ptr<PaintCounter> m_counter;
+};
+
+// The bare editor of the main window's size and settings, with the same page.
+class BareEditor
+{
+public:
+    BareEditor(const QPlainTextEdit &like, const QString &page)
+    {
+        m_editor.resize(like.size());
+        m_editor.setFont(like.font());
+        m_editor.setPalette(like.palette());
+        m_editor.setLineWrapMode(like.lineWrapMode());
+        m_editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_editor.setTabChangesFocus(true);
+        m_editor.show();
+        m_editor.setPlainText(page);
+        putCaretInTheMiddle(m_editor);
+        warmUp(m_editor);
+    }
+
+    Round type(const std::vector<std::chrono::nanoseconds> &times)
+    {
+        bringToFront(m_editor);
+        return countingWrites([&] { return typeRound(m_editor, m_counter, times); });
+    }
+
+private:
+    QPlainTextEdit m_editor;
+    PaintCounter m_counter{m_editor};
+};
+
+struct Tail
+{
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+Tail tailOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const auto rank = [&](double share) {
+        return times[std::size_t(std::ceil(share * double(times.size()))) - 1];
+    };
+    return {rank(0.50), rank(0.99), times.back()};
+}
+
+struct Typed
+{
+    std::vector<Round> rounds;
+
+    Tail allKeys() const
+    {
+        std::vector<double> times;
+        for (const Round &round : rounds)
+            times.insert(times.end(), round.milliseconds.begin(), round.milliseconds.end());
+        return tailOf(times);
+    }
+
+    // The least p99 and max of the rounds: a machine busy with other work only ever adds time,
+    // while a stall of the main window's own comes back in every round.
+    Tail steadiest() const
+    {
+        Tail least = tailOf(rounds.front().milliseconds);
+        for (const Round &round : rounds) {
+            const Tail tail = tailOf(round.milliseconds);
+            least = {std::min(least.p50, tail.p50), std::min(least.p99, tail.p99),
+                     std::min(least.max, tail.max)};
+        }
+        return least;
+    }
+
+    std::size_t keys() const { return rounds.size() * rounds.front().milliseconds.size(); }
+
+    double perMinute(qint64 Round::*bytes) const
+    {
+        qint64 total = 0;
+        std::chrono::nanoseconds lasted{0};
+        for (const Round &round : rounds) {
+            total += round.*bytes;
+            lasted += round.lasted;
+        }
+        return double(total) * 60e9 / double(lasted.count());
+    }
+};
+
+std::string amount(double bytes)
+{
+    char text[32];
+    if (bytes >= 1 << 20)
+        std::snprintf(text, sizeof text, "%.1f MB", bytes / (1 << 20));
+    else
+        std::snprintf(text, sizeof text, "%.1f KB", bytes / (1 << 10));
+    return text;
+}
+
+void report(qsizetype size, const Typed &bare, const Typed &ours)
+{
+    const std::string prefix = "keystroke in " + label(size);
+    for (const auto &[kind, typed] :
+         {std::pair{"bare editor", &bare}, std::pair{"main window", &ours}}) {
+        const Tail all = typed->allKeys();
+        const Tail steadiest = typed->steadiest();
+        std::printf("%s, %s: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu keys; in its "
+                    "steadiest round p99 %.3f ms, max %.3f ms; wrote %s a minute\n",
+                    prefix.c_str(), kind, all.p50, all.p99, all.max, typed->keys(), steadiest.p99,
+                    steadiest.max, amount(typed->perMinute(&Round::writtenBytes)).c_str());
+    }
+    const Tail floor = bare.steadiest();
+    const Tail window = ours.steadiest();
+    std::printf("%s: p99 ratio %.2f (goal %.1f), of the steadiest of %d rounds each\n",
+                prefix.c_str(), window.p99 / floor.p99, P99Goal, RoundsEach);
+    std::printf("%s: max ratio %.2f (goal %.1f), of the steadiest of %d rounds each\n",
+                prefix.c_str(), window.max / floor.max, MaxGoal, RoundsEach);
+    // The bare editor's writes are the event loop's own wake-ups, which the main window makes too.
+    const double written =
+        ours.perMinute(&Round::writtenBytes) - bare.perMinute(&Round::writtenBytes);
+    const double typed = ours.perMinute(&Round::typedBytes);
+    std::printf("disk writes while typing in %s: main window wrote %s a minute beyond the bare "
+                "editor for %s typed: written per typed byte ratio %.1f (goal %.0f, the same "
+                "for every page size)\n",
+                label(size).c_str(), amount(written).c_str(), amount(typed).c_str(),
+                written / typed, WrittenPerTypedGoal);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-
-    for (const auto &[size, goal] : Goals) {
-        for (const auto &[kind, body] :
-             {std::pair{"bare editor", &bareEditor}, std::pair{"main window", &mainWindow}}) {
-            benchmark::RegisterBenchmark(("keystroke in " + label(size) + ": " + kind).c_str(),
-                                         body, size)
-                ->Unit(benchmark::kMicrosecond)
-                ->MinTime(2.0)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true)
-                ->UseRealTime();
+    const std::vector<std::chrono::nanoseconds> times = keyTimes();
+    try {
+        for (const qsizetype size : PageSizes) {
+            const QString page = pageText(size);
+            Window window(page);
+            BareEditor bare(window.editor(), page);
+            Typed floor;
+            Typed ours;
+            for (int round = 0; round < RoundsEach; ++round) {
+                floor.rounds.push_back(bare.type(times));
+                ours.rounds.push_back(window.type(times));
+            }
+            report(size, floor, ours);
         }
-    }
-
-    AggregateReporter reporter("median");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    for (const auto &[size, goal] : Goals) {
-        const std::string prefix = "keystroke in " + label(size);
-        const double bare = reporter.values[prefix + ": bare editor"];
-        const double ours = reporter.values[prefix + ": main window"];
-        if (bare > 0 && ours > 0)
-            std::printf("%s ratio %.2f (goal %.1f)\n", prefix.c_str(), ours / bare, goal);
+    } catch (const BenchFailure &failure) {
+        std::fprintf(stderr, "bench_keystroke: %s\n", failure.what());
+        return 1;
     }
     return 0;
 }
