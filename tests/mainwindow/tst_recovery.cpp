@@ -46,7 +46,7 @@ bool copyHolds(const WindowFixture &f, int page, const QString &text)
 // The keeper a few times quicker than the program's, for every test but the first, which types
 // on the program's own timing; SettleMs is long enough for a copy still to come on it.
 using namespace std::chrono_literals;
-constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms, .longestDelay = 300ms};
+constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms};
 constexpr int SettleMs = 300;
 const WindowFixture::Setup QuickSetup{.recoveryTiming = Quick};
 
