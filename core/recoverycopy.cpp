@@ -158,17 +158,18 @@ bool RecoveryStore::write(const RecoveryUpdate &update)
 namespace {
 
 // The pages that the notebook file would not give back as the notebook holds them: a text with
-// characters that the code page lacks (each became "?"), or with a line that reads as the end
-// of a page.
+// characters that the code page lacks (each became "?"), and from a text with a line that reads
+// as the end of a page on, every page, as each would be read as the page before it.
 QList<std::pair<int, QString>> textsTheFileLoses(const Notebook &notebook, bool someReplaced)
 {
     QList<std::pair<int, QString>> texts;
+    bool shifted = false;
     for (int page = 1; page <= Notebook::PageCount; ++page) {
-        if (notebook.PageIsAsRead(page))
+        if (!shifted && notebook.PageIsAsRead(page))
             continue;
         const QString text = notebook.PageText(page).value_or(QString());
-        if ((someReplaced && EncodeAnsi(text).replaced > 0) ||
-            text.contains(QLatin1StringView(PageMarker)))
+        shifted = shifted || text.contains(QLatin1StringView(PageMarker));
+        if (shifted || (someReplaced && EncodeAnsi(text).replaced > 0))
             texts.append({page, text});
     }
     return texts;

@@ -263,6 +263,154 @@ private slots:
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
     }
 
+    // Between two notebooks only the changes are written: the notebook file stays as it was,
+    // and the journal grows by what each write brings.
+    void changesAreAddedToTheJournal()
+    {
+        RecoveryStore kept = store();
+        QVERIFY(kept.write(based(copyOf(u"alku"_s))));
+        QVERIFY(!kept.needsBase());
+        const QString copy = recordedCopyPath();
+        const QString journal =
+            QDir(unsavedFolder()).filePath(QFileInfo(copy).baseName() + u".journal"_s);
+        const QByteArray notebookBytes = fileBytes(copy);
+        const qint64 journalSize = QFileInfo(journal).size();
+
+        const QDateTime later = QDateTime(QDate(2026, 12, 24), QTime(9, 0), Qt::UTC);
+        const QList<RecoveryUpdate> updates = {
+            {{}, {{1, 4, 0, u" ja"_s}}, 1, later},
+            {{}, {{1, 7, 0, u"\u2029loppu"_s}, {20, 0, 9, u"uusi"_s}}, 20, later.addSecs(1)},
+            {{}, {}, 5, later.addSecs(2)},
+        };
+        qint64 added = 0;
+        for (const RecoveryUpdate &update : updates) {
+            QVERIFY(kept.write(update));
+            added +=
+                EncodeJournalEntry({update.keptAt, update.selectedPage, {}, update.changes}).size();
+        }
+        QCOMPARE(fileBytes(copy), notebookBytes);
+        QCOMPARE(QFileInfo(journal).size(), journalSize + added);
+
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(*read->notebook.PageText(1), u"alku ja\r\nloppu"_s);
+        QCOMPARE(*read->notebook.PageText(20), u"uusi sivu"_s);
+        QCOMPARE(read->selectedPage, 5);
+        QCOMPARE(read->keptAt, later.addSecs(2));
+        QCOMPARE(read->notebook.CurrentPath(), u"/home/a/muistio.vhk"_s);
+    }
+
+    // A store adds only to a journal it began: another one, as in the next run, begins afresh.
+    void changesWithoutABaseAreRefused()
+    {
+        QVERIFY(store().write(based(copyOf(u"alku"_s))));
+        RecoveryStore next = store();
+        QVERIFY(next.needsBase());
+        QVERIFY(!next.write({{}, {{1, 0, 0, u"x"_s}}, 1, QDateTime::currentDateTimeUtc()}));
+        QCOMPARE(*store().read()->notebook.PageText(1), u"alku"_s);
+    }
+
+    // What the code page lacks, and a line that reads as a page's end, would not come back from
+    // the notebook file as typed: such pages come back whole from the journal.
+    void pagesTheNotebookFileWouldChangeComeBackAsTheyWere()
+    {
+        RecoveryCopy written = copyOf(u"日本語 ja 😀 hymy"_s);
+        written.notebook.SetPageText(2, u"yksi\r\nDKSLJDSWNELDNEOOOIF\r\nkaksi"_s);
+        RecoveryStore kept = store();
+        QVERIFY(kept.write(based(written)));
+        QVERIFY(kept.write({{}, {{1, 3, 0, u"!"_s}}, 2, written.keptAt}));
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(*read->notebook.PageText(1), u"日本語! ja 😀 hymy"_s);
+        QCOMPARE(read->notebook.Pages(), [&] {
+            Notebook expected = written.notebook;
+            expected.SetPageText(1, u"日本語! ja 😀 hymy"_s);
+            return expected.Pages();
+        }());
+    }
+
+    // Once the journal holds more than its notebook (and more than JournalRoom), the next write
+    // should bring a notebook again, which starts a journal of its own.
+    void aJournalOutgrowingItsNotebookAsksForABase()
+    {
+        RecoveryStore kept = store();
+        QVERIFY(kept.write(based(copyOf(u"pieni"_s))));
+        const QString paste(RecoveryStore::JournalRoom / 4, u'x');
+        int writes = 0;
+        while (!kept.needsBase() && writes < 10) {
+            QVERIFY(kept.write({{}, {{1, 0, 0, paste}}, 1, QDateTime::currentDateTimeUtc()}));
+            ++writes;
+        }
+        // Each paste takes half of JournalRoom in the journal, and the start and entries' frames
+        // a little more.
+        QCOMPARE(writes, 2);
+        const std::optional<RecoveryCopy> read = store().read();
+        QCOMPARE(read->notebook.PageText(1)->size(), 2 * paste.size() + 5);
+        RecoveryCopy again = *read;
+        QVERIFY(kept.write(based(again)));
+        QVERIFY(!kept.needsBase());
+    }
+
+    // The keeper asks for the notebook only when the store needs one; every other take brings the
+    // typing alone, and what comes back is all that was typed.
+    void theNotebookIsTakenOnlyWhenTheStoreNeedsIt()
+    {
+        Typist typist;
+        RecoveryKeeper keeper(
+            store(), [&](bool whole) { return typist.take(whole); }, Quick);
+        for (const QString &word : {u"yksi "_s, u"kaksi "_s, u"kolme"_s}) {
+            typist.type(word);
+            keeper.noteChange();
+            keeper.keepNow();
+        }
+        QCOMPARE(typist.takes, 3);
+        QCOMPARE(typist.wholeTakes, 1);
+        QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
+
+        // Continuous typing, taken by the keeper's own timers and written on its thread.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 6 * Quick.maximumDelay.count()) {
+            typist.type(u"ä"_s);
+            keeper.noteChange();
+            QTest::qWait(TypingMs);
+        }
+        keeper.keepNow();
+        QVERIFY2(typist.takes >= 6, qPrintable(u"%1 takes"_s.arg(typist.takes)));
+        QCOMPARE(typist.wholeTakes, 1);
+        QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
+
+        // A restored copy belongs to the run before; a discarded one is gone.
+        keeper.noteKept();
+        typist.type(u" restored"_s);
+        keeper.noteChange();
+        keeper.keepNow();
+        QCOMPARE(typist.wholeTakes, 2);
+        keeper.discard();
+        typist.type(u" after"_s);
+        keeper.noteChange();
+        keeper.keepNow();
+        QCOMPARE(typist.wholeTakes, 3);
+        QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
+    }
+
+    // After a write that failed, only a notebook makes the copy whole again.
+    void aFailedWriteIsFollowedByANotebook()
+    {
+        const QString notAFolder = m_data.filePath(u"tiedosto"_s);
+        QVERIFY(putBytes(notAFolder, "not a folder"));
+        Typist typist;
+        RecoveryKeeper keeper(
+            RecoveryStore(notAFolder, m_programFolder),
+            [&](bool whole) { return typist.take(whole); }, Quick);
+        for (int write = 1; write <= 2; ++write) {
+            typist.type(u"x"_s);
+            keeper.noteChange();
+            keeper.keepNow();
+            QCOMPARE(typist.wholeTakes, write);
+        }
+    }
+
     // The keeper, with a notebook whose first page counts the changes made so far; on the
     // program's own timing here, and on Quick in the tests after.
 
