@@ -392,15 +392,21 @@ struct Typed
 
     std::size_t keys() const { return rounds.size() * rounds.front().milliseconds.size(); }
 
-    double perMinute(qint64 Round::*bytes) const
+    qint64 total(qint64 Round::*bytes) const
     {
-        qint64 total = 0;
+        qint64 sum = 0;
+        for (const Round &round : rounds)
+            sum += round.*bytes;
+        return sum;
+    }
+
+    // So many bytes in the time the rounds took, made a minute's worth.
+    double perMinute(double bytes) const
+    {
         std::chrono::nanoseconds lasted{0};
-        for (const Round &round : rounds) {
-            total += round.*bytes;
+        for (const Round &round : rounds)
             lasted += round.lasted;
-        }
-        return double(total) * 60e9 / double(lasted.count());
+        return bytes * 60e9 / double(lasted.count());
     }
 };
 
@@ -424,7 +430,8 @@ void report(qsizetype size, const Typed &bare, const Typed &ours)
         std::printf("%s, %s: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu keys; in its "
                     "steadiest round p99 %.3f ms, max %.3f ms; wrote %s a minute\n",
                     prefix.c_str(), kind, all.p50, all.p99, all.max, typed->keys(), steadiest.p99,
-                    steadiest.max, amount(typed->perMinute(&Round::writtenBytes)).c_str());
+                    steadiest.max,
+                    amount(typed->perMinute(double(typed->total(&Round::writtenBytes)))).c_str());
     }
     const Tail floor = bare.steadiest();
     const Tail window = ours.steadiest();
@@ -432,15 +439,16 @@ void report(qsizetype size, const Typed &bare, const Typed &ours)
                 prefix.c_str(), window.p99 / floor.p99, P99Goal, RoundsEach);
     std::printf("%s: max ratio %.2f (goal %.1f), of the steadiest of %d rounds each\n",
                 prefix.c_str(), window.max / floor.max, MaxGoal, RoundsEach);
-    // The bare editor's writes are the event loop's own wake-ups, which the main window makes too.
-    const double written =
-        ours.perMinute(&Round::writtenBytes) - bare.perMinute(&Round::writtenBytes);
-    const double typed = ours.perMinute(&Round::typedBytes);
+    // The bare editor's writes are the event loop's own wake-ups, as many for as many keys, which
+    // the main window makes too.
+    const qint64 beyond = ours.total(&Round::writtenBytes) - bare.total(&Round::writtenBytes);
+    const double written = ours.perMinute(double(beyond));
+    const double typed = ours.perMinute(double(ours.total(&Round::typedBytes)));
     std::printf("disk writes while typing in %s: main window wrote %s a minute beyond the bare "
                 "editor for %s typed: written per typed byte ratio %.1f (goal %.0f, the same "
                 "for every page size)\n",
                 label(size).c_str(), amount(written).c_str(), amount(typed).c_str(),
-                written / typed, WrittenPerTypedGoal);
+                double(beyond) / double(ours.total(&Round::typedBytes)), WrittenPerTypedGoal);
     std::fflush(stdout);
 }
 
