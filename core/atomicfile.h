@@ -124,6 +124,9 @@ public:
 
     bool isOpen() const { return m_handle >= 0; }
     FileWriteResult write(const QString &name, const FilePieces &content) const;
+    // Adds data to the end of the existing file name and syncs it. Cut short, the file may keep
+    // a part of data.
+    FileWriteResult append(const QString &name, QByteArrayView data) const;
     std::variant<QByteArray, FileReadError> read(const QString &name) const;
     // The names of everything in the folder but folders.
     QStringList fileNames() const;

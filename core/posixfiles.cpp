@@ -496,6 +496,28 @@ FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &cont
     return {true, {}, FileErrorCause::Other, {}, {}};
 }
 
+// Only the data reaches the disk: the file's size goes with it, and nothing else is asked for.
+FileWriteResult PrivateFolder::append(const QString &name, QByteArrayView data) const
+{
+    if (!isOpen())
+        return WriteFailure(m_error);
+    ignoreFileSizeSignal();
+    Handle file(::openat(m_handle, EncodeFileName(name).constData(),
+                         O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status = {};
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
+        return WriteFailure(errno);
+    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return WriteFailure(EPERM);
+    if (const int error = writeAll(file.get(), data))
+        return WriteFailure(error);
+    if (::fdatasync(file.get()) != 0)
+        return WriteFailure(errno);
+    if (const int error = file.close())
+        return WriteFailure(error);
+    return {true, {}, FileErrorCause::Other, {}, {}};
+}
+
 // A file that another user put here (as root meets in another user's home) is not read.
 std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name) const
 {

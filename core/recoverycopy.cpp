@@ -1,5 +1,6 @@
 #include "recoverycopy.h"
 
+#include "ansicodec.h"
 #include "atomicfile.h"
 #include "notebookfile.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -100,6 +102,11 @@ QString RecoveryStore::copyName(int turn)
     return u"%1.copy"_s.arg(turn);
 }
 
+QString RecoveryStore::journalName(int turn)
+{
+    return u"%1.journal"_s.arg(turn);
+}
+
 int RecoveryStore::turnNamedBy(const std::optional<QJsonObject> &record)
 {
     if (!record)
@@ -112,31 +119,119 @@ int RecoveryStore::turnNamedBy(const std::optional<QJsonObject> &record)
     return 0;
 }
 
-bool RecoveryStore::write(const RecoveryCopy &copy) const
+void RecoveryUpdate::follow(RecoveryUpdate later)
 {
+    if (later.base) {
+        *this = std::move(later);
+        return;
+    }
+    for (PageChange &change : later.changes)
+        AppendChange(changes, std::move(change));
+    selectedPage = later.selectedPage;
+    keptAt = later.keptAt;
+}
+
+bool RecoveryStore::needsBase() const
+{
+    return m_turn == 0 || m_journalSize > std::max(m_baseSize, JournalRoom);
+}
+
+bool RecoveryStore::write(const RecoveryUpdate &update)
+{
+    if (update.base)
+        return writeBase(update);
+    if (m_turn == 0)
+        return false;
+    const QByteArray entry =
+        EncodeJournalEntry({update.keptAt, update.selectedPage, {}, update.changes});
+    // An entry that did not reach the disk whole may have left a part of itself, after which
+    // nothing could be read: the next write begins afresh.
+    const PrivateFolder folder = openFolder(false);
+    if (!folder.append(journalName(m_turn), entry).ok) {
+        m_turn = 0;
+        return false;
+    }
+    m_journalSize += entry.size();
+    return true;
+}
+
+namespace {
+
+// The pages that the notebook file would not give back as the notebook holds them: a text with
+// characters that the code page lacks (each became "?"), and from a text with a line that reads
+// as the end of a page on, every page, as each would be read as the page before it.
+QList<std::pair<int, QString>> textsTheFileLoses(const Notebook &notebook, bool someReplaced)
+{
+    QList<std::pair<int, QString>> texts;
+    bool shifted = false;
+    for (int page = 1; page <= Notebook::PageCount; ++page) {
+        if (!shifted && notebook.PageIsAsRead(page))
+            continue;
+        const QString text = notebook.PageText(page).value_or(QString());
+        shifted = shifted || text.contains(QLatin1StringView(PageMarker));
+        if (shifted || (someReplaced && EncodeAnsi(text).replaced > 0))
+            texts.append({page, text});
+    }
+    return texts;
+}
+
+// The pieces as they are, counting their bytes.
+FilePieces counted(const FilePieces &pieces, qsizetype &size)
+{
+    return [pieces, &size] {
+        size = 0;
+        return PieceSource([source = pieces(), &size]() mutable {
+            const std::optional<QByteArrayView> piece = source();
+            if (piece)
+                size += piece->size();
+            return piece;
+        });
+    };
+}
+
+} // namespace
+
+bool RecoveryStore::writeBase(const RecoveryUpdate &update)
+{
+    m_turn = 0;
     const PrivateFolder folder = openFolder(true);
     if (!folder.isOpen())
         return false;
     const int previous = turnNamedBy(readRecord(folder));
     removeLeftovers(folder, previous);
     const int turn = previous == 1 ? 2 : 1;
-    if (!folder.write(copyName(turn), NotebookFilePieces(copy.notebook)).ok)
+    const Notebook &notebook = update.base->notebook;
+    qsizetype replaced = 0;
+    qsizetype baseSize = 0;
+    if (!folder.write(copyName(turn), counted(NotebookFilePieces(notebook, &replaced), baseSize))
+             .ok)
+        return false;
+    const QByteArray journal =
+        JournalStart() +
+        EncodeJournalEntry({update.keptAt, update.selectedPage,
+                            textsTheFileLoses(notebook, replaced > 0), update.changes});
+    if (!folder.write(journalName(turn), OnePiece(journal)).ok)
         return false;
 
     QJsonObject record{
         {CopyKey, copyName(turn)},
-        {NotebookKey, copy.notebook.CurrentPath()},
-        {PageKey, copy.selectedPage},
-        {TimeKey, copy.keptAt.toUTC().toString(Qt::ISODateWithMs)},
+        {NotebookKey, notebook.CurrentPath()},
+        {PageKey, update.selectedPage},
+        {TimeKey, update.keptAt.toUTC().toString(Qt::ISODateWithMs)},
         {ProgramFolderKey, m_programFolder},
     };
-    if (copy.fileAsLastSeen.exists)
-        record.insert(FileKey, identityRecord(copy.fileAsLastSeen));
+    if (update.base->fileAsLastSeen.exists)
+        record.insert(FileKey, identityRecord(update.base->fileAsLastSeen));
     const QByteArray recordBytes = QJsonDocument(record).toJson();
     if (!folder.write(RecordName, OnePiece(recordBytes)).ok)
         return false;
-    if (previous != 0)
+    if (previous != 0) {
         folder.remove(copyName(previous));
+        folder.remove(journalName(previous));
+    }
+    m_turn = turn;
+    m_journalSize = journal.size();
+    m_baseSize = baseSize;
     return true;
 }
 
@@ -149,7 +244,7 @@ std::optional<RecoveryCopy> RecoveryStore::read() const
         return std::nullopt;
     std::optional<RecoveryCopy> copy = readFrom(folder);
     if (!copy && !folder.fileNames().isEmpty())
-        remove();
+        removeFiles();
     return copy;
 }
 
@@ -170,6 +265,20 @@ std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder)
         ReadNotebookBytes(std::get<QByteArray>(bytes), copy.notebook).status !=
             NotebookReadResult::Status::Complete)
         return std::nullopt;
+    // A copy kept before there were journals has none.
+    const auto journal = folder.read(journalName(turn));
+    if (std::holds_alternative<QByteArray>(journal)) {
+        const std::optional<ReplayedJournal> replayed =
+            ReplayJournal(std::get<QByteArray>(journal), copy.notebook);
+        if (!replayed)
+            return std::nullopt;
+        if (replayed->selectedPage != 0) {
+            copy.selectedPage = replayed->selectedPage;
+            copy.keptAt = replayed->keptAt;
+        }
+    } else if (std::get<FileReadError>(journal).cause != FileErrorCause::NotFound) {
+        return std::nullopt;
+    }
     copy.notebook.SetCurrentPath(record->value(NotebookKey).toString());
     copy.fileAsLastSeen = identityOf(record->value(FileKey));
     return copy;
@@ -180,12 +289,19 @@ std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder)
 void RecoveryStore::removeLeftovers(const PrivateFolder &folder, int named)
 {
     for (const QString &name : folder.fileNames()) {
-        if (name != RecordName && (named == 0 || name != copyName(named)))
+        if (name != RecordName &&
+            (named == 0 || (name != copyName(named) && name != journalName(named))))
             folder.remove(name);
     }
 }
 
-void RecoveryStore::remove() const
+void RecoveryStore::remove()
+{
+    m_turn = 0;
+    removeFiles();
+}
+
+void RecoveryStore::removeFiles() const
 {
     {
         const PrivateFolder folder = openFolder(false);

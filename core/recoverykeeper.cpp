@@ -1,14 +1,12 @@
 #include "recoverykeeper.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
-#include <algorithm>
 #include <utility>
 
-RecoveryKeeper::RecoveryKeeper(RecoveryStore store, Snapshot snapshot, RecoveryTiming timing,
+RecoveryKeeper::RecoveryKeeper(RecoveryStore store, Take take, RecoveryTiming timing,
                                QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_snapshot(std::move(snapshot)), m_timing(timing)
+    : QObject(parent), m_store(std::move(store)), m_take(std::move(take)), m_timing(timing)
 {
     for (QTimer *timer : {&m_pause, &m_deadline}) {
         timer->setSingleShot(true);
@@ -41,10 +39,18 @@ void RecoveryKeeper::noteChange()
         m_deadline.start();
 }
 
+// The copy on disk belongs to an earlier run, so the next write begins afresh.
 void RecoveryKeeper::noteKept()
 {
-    if (m_state != State::Final)
-        m_state = State::Kept;
+    if (m_state == State::Final)
+        return;
+    m_state = State::Kept;
+    m_needsBase = true;
+}
+
+RecoveryUpdate RecoveryKeeper::take()
+{
+    return m_take(m_needsBase.exchange(false));
 }
 
 void RecoveryKeeper::keepLater()
@@ -58,15 +64,13 @@ void RecoveryKeeper::keepLater()
         m_writer.reset(QThread::create([this] { writeWaiting(); }));
         m_writer->start(QThread::LowPriority);
     }
-    QElapsedTimer taking;
-    taking.start();
-    RecoveryCopy copy = m_snapshot();
-    const std::chrono::milliseconds took(taking.elapsed());
-    m_deadline.setInterval(
-        std::clamp(took * m_timing.snapshotShare, m_timing.maximumDelay, m_timing.longestDelay));
+    RecoveryUpdate update = take();
     {
         const std::scoped_lock queue(m_queue);
-        m_waiting = std::move(copy);
+        if (m_waiting)
+            m_waiting->follow(std::move(update));
+        else
+            m_waiting = std::move(update);
     }
     m_wake.notify_one();
 }
@@ -78,13 +82,20 @@ void RecoveryKeeper::writeWaiting()
         m_wake.wait(queue, [this] { return m_waiting || m_stopping; });
         if (m_stopping)
             return;
-        const RecoveryCopy copy = *std::exchange(m_waiting, std::nullopt);
+        const RecoveryUpdate update = *std::exchange(m_waiting, std::nullopt);
         std::unique_lock disk(m_disk);
         queue.unlock();
-        m_store.write(copy);
+        write(update);
         disk.unlock();
         queue.lock();
     }
+}
+
+// A write that failed leaves changes out of the copy, which only a base brings back.
+void RecoveryKeeper::write(const RecoveryUpdate &update)
+{
+    if (!m_store.write(update) || m_store.needsBase())
+        m_needsBase = true;
 }
 
 void RecoveryKeeper::discard()
@@ -94,6 +105,7 @@ void RecoveryKeeper::discard()
     m_pause.stop();
     m_deadline.stop();
     m_state = State::Clean;
+    m_needsBase = true;
     const std::scoped_lock queue(m_queue);
     m_waiting.reset();
     const std::scoped_lock disk(m_disk);
@@ -110,20 +122,25 @@ void RecoveryKeeper::keepForEnd()
     writeNow(State::Final);
 }
 
+// An update handed to the writer may still be waiting, or its write may have failed, so
+// anything but a clean notebook is written once more: what waits, and what was typed since.
 void RecoveryKeeper::writeNow(State after)
 {
     if (m_state == State::Final)
         return;
     m_pause.stop();
     m_deadline.stop();
-    // A copy handed to the writer may still be waiting, or its write may have failed, so
-    // anything but a clean notebook is written once more.
     const bool changed = m_state != State::Clean;
     if (changed || after == State::Final)
         m_state = after;
     const std::scoped_lock queue(m_queue);
-    m_waiting.reset();
+    std::optional<RecoveryUpdate> update = std::exchange(m_waiting, std::nullopt);
     const std::scoped_lock disk(m_disk);
-    if (changed)
-        m_store.write(m_snapshot());
+    if (!changed)
+        return;
+    if (update)
+        update->follow(take());
+    else
+        update = take();
+    write(*update);
 }

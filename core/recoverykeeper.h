@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -16,12 +17,12 @@ class QThread;
 
 // Keeps the recovery copy up to date while the user types. Each change is noted; once typing
 // pauses, and during continuous typing at the latest maximumDelay after the first change that is
-// not in the copy yet, the notebook is taken as it stands and the copy is written on a thread of
-// its own, so that encoding and syncing a large notebook never holds up a keystroke. Only the
-// newest notebook waits to be written: a newer one replaces it. Taking the notebook from the editor
-// is the one part on the interface thread, and it grows with the page: during continuous typing it
-// is given at most one part in snapshotShare of the time, so a page of many megabytes is taken less
-// often, but at least every longestDelay.
+// not in the copy yet, what the copy lacks is taken and written on a thread of its own, so that
+// encoding and syncing never hold up a keystroke. What is taken is the changes typed since the
+// last take, which cost what was typed; only when the store needs a base (at the first change
+// after a save, New, Open or a restore, after a failed write, or once the journal outgrew its
+// notebook) is the notebook taken too, as it stands. Updates that wait to be written are joined,
+// so none is lost.
 //
 // Once the copy was kept for the end of the program (keepForEnd), nothing changes it any more:
 // whatever the ending program still does, the copy stays for the next start.
@@ -30,13 +31,15 @@ class RecoveryKeeper : public QObject
     Q_OBJECT
 
 public:
-    using Snapshot = std::function<RecoveryCopy()>;
-    RecoveryKeeper(RecoveryStore store, Snapshot snapshot, RecoveryTiming timing = {},
+    // Takes what the copy lacks; with whole set, it must bring a base.
+    using Take = std::function<RecoveryUpdate(bool whole)>;
+    RecoveryKeeper(RecoveryStore store, Take take, RecoveryTiming timing = {},
                    QObject *parent = nullptr);
-    // A copy being written is finished; a notebook still waiting is dropped.
+    // An update being written is finished; one still waiting is dropped.
     ~RecoveryKeeper() override;
 
-    const RecoveryStore &store() const { return m_store; }
+    // The copy an earlier run left, before this one writes any.
+    std::optional<RecoveryCopy> kept() const { return m_store.read(); }
 
     // The notebook changed and the copy no longer holds it.
     void noteChange();
@@ -44,7 +47,7 @@ public:
     void noteKept();
     // The notebook was saved or given up: the copy goes, and no write still waiting lands.
     void discard();
-    // Writes the copy of a changed notebook at once and waits until it is on disk.
+    // Writes what the copy of a changed notebook lacks at once and waits until it is on disk.
     void keepNow();
     // The same, and the copy is kept from then on.
     void keepForEnd();
@@ -55,22 +58,27 @@ private:
     void keepLater();
     void writeWaiting();
     void writeNow(State after);
+    RecoveryUpdate take();
+    // Writes the update; m_disk is held.
+    void write(const RecoveryUpdate &update);
 
     RecoveryStore m_store;
-    Snapshot m_snapshot;
+    Take m_take;
     RecoveryTiming m_timing;
     State m_state = State::Clean;
     QTimer m_pause;
     QTimer m_deadline;
+    // Whether the next take must bring a base; the writer sets it when the store wants one.
+    std::atomic<bool> m_needsBase = true;
 
-    // m_queue guards m_waiting and m_stopping; m_disk is held while the store's files change.
-    // Both are taken in this order, so a discard waits for a write under way and no write
-    // lands after it. They are the standard library's, whose every lock and wait
-    // ThreadSanitizer sees: QWaitCondition unlocks and locks a QMutex inside Qt itself.
+    // m_queue guards m_waiting and m_stopping; m_disk is held while the store changes. Both are
+    // taken in this order, so a discard waits for a write under way and no write lands after
+    // it. They are the standard library's, whose every lock and wait ThreadSanitizer sees:
+    // QWaitCondition unlocks and locks a QMutex inside Qt itself.
     std::mutex m_queue;
     std::mutex m_disk;
     std::condition_variable m_wake;
-    std::optional<RecoveryCopy> m_waiting;
+    std::optional<RecoveryUpdate> m_waiting;
     bool m_stopping = false;
     std::unique_ptr<QThread> m_writer;
 };

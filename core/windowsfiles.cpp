@@ -530,6 +530,32 @@ FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &cont
     return {true, {}, FileErrorCause::Other, {}, {}};
 }
 
+FileWriteResult PrivateFolder::append(const QString &name, QByteArrayView data) const
+{
+    if (!isOpen())
+        return WriteFailure(m_error);
+    const QString path = m_path + u'/' + name;
+    if (isLink(path))
+        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
+    File file;
+    FileStatus status;
+    SystemError error = file.open(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                                  FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!error)
+        error = file.status(status);
+    if (!error && status.kind != FileKind::Regular)
+        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
+    if (!error)
+        error = file.write(data);
+    if (!error)
+        error = file.sync();
+    if (!error)
+        error = file.close();
+    if (error)
+        return WriteFailure(error);
+    return {true, {}, FileErrorCause::Other, {}, {}};
+}
+
 std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name) const
 {
     if (!isOpen())

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "editorlines.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
-
-// The editor's document separates lines with paragraph and line separators (U+2029, U+2028);
-// pages, files and the clipboard hold CR LF. One linear pass, with no copy when there is no
-// line break.
-QString WithCrLfLineBreaks(const QString &editorText);
 
 // The editor lays a line out whole again after every key, which takes minutes for a line of a
 // million characters; a page with a line longer than this is only shown, not edited.

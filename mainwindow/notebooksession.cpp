@@ -68,9 +68,10 @@ NotebookSession::NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *p
                                  RecoveryTiming recoveryTiming)
     : m_dialogs(dialogs), m_cmd(cmd), m_parent(parent), m_page(page),
       m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder),
-      m_notebook(UntitledPath(m_programFolder)), m_recovery(std::make_unique<RecoveryKeeper>(
-                                                     RecoveryStore(dataFolder, m_programFolder),
-                                                     [this] { return snapshot(); }, recoveryTiming))
+      m_notebook(UntitledPath(m_programFolder)),
+      m_recovery(std::make_unique<RecoveryKeeper>(
+          RecoveryStore(dataFolder, m_programFolder),
+          [this](bool whole) { return recoveryUpdate(whole); }, recoveryTiming))
 {
     m_notebook.SetModified(false);
 }
@@ -293,7 +294,7 @@ void NotebookSession::offerUnfinishedSaves()
 
 void NotebookSession::offerRecoveryCopy()
 {
-    const std::optional<RecoveryCopy> copy = m_recovery->store().read();
+    const std::optional<RecoveryCopy> copy = m_recovery->kept();
     if (!copy || m_ended)
         return;
     const QString text = restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
@@ -321,9 +322,21 @@ void NotebookSession::restore(const RecoveryCopy &copy)
         tell(notice, Dialogs::Icon::Warning);
 }
 
-RecoveryCopy NotebookSession::snapshot()
+// Neither costs what the pages hold: the notebook is shared, not copied, and the page being
+// typed on is not read from the editor.
+RecoveryUpdate NotebookSession::recoveryUpdate(bool whole)
 {
-    return {upToDate(), m_page.selected(), QDateTime::currentDateTimeUtc(), m_fileAsLastSeen};
+    RecoveryUpdate update;
+    update.selectedPage = m_page.selected();
+    update.keptAt = QDateTime::currentDateTimeUtc();
+    std::optional<QList<PageChange>> changes = m_page.takeChanges();
+    if (whole || !changes) {
+        update.changes = m_page.changesSinceStored(m_notebook);
+        update.base = RecoveryUpdate::Base{m_notebook, m_fileAsLastSeen};
+    } else {
+        update.changes = std::move(*changes);
+    }
+    return update;
 }
 
 void NotebookSession::keepNow()

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fileidentity.h"
 #include "notebook.h"
+#include "recoveryjournal.h"
 #include "recoverytiming.h"
 #include "texts.h"
 
@@ -13,6 +14,7 @@
 class CommonDialog;
 class RecoveryKeeper;
 struct RecoveryCopy;
+struct RecoveryUpdate;
 class QWidget;
 
 // The notebook being worked on and its file: the notebook, the file it is kept in and that file
@@ -41,6 +43,13 @@ public:
         virtual void select(int page, const Notebook &notebook) = 0;
         // The file the notebook is kept in changed, or was named again.
         virtual void showPath(const QString &path) = 0;
+        // The changes typed since they were last taken, in the order typed; none when one of
+        // them could not be seen, which only a whole notebook makes good.
+        virtual std::optional<QList<PageChange>> takeChanges() = 0;
+        // The changes typed on the page since it was last stored into the notebook or shown
+        // from it: the notebook with them is what the editor shows. A page whose changes could
+        // not all be seen is stored into the notebook first, and then has none.
+        virtual QList<PageChange> changesSinceStored(Notebook &notebook) = 0;
     };
 
     enum class SaveOutcome { Cancelled, Saved, Failed };
@@ -99,7 +108,7 @@ private:
     // none.
     QString longLinesNotice(const QString &path) const;
     void restore(const RecoveryCopy &copy);
-    RecoveryCopy snapshot();
+    RecoveryUpdate recoveryUpdate(bool whole);
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);
 

@@ -244,6 +244,7 @@ MenuForm &Ohjelma::Menu()
 
 void Ohjelma::Form_Load()
 {
+    m_editor->show(m_session->notebook());
     m_editor->showPath(m_session->notebook().CurrentPath());
 
     ReadSettings(SettingsPath(m_programFolder), m_settings);

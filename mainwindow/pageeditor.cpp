@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <utility>
@@ -44,7 +45,13 @@ void PageEditor::sync(Notebook &notebook)
     // The typing itself already marked the notebook modified; a save may have cleared the flag
     // since, so this store leaves it alone.
     notebook.SetPageText(m_pendingPage, editorText());
+    stored();
+}
+
+void PageEditor::stored()
+{
     m_pendingPage = 0;
+    m_sinceStored = {};
 }
 
 void PageEditor::show(const Notebook &notebook)
@@ -57,35 +64,88 @@ void PageEditor::show(const Notebook &notebook)
     History &history = m_histories[page];
     history.shownAt = ++m_shows;
     if (history.document) {
-        // Only an editable page has a history to keep.
+        // Only an editable page has a history to keep. The editor joins typing to the step of
+        // undo before it while its document counts as modified: what is typed after a return to
+        // the page is a step of its own.
+        history.document->setModified(false);
         m_teksti.setDocument(history.document);
         m_teksti.setReadOnly(false);
     } else {
-        history.document = new QTextDocument(&m_teksti);
-        history.document->setDocumentLayout(new QPlainTextDocumentLayout(history.document));
-        history.document->setDefaultFont(m_teksti.document()->defaultFont());
+        history.document = newDocument(page);
         m_teksti.setDocument(history.document);
         const QString text = notebook.PageText(page).value_or(QString());
         const std::optional<QString> broken =
             notebook.PageIsAsRead(page) ? BrokenForDisplay(text) : std::nullopt;
         m_teksti.setReadOnly(broken.has_value());
         m_teksti.setPlainText(broken.value_or(text));
+        history.characters = history.document->characterCount();
     }
     // The document of a notebook replaced since belongs to no page any more.
     delete std::exchange(m_replaced, nullptr);
     keepHistoriesWithinBudget();
-    // What the editor shows is now what the page holds.
-    m_pendingPage = 0;
+    stored();
+}
+
+QTextDocument *PageEditor::newDocument(int page)
+{
+    auto *document = new QTextDocument(&m_teksti);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(m_teksti.document()->defaultFont());
+    QObject::connect(document, &QTextDocument::contentsChange, document,
+                     [this, page, document](int position, int removed, int added) {
+                         noteChange(page, *document, position, removed, added);
+                     });
+    return document;
+}
+
+// The editor reports a change as it stands afterwards; a report that does not add up to the
+// document's new length, as the editor gives when it puts a page in, is not taken as it says.
+void PageEditor::noteChange(int page, QTextDocument &document, int position, int removed, int added)
+{
+    if (m_showingPage || m_teksti.isReadOnly())
+        return;
+    int &characters = m_histories[page].characters;
+    const int before = std::exchange(characters, document.characterCount());
+    if (before - removed + added != characters || position + added >= characters) {
+        m_changes.complete = false;
+        m_sinceStored.complete = false;
+        return;
+    }
+    QTextCursor cursor(&document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+    const PageChange change{page, position, removed, cursor.selectedText()};
+    AppendChange(m_changes.list, change);
+    AppendChange(m_sinceStored.list, change);
+}
+
+std::optional<QList<PageChange>> PageEditor::takeChanges()
+{
+    const Changes taken = std::exchange(m_changes, {});
+    if (!taken.complete)
+        return std::nullopt;
+    return taken.list;
+}
+
+QList<PageChange> PageEditor::changesSinceStored(Notebook &notebook)
+{
+    if (!m_sinceStored.complete) {
+        sync(notebook);
+        m_sinceStored = {};
+    }
+    return m_sinceStored.list;
 }
 
 // The document in the editor stays there until the next page is shown.
 void PageEditor::startAfresh()
 {
     for (History &history : m_histories) {
-        if (history.document == m_teksti.document())
+        if (history.document == m_teksti.document()) {
             m_replaced = history.document;
-        else
+            QObject::disconnect(m_replaced, &QTextDocument::contentsChange, nullptr, nullptr);
+        } else {
             delete history.document;
+        }
         history = {};
     }
 }
@@ -120,7 +180,7 @@ void PageEditor::keepHistoriesWithinBudget()
 // page already selected is turned to here.
 void PageEditor::select(int page, const Notebook &notebook)
 {
-    m_pendingPage = 0;
+    stored();
     if (m_palkki.value() != page) {
         m_palkki.setValue(page);
         return;

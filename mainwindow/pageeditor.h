@@ -18,6 +18,9 @@ class QTextDocument;
 // typing not yet stored is the pending page. The editor separates lines its own way, and the page
 // gets them as CR LF. The clipboard commands work on the editor's selection.
 //
+// Every change typed is noted as it happens, as the editor reports it, for the recovery copy:
+// what was added is read from the editor, which costs what was typed, not what the page holds.
+//
 // Each page edited in this run keeps its own document, and with it its undo and redo history,
 // until the notebook is replaced; a page without history keeps no document once it is left.
 // Histories of pages not shown beyond HistoryBudget characters in all are dropped, the page
@@ -38,6 +41,8 @@ public:
     void select(int page, const Notebook &notebook) override;
     // As a tooltip, and the file's name as the editor's description.
     void showPath(const QString &path) override;
+    std::optional<QList<PageChange>> takeChanges() override;
+    QList<PageChange> changesSinceStored(Notebook &notebook) override;
 
     // The names screen readers speak for the editor and the page selector, in the language and
     // with the page number; the window, the label and the menus speak their own texts.
@@ -68,6 +73,10 @@ public:
 
 private:
     QString editorText() const;
+    QTextDocument *newDocument(int page);
+    void noteChange(int page, QTextDocument &document, int position, int removed, int added);
+    // The editor shows what the page holds.
+    void stored();
     void replaceSelection(const QString &text);
     // Drops the documents of pages not shown that keep no history, or too much of it.
     void keepHistoriesWithinBudget();
@@ -76,12 +85,24 @@ private:
     {
         QTextDocument *document = nullptr; // a child of the editor
         quint64 shownAt = 0;
+        // The document's characterCount() after its last change.
+        int characters = 0;
+    };
+
+    // Changes typed, and whether every one was seen.
+    struct Changes
+    {
+        QList<PageChange> list;
+        bool complete = true;
     };
 
     QPlainTextEdit &m_teksti;
     QScrollBar &m_palkki;
     // The page whose text is still only in the editor (0 when the page is up to date).
     int m_pendingPage = 0;
+    // Since the changes were last taken, and on the pending page since it was last stored.
+    Changes m_changes;
+    Changes m_sinceStored;
     // True while the program itself puts a page into the editor, which changes nothing to keep.
     bool m_showingPage = false;
     // By page number; index 0 is unused.

@@ -77,10 +77,11 @@ int main(int argc, char **argv)
         return report(result.ok, result.error, result.cause);
     }
     if (mode == "keep" && argc >= 4) {
-        RecoveryCopy copy;
-        copy.notebook.SetPageText(1, u"kept"_s);
-        copy.keptAt = QDateTime::currentDateTimeUtc();
-        const bool kept = RecoveryStore(path, QString::fromLocal8Bit(argv[3])).write(copy);
+        RecoveryUpdate update;
+        update.base.emplace();
+        update.base->notebook.SetPageText(1, u"kept"_s);
+        update.keptAt = QDateTime::currentDateTimeUtc();
+        const bool kept = RecoveryStore(path, QString::fromLocal8Bit(argv[3])).write(update);
         return report(kept, kept ? QString() : u"not kept"_s, FileErrorCause::Other);
     }
     if (mode == "restore" && argc >= 4) {

@@ -223,7 +223,7 @@ private slots:
         QVERIFY(QDir().mkpath(storeFolder()));
         for (const QString &folder : {m_data + u"/unsaved"_s, storeFolder()})
             QCOMPARE(::chmod(native(folder).constData(), 0755), 0);
-        QVERIFY(RecoveryStore(m_data, ProgramFolder).write(aCopy()));
+        QVERIFY(RecoveryStore(m_data, ProgramFolder).write(based(aCopy())));
         QCOMPARE(notPrivate(m_data + u"/unsaved"_s), QStringList());
     }
 
@@ -275,7 +275,7 @@ private slots:
             QSKIP("running as another user needs root");
         const QString notebook = twoNamedNotebook();
         const QString store = QFileInfo(storeFolder()).fileName();
-        QVERIFY(RecoveryStore(m_data, ProgramFolder).write(aCopy()));
+        QVERIFY(RecoveryStore(m_data, ProgramFolder).write(based(aCopy())));
         const QString link =
             QString(planted)
                 .replace(u"%store"_s, store)
@@ -322,9 +322,9 @@ private slots:
     {
         QFETCH(QString, linked);
         const QString elsewhere = m_home + u"/elsewhere"_s;
-        QVERIFY(RecoveryStore(elsewhere, ProgramFolder).write(aCopy()));
+        QVERIFY(RecoveryStore(elsewhere, ProgramFolder).write(based(aCopy())));
         const QString real = RecoveryStore(elsewhere, ProgramFolder).folder();
-        QVERIFY(RecoveryStore(m_data, ProgramFolder).write(aCopy()));
+        QVERIFY(RecoveryStore(m_data, ProgramFolder).write(based(aCopy())));
         const QString here = linked.isEmpty() ? storeFolder() : storeFolder() + u'/' + linked;
         QDir(here).removeRecursively();
         QFile::remove(here);
@@ -384,7 +384,7 @@ private slots:
         QCOMPARE(::symlink(native(victim()).constData(), native(record).constData()), 0);
         ::lchown(native(record).constData(), OrdinaryUser, OrdinaryUser);
 
-        QVERIFY(!RecoveryStore(m_data, ProgramFolder).write(aCopy()));
+        QVERIFY(!RecoveryStore(m_data, ProgramFolder).write(based(aCopy())));
         QCOMPARE(fileBytes(victim()), m_victim);
         QVERIFY(isLink(record));
         RecoveryStore(m_data, ProgramFolder).remove();

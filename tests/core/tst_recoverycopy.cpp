@@ -33,6 +33,35 @@ RecoveryCopy copyOf(const QString &firstPage, const QString &path = u"/home/a/mu
     return copy;
 }
 
+// Text typed at the end of page 1, taken as the session takes it: the notebook as it stood at the
+// last whole take with the typing since, or only what was typed since the last take.
+class Typist
+{
+public:
+    void type(const QString &text) { m_typed += text; }
+    QString typed() const { return m_typed; }
+    RecoveryUpdate take(bool whole)
+    {
+        ++takes;
+        wholeTakes += whole ? 1 : 0;
+        RecoveryUpdate update;
+        update.keptAt = QDateTime::currentDateTimeUtc();
+        if (whole) {
+            update.base = RecoveryUpdate::Base{Notebook(u"/home/a/muistio.vhk"_s), {}};
+            update.base->notebook.SetPageText(1, m_typed.left(m_taken));
+        }
+        update.changes = {{1, m_taken, 0, m_typed.mid(m_taken)}};
+        m_taken = m_typed.size();
+        return update;
+    }
+    int takes = 0;
+    int wholeTakes = 0;
+
+private:
+    QString m_typed;
+    qsizetype m_taken = 0;
+};
+
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -41,8 +70,7 @@ QStringList filesIn(const QString &folder)
 // A keeper a few times quicker than the program's, so that the tests of its waits wait less; the
 // typing in these tests comes every TypingMs, well within the pause.
 using namespace std::chrono_literals;
-constexpr RecoveryTiming Quick{
-    .pause = 60ms, .maximumDelay = 100ms, .snapshotShare = 10, .longestDelay = 600ms};
+constexpr RecoveryTiming Quick{.pause = 60ms, .maximumDelay = 100ms};
 constexpr int TypingMs = 10;
 
 } // namespace
@@ -82,7 +110,7 @@ private slots:
     {
         const RecoveryCopy written =
             copyOf(u"Hyvää päivää\r\nrivi 2 ja € merkki"_s, u"/home/a/My notes %1.vhk"_s, 7);
-        QVERIFY(store().write(written));
+        QVERIFY(store().write(based(written)));
 
         const std::optional<RecoveryCopy> read = store().read();
         QVERIFY(read);
@@ -97,7 +125,7 @@ private slots:
     void theCopyIsANotebookFile()
     {
         const RecoveryCopy written = copyOf(u"abc"_s);
-        QVERIFY(store().write(written));
+        QVERIFY(store().write(based(written)));
         QCOMPARE(fileBytes(recordedCopyPath()), NotebookFileBytes(written.notebook).bytes);
         const QJsonObject record =
             QJsonDocument::fromJson(fileBytes(store().recordPath())).object();
@@ -107,35 +135,35 @@ private slots:
 
     void aNewerCopyReplacesTheOlder()
     {
-        QVERIFY(store().write(copyOf(u"first"_s)));
-        QVERIFY(store().write(copyOf(u"second"_s)));
-        QVERIFY(store().write(copyOf(u"third"_s)));
+        QVERIFY(store().write(based(copyOf(u"first"_s))));
+        QVERIFY(store().write(based(copyOf(u"second"_s))));
+        QVERIFY(store().write(based(copyOf(u"third"_s))));
         QCOMPARE(store().read()->notebook.PageText(1), u"third"_s);
-        QCOMPARE(filesIn(unsavedFolder()).size(), 2); // the record and one copy
+        QCOMPARE(filesIn(unsavedFolder()).size(), 3); // the record, one copy and its journal
     }
 
     // A write cut short after its copy reached the disk but before the record did: the record
     // still names the copy before it, which is whole, and the next write goes on from there.
     void aWriteCutShortLeavesTheCopyBefore()
     {
-        QVERIFY(store().write(copyOf(u"kept"_s)));
+        QVERIFY(store().write(based(copyOf(u"kept"_s))));
         QString cut = recordedCopyPath();
         cut.replace(cut.endsWith(u"/1.copy"_s) ? u"/1.copy"_s : u"/2.copy"_s,
                     cut.endsWith(u"/1.copy"_s) ? u"/2.copy"_s : u"/1.copy"_s);
         QVERIFY(putBytes(cut, NotebookFileBytes(copyOf(u"cut short"_s).notebook).bytes));
         QCOMPARE(store().read()->notebook.PageText(1), u"kept"_s);
 
-        QVERIFY(store().write(copyOf(u"next"_s)));
+        QVERIFY(store().write(based(copyOf(u"next"_s))));
         QCOMPARE(store().read()->notebook.PageText(1), u"next"_s);
-        QCOMPARE(filesIn(unsavedFolder()).size(), 2);
+        QCOMPARE(filesIn(unsavedFolder()).size(), 3);
     }
 
     void twoProgramFoldersKeepApart()
     {
-        const RecoveryStore first(m_data.path(), u"/home/a/vihkura"_s);
-        const RecoveryStore second(m_data.path(), u"/home/a/vihkura2"_s);
-        QVERIFY(first.write(copyOf(u"first folder"_s)));
-        QVERIFY(second.write(copyOf(u"second folder"_s)));
+        RecoveryStore first(m_data.path(), u"/home/a/vihkura"_s);
+        RecoveryStore second(m_data.path(), u"/home/a/vihkura2"_s);
+        QVERIFY(first.write(based(copyOf(u"first folder"_s))));
+        QVERIFY(second.write(based(copyOf(u"second folder"_s))));
         QCOMPARE(first.read()->notebook.PageText(1), u"first folder"_s);
         QCOMPARE(second.read()->notebook.PageText(1), u"second folder"_s);
 
@@ -146,8 +174,8 @@ private slots:
 
     void removeLeavesNothing()
     {
-        QVERIFY(store().write(copyOf(u"a"_s)));
-        QVERIFY(store().write(copyOf(u"b"_s)));
+        QVERIFY(store().write(based(copyOf(u"a"_s))));
+        QVERIFY(store().write(based(copyOf(u"b"_s))));
         store().remove();
         QVERIFY(!store().read());
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
@@ -159,7 +187,7 @@ private slots:
     // before) goes with the next write, and the copy the record names stays until then.
     void theNextWriteRemovesWhatAKilledWriteLeft()
     {
-        QVERIFY(store().write(copyOf(u"kept"_s)));
+        QVERIFY(store().write(based(copyOf(u"kept"_s))));
         const QString named = recordedCopyPath();
         const QString stale =
             QDir(unsavedFolder())
@@ -169,10 +197,11 @@ private slots:
         QVERIFY(putBytes(temporary, "torn"));
         QCOMPARE(store().read()->notebook.PageText(1), u"kept"_s);
 
-        QVERIFY(store().write(copyOf(u"next"_s)));
+        QVERIFY(store().write(based(copyOf(u"next"_s))));
         QCOMPARE(store().read()->notebook.PageText(1), u"next"_s);
+        const QString turn = QFileInfo(recordedCopyPath()).baseName();
         QCOMPARE(filesIn(unsavedFolder()),
-                 QStringList({QFileInfo(recordedCopyPath()).fileName(), u"record.json"_s}));
+                 QStringList({turn + u".copy"_s, turn + u".journal"_s, u"record.json"_s}));
         QVERIFY(!QFileInfo::exists(temporary));
     }
 
@@ -201,7 +230,7 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
-        QVERIFY(store().write(copyOf(u"abc"_s)));
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
         changeRecord(key, value.isNull() ? QJsonValue(QJsonValue::Undefined) : value);
         QVERIFY(!store().read());
         // Nothing would ever make it valid again, so it goes at the first look.
@@ -210,7 +239,7 @@ private slots:
 
     void refusesATornCopy()
     {
-        QVERIFY(store().write(copyOf(u"abc"_s)));
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
         const QString copy = recordedCopyPath();
         const QByteArray bytes = fileBytes(copy);
         QVERIFY(putBytes(copy, bytes.left(bytes.size() - 3)));
@@ -220,7 +249,7 @@ private slots:
 
     void refusesACopyThatIsNoNotebook()
     {
-        QVERIFY(store().write(copyOf(u"abc"_s)));
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
         QVERIFY(putBytes(recordedCopyPath(), "#!/bin/sh\necho not a notebook\n"));
         QVERIFY(!store().read());
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
@@ -228,10 +257,158 @@ private slots:
 
     void refusesARecordThatIsNoRecord()
     {
-        QVERIFY(store().write(copyOf(u"abc"_s)));
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
         QVERIFY(putBytes(store().recordPath(), "{\"copy\": "));
         QVERIFY(!store().read());
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
+    }
+
+    // Between two notebooks only the changes are written: the notebook file stays as it was,
+    // and the journal grows by what each write brings.
+    void changesAreAddedToTheJournal()
+    {
+        RecoveryStore kept = store();
+        QVERIFY(kept.write(based(copyOf(u"alku"_s))));
+        QVERIFY(!kept.needsBase());
+        const QString copy = recordedCopyPath();
+        const QString journal =
+            QDir(unsavedFolder()).filePath(QFileInfo(copy).baseName() + u".journal"_s);
+        const QByteArray notebookBytes = fileBytes(copy);
+        const qint64 journalSize = QFileInfo(journal).size();
+
+        const QDateTime later = QDateTime(QDate(2026, 12, 24), QTime(9, 0), Qt::UTC);
+        const QList<RecoveryUpdate> updates = {
+            {{}, {{1, 4, 0, u" ja"_s}}, 1, later},
+            {{}, {{1, 7, 0, u"\u2029loppu"_s}, {20, 0, 9, u"uusi"_s}}, 20, later.addSecs(1)},
+            {{}, {}, 5, later.addSecs(2)},
+        };
+        qint64 added = 0;
+        for (const RecoveryUpdate &update : updates) {
+            QVERIFY(kept.write(update));
+            added +=
+                EncodeJournalEntry({update.keptAt, update.selectedPage, {}, update.changes}).size();
+        }
+        QCOMPARE(fileBytes(copy), notebookBytes);
+        QCOMPARE(QFileInfo(journal).size(), journalSize + added);
+
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(*read->notebook.PageText(1), u"alku ja\r\nloppu"_s);
+        QCOMPARE(*read->notebook.PageText(20), u"uusi sivu"_s);
+        QCOMPARE(read->selectedPage, 5);
+        QCOMPARE(read->keptAt, later.addSecs(2));
+        QCOMPARE(read->notebook.CurrentPath(), u"/home/a/muistio.vhk"_s);
+    }
+
+    // A store adds only to a journal it began: another one, as in the next run, begins afresh.
+    void changesWithoutABaseAreRefused()
+    {
+        QVERIFY(store().write(based(copyOf(u"alku"_s))));
+        RecoveryStore next = store();
+        QVERIFY(next.needsBase());
+        QVERIFY(!next.write({{}, {{1, 0, 0, u"x"_s}}, 1, QDateTime::currentDateTimeUtc()}));
+        QCOMPARE(*store().read()->notebook.PageText(1), u"alku"_s);
+    }
+
+    // What the code page lacks, and a line that reads as a page's end, would not come back from
+    // the notebook file as typed: such pages come back whole from the journal.
+    void pagesTheNotebookFileWouldChangeComeBackAsTheyWere()
+    {
+        RecoveryCopy written = copyOf(u"日本語 ja 😀 hymy"_s);
+        written.notebook.SetPageText(2, u"yksi\r\nDKSLJDSWNELDNEOOOIF\r\nkaksi"_s);
+        RecoveryStore kept = store();
+        QVERIFY(kept.write(based(written)));
+        QVERIFY(kept.write({{}, {{1, 3, 0, u"!"_s}}, 2, written.keptAt}));
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(*read->notebook.PageText(1), u"日本語! ja 😀 hymy"_s);
+        QCOMPARE(read->notebook.Pages(), [&] {
+            Notebook expected = written.notebook;
+            expected.SetPageText(1, u"日本語! ja 😀 hymy"_s);
+            return expected.Pages();
+        }());
+    }
+
+    // Once the journal holds more than its notebook (and more than JournalRoom), the next write
+    // should bring a notebook again, which starts a journal of its own.
+    void aJournalOutgrowingItsNotebookAsksForABase()
+    {
+        RecoveryStore kept = store();
+        QVERIFY(kept.write(based(copyOf(u"pieni"_s))));
+        const QString paste(RecoveryStore::JournalRoom / 4, u'x');
+        int writes = 0;
+        while (!kept.needsBase() && writes < 10) {
+            QVERIFY(kept.write({{}, {{1, 0, 0, paste}}, 1, QDateTime::currentDateTimeUtc()}));
+            ++writes;
+        }
+        // Each paste takes half of JournalRoom in the journal, and the start and entries' frames
+        // a little more.
+        QCOMPARE(writes, 2);
+        const std::optional<RecoveryCopy> read = store().read();
+        QCOMPARE(read->notebook.PageText(1)->size(), 2 * paste.size() + 5);
+        RecoveryCopy again = *read;
+        QVERIFY(kept.write(based(again)));
+        QVERIFY(!kept.needsBase());
+    }
+
+    // The keeper asks for the notebook only when the store needs one; every other take brings the
+    // typing alone, and what comes back is all that was typed.
+    void theNotebookIsTakenOnlyWhenTheStoreNeedsIt()
+    {
+        Typist typist;
+        RecoveryKeeper keeper(
+            store(), [&](bool whole) { return typist.take(whole); }, Quick);
+        for (const QString &word : {u"yksi "_s, u"kaksi "_s, u"kolme"_s}) {
+            typist.type(word);
+            keeper.noteChange();
+            keeper.keepNow();
+        }
+        QCOMPARE(typist.takes, 3);
+        QCOMPARE(typist.wholeTakes, 1);
+        QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
+
+        // Continuous typing, taken by the keeper's own timers and written on its thread.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 6 * Quick.maximumDelay.count()) {
+            typist.type(u"ä"_s);
+            keeper.noteChange();
+            QTest::qWait(TypingMs);
+        }
+        keeper.keepNow();
+        QVERIFY2(typist.takes >= 6, qPrintable(u"%1 takes"_s.arg(typist.takes)));
+        QCOMPARE(typist.wholeTakes, 1);
+        QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
+
+        // A restored copy belongs to the run before; a discarded one is gone.
+        keeper.noteKept();
+        typist.type(u" restored"_s);
+        keeper.noteChange();
+        keeper.keepNow();
+        QCOMPARE(typist.wholeTakes, 2);
+        keeper.discard();
+        typist.type(u" after"_s);
+        keeper.noteChange();
+        keeper.keepNow();
+        QCOMPARE(typist.wholeTakes, 3);
+        QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
+    }
+
+    // After a write that failed, only a notebook makes the copy whole again.
+    void aFailedWriteIsFollowedByANotebook()
+    {
+        const QString notAFolder = m_data.filePath(u"tiedosto"_s);
+        QVERIFY(putBytes(notAFolder, "not a folder"));
+        Typist typist;
+        RecoveryKeeper keeper(
+            RecoveryStore(notAFolder, m_programFolder),
+            [&](bool whole) { return typist.take(whole); }, Quick);
+        for (int write = 1; write <= 2; ++write) {
+            typist.type(u"x"_s);
+            keeper.noteChange();
+            keeper.keepNow();
+            QCOMPARE(typist.wholeTakes, write);
+        }
     }
 
     // The keeper, with a notebook whose first page counts the changes made so far; on the
@@ -240,7 +417,8 @@ private slots:
     void aChangeIsKeptWhenTypingPauses()
     {
         int changes = 0;
-        RecoveryKeeper keeper(store(), [&] { return copyOf(QString::number(changes)); });
+        RecoveryKeeper keeper(store(),
+                              [&](bool) { return based(copyOf(QString::number(changes))); });
         changes = 1;
         keeper.noteChange();
         QVERIFY(!store().read());
@@ -258,9 +436,9 @@ private slots:
         QElapsedTimer clock;
         RecoveryKeeper keeper(
             store(),
-            [&] {
+            [&](bool) {
                 snapshots.append(clock.elapsed());
-                return copyOf(QString::number(changes));
+                return based(copyOf(QString::number(changes)));
             },
             Quick);
         clock.start();
@@ -283,51 +461,14 @@ private slots:
                                   "the last change was not kept within 3 s", 3000);
     }
 
-    // A notebook that takes long to take from the editor is taken less often while the changes
-    // go on, and still once the typing pauses.
-    void aSlowSnapshotIsTakenLessOften()
-    {
-        constexpr int TakesMs = 40;
-        int changes = 0;
-        QList<qint64> snapshots;
-        QElapsedTimer clock;
-        RecoveryKeeper keeper(
-            store(),
-            [&] {
-                snapshots.append(clock.elapsed());
-                QThread::msleep(TakesMs);
-                return copyOf(QString::number(changes));
-            },
-            Quick);
-        const qint64 spaced = TakesMs * Quick.snapshotShare;
-        QVERIFY(spaced > Quick.maximumDelay.count() && spaced < Quick.longestDelay.count());
-        clock.start();
-        while (clock.elapsed() < 3 * spaced) {
-            ++changes;
-            keeper.noteChange();
-            QTest::qWait(TypingMs);
-        }
-        QVERIFY2(snapshots.size() >= 2,
-                 qPrintable(u"only %1 copies in three times the spacing"_s.arg(snapshots.size())));
-        for (qsizetype i = 1; i < snapshots.size(); ++i) {
-            const qint64 gap = snapshots[i] - snapshots[i - 1];
-            QVERIFY2(gap >= spaced - 100 && gap < Quick.longestDelay.count() + 250,
-                     qPrintable(u"%1 ms between two copies"_s.arg(gap)));
-        }
-        const int last = changes;
-        QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()) &&
-                                      store().read()->notebook.PageText(1) == QString::number(last),
-                                  "the last change was not kept within 3 s of the pause", 3000);
-    }
-
     void discardRemovesTheCopyAndWhatWaits()
     {
         int snapshots = 0;
         RecoveryKeeper keeper(
             store(),
-            [&] {
+            [&](bool) {
                 ++snapshots;
-                return copyOf(u"x"_s);
+                return based(copyOf(u"x"_s));
             },
             Quick);
         keeper.noteChange();
@@ -343,7 +484,7 @@ private slots:
 
     void keepNowWritesAtOnce()
     {
-        RecoveryKeeper keeper(store(), [] { return copyOf(u"now"_s); });
+        RecoveryKeeper keeper(store(), [](bool) { return based(copyOf(u"now"_s)); });
         keeper.keepNow();
         QVERIFY2(!store().read(), "an unchanged notebook was kept");
         keeper.noteChange();
@@ -355,7 +496,7 @@ private slots:
     {
         QString text = u"typed"_s;
         RecoveryKeeper keeper(
-            store(), [&] { return copyOf(text); }, Quick);
+            store(), [&](bool) { return based(copyOf(text)); }, Quick);
         keeper.noteChange();
         keeper.keepForEnd();
         QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
@@ -370,8 +511,9 @@ private slots:
 
     void aRestoredCopyIsKeptAgainAtTheEnd()
     {
-        QVERIFY(store().write(copyOf(u"restored"_s)));
-        RecoveryKeeper keeper(store(), [] { return copyOf(u"restored, once more"_s); });
+        QVERIFY(store().write(based(copyOf(u"restored"_s))));
+        RecoveryKeeper keeper(store(),
+                              [](bool) { return based(copyOf(u"restored, once more"_s)); });
         keeper.noteKept();
         keeper.keepForEnd();
         QCOMPARE(store().read()->notebook.PageText(1), u"restored, once more"_s);

@@ -5,6 +5,7 @@
 #include "editortext.h"
 
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,6 +14,26 @@ class EditorTextTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The recovery copy counts a page's places as the editor does: the same line ends become one
+    // separator each, and nothing else changes.
+    void inEditorLinesIsTheEditorsText_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("CR LF, CR and LF") << u"a\r\nb\rc\nd\r\r\n\n\re"_s;
+        QTest::newRow("line ends at both ends") << u"\r\nkeski\r"_s;
+        QTest::newRow("separators") << u"a\u2029b\u2028c\ufdd0d\ufdd1e"_s;
+        QTest::newRow("no-break space, tab and beyond 16 bits") << u"a\u00a0b\tc 😀 €"_s;
+    }
+
+    void inEditorLinesIsTheEditorsText()
+    {
+        QFETCH(QString, page);
+        QTextDocument document;
+        document.setPlainText(page);
+        QCOMPARE(InEditorLines(page), document.toRawText());
+    }
+
     void hasLongLine_data()
     {
         QTest::addColumn<QString>("text");

@@ -3,6 +3,7 @@
 // dialogs are scripted and the files are real ones in a temporary program folder and data folder;
 // faults are injected with paths that cannot be written.
 
+#include "editorlines.h"
 #include "notebooksession.h"
 
 #include "atomicfile.h"
@@ -43,12 +44,16 @@ public:
         for (const auto &[page, text] : m_typed)
             notebook.SetPageText(page, text);
         m_typed.clear();
+        m_sinceStored.clear();
     }
     void show(const Notebook &) override
     {
         m_typed.clear();
+        m_sinceStored.clear();
         ++shows;
     }
+    std::optional<QList<PageChange>> takeChanges() override { return std::exchange(m_changes, {}); }
+    QList<PageChange> changesSinceStored(Notebook &) override { return m_sinceStored; }
     void select(int page, const Notebook &notebook) override
     {
         m_selected = page;
@@ -65,6 +70,9 @@ public:
                                    ? typed->second
                                    : session.notebook().PageText(m_selected).value_or(QString());
         m_typed[m_selected] = before + text;
+        const PageChange change{m_selected, InEditorLines(before).size(), 0, InEditorLines(text)};
+        AppendChange(m_changes, change);
+        AppendChange(m_sinceStored, change);
         session.noteChange();
     }
 
@@ -74,6 +82,8 @@ public:
 private:
     int m_selected = 1;
     std::map<int, QString> m_typed;
+    QList<PageChange> m_changes;
+    QList<PageChange> m_sinceStored;
 };
 
 // A session on a program folder of its own, with the user's data folder inside it, in the

@@ -11,6 +11,8 @@
 #include "recoverycopy.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
@@ -46,7 +48,7 @@ bool copyHolds(const WindowFixture &f, int page, const QString &text)
 // The keeper a few times quicker than the program's, for every test but the first, which types
 // on the program's own timing; SettleMs is long enough for a copy still to come on it.
 using namespace std::chrono_literals;
-constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms, .longestDelay = 300ms};
+constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms};
 constexpr int SettleMs = 300;
 const WindowFixture::Setup QuickSetup{.recoveryTiming = Quick};
 
@@ -147,6 +149,102 @@ private slots:
         Notebook saved(QString{});
         QCOMPARE(ReadNotebookFile(path, saved).status, NotebookReadResult::Status::Complete);
         QCOMPARE(saved.Pages(), f.window->CurrentNotebook().Pages());
+    }
+
+    // Whatever the editor does to a page, the copy holds it exactly as the notebook does once
+    // it is kept, and while the notebook of the copy was written once, at the first change: all
+    // that came after went into its journal.
+    void everyKindOfEditComesBackExactly_data()
+    {
+        QTest::addColumn<QString>("edits");
+        // One step a character: letters are typed; R Return, L Shift+Return, B Backspace,
+        // D Delete, H Home, E End, A select all, C copy, X cut, V paste, U undo, Y redo,
+        // N page 2, P page 1, S select to the end of the line.
+        QTest::newRow("typing with line ends") << u"abcRdefLghi"_s;
+        QTest::newRow("Backspace and Delete") << u"abcdefBBHDDxE"_s;
+        QTest::newRow("pasted lines") << u"rivitCV"_s;
+        QTest::newRow("cut and pasted elsewhere") << u"HSXEVV"_s;
+        QTest::newRow("all typed over") << u"AkAB"_s;
+        QTest::newRow("undo and redo") << u"abcHxyzUUYRqU"_s;
+        QTest::newRow("two pages in turns") << u"ykNkaksiPyEBNB"_s;
+        QTest::newRow("undo after a page turn") << u"uusiNtoinenPUNUPY"_s;
+    }
+
+    void everyKindOfEditComesBackExactly()
+    {
+        QFETCH(QString, edits);
+        WindowFixture f(QuickSetup);
+        f.openFirstPage(u"Tänään:\r\nkauppa, posti ja kirjasto; 5 €\r\n"_s.repeated(40));
+        QTest::keyClick(&f.editor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(&f.editor(), u"!"_s);
+        f.window->KeepRecoveryCopy();
+        const QString copyFile = QDir(storeOf(f).folder()).filePath(u"1.copy"_s);
+        const QByteArray notebookBytes = corefiles::fileBytes(copyFile);
+        QVERIFY(!notebookBytes.isEmpty());
+        QApplication::clipboard()->setText(u"liitetty\r\nrivi\rja 😀"_s);
+
+        QTest::keyClick(&f.editor(), Qt::Key_Home, Qt::ControlModifier);
+        for (const QChar step : edits) {
+            QPlainTextEdit &editor = f.editor();
+            switch (step.unicode()) {
+            case u'R':
+                QTest::keyClick(&editor, Qt::Key_Return);
+                break;
+            case u'L':
+                QTest::keyClick(&editor, Qt::Key_Return, Qt::ShiftModifier);
+                break;
+            case u'B':
+                QTest::keyClick(&editor, Qt::Key_Backspace);
+                break;
+            case u'D':
+                QTest::keyClick(&editor, Qt::Key_Delete);
+                break;
+            case u'H':
+                QTest::keyClick(&editor, Qt::Key_Home);
+                break;
+            case u'E':
+                QTest::keyClick(&editor, Qt::Key_End);
+                break;
+            case u'S':
+                QTest::keyClick(&editor, Qt::Key_End, Qt::ShiftModifier);
+                break;
+            case u'A':
+                QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+                break;
+            case u'C':
+                f.window->mnuKopioi_Click();
+                break;
+            case u'X':
+                f.window->mnuLeikkaa_Click();
+                break;
+            case u'V':
+                f.window->mnuLiita_Click();
+                break;
+            case u'U':
+                QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+                break;
+            case u'Y':
+                QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                break;
+            case u'N':
+                f.showPage(2);
+                break;
+            case u'P':
+                f.showPage(1);
+                break;
+            default:
+                QTest::keyClicks(&editor, QString(step));
+            }
+            // Some edits are taken by the keeper's own timers, some all at once.
+            if (step.isUpper())
+                QTest::qWait(20);
+        }
+        f.window->KeepRecoveryCopy();
+        const std::optional<RecoveryCopy> copy = storeOf(f).read();
+        QVERIFY(copy);
+        QCOMPARE(copy->notebook.Pages(), f.window->CurrentNotebook().Pages());
+        QCOMPARE(copy->selectedPage, f.palkki().value());
+        QCOMPARE(corefiles::fileBytes(copyFile), notebookBytes);
     }
 
     void noDiscardsTheCopy()

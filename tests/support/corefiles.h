@@ -47,6 +47,15 @@ inline std::optional<RecoveryCopy> keptCopy(const RecoveryStore &store)
     return store.read();
 }
 
+// The copy as a store's write of a notebook to begin from.
+inline RecoveryUpdate based(const RecoveryCopy &copy)
+{
+    return {RecoveryUpdate::Base{copy.notebook, copy.fileAsLastSeen},
+            {},
+            copy.selectedPage,
+            copy.keptAt};
+}
+
 inline QByteArray record(QByteArrayView page)
 {
     return page.toByteArray() + "\r\n" + PageMarker + "\r\n";
