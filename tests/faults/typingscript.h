@@ -36,16 +36,18 @@ inline QList<TypedKey> typingScript(quint32 seed, int count)
     return keys;
 }
 
-// The first count keys as the notebook holds them, with CR LF line ends.
+// A key as the notebook holds it, with CR LF for Return.
+inline QString asTyped(const TypedKey &key)
+{
+    return key.character == u'\n' ? QStringLiteral("\r\n") : QString(key.character);
+}
+
+// The first count keys as the notebook holds them.
 inline QString typedText(const QList<TypedKey> &keys, qsizetype count)
 {
     QString text;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (keys[i].character == u'\n')
-            text += QStringLiteral("\r\n");
-        else
-            text += keys[i].character;
-    }
+    for (qsizetype i = 0; i < count; ++i)
+        text += asTyped(keys[i]);
     return text;
 }
 

@@ -152,14 +152,15 @@ private slots:
     }
 
     // Whatever the editor does to a page, the copy holds it exactly as the notebook does once
-    // it is kept, and while the notebook of the copy was written once, at the first change: all
-    // that came after went into its journal.
+    // it is kept, and the notebook of the copy was written once, at the first change: all that
+    // came after went into its journal.
     void everyKindOfEditComesBackExactly_data()
     {
         QTest::addColumn<QString>("edits");
         // One step a character: letters are typed; R Return, L Shift+Return, B Backspace,
         // D Delete, H Home, E End, A select all, C copy, X cut, V paste, U undo, Y redo,
-        // N page 2, P page 1, S select to the end of the line.
+        // N page 2, P page 1, S select to the end of the line, T the editor's whole text replaced
+        // at once, which the editor reports as no change adds up to.
         QTest::newRow("typing with line ends") << u"abcRdefLghi"_s;
         QTest::newRow("Backspace and Delete") << u"abcdefBBHDDxE"_s;
         QTest::newRow("pasted lines") << u"rivitCV"_s;
@@ -168,6 +169,7 @@ private slots:
         QTest::newRow("undo and redo") << u"abcHxyzUUYRqU"_s;
         QTest::newRow("two pages in turns") << u"ykNkaksiPyEBNB"_s;
         QTest::newRow("undo after a page turn") << u"uusiNtoinenPUNUPY"_s;
+        QTest::newRow("the whole text replaced") << u"abTcdReNxTyP"_s;
     }
 
     void everyKindOfEditComesBackExactly()
@@ -232,6 +234,9 @@ private slots:
             case u'P':
                 f.showPage(1);
                 break;
+            case u'T':
+                editor.setPlainText(u"korvattu\nteksti"_s);
+                break;
             default:
                 QTest::keyClicks(&editor, QString(step));
             }
@@ -244,7 +249,8 @@ private slots:
         QVERIFY(copy);
         QCOMPARE(copy->notebook.Pages(), f.window->CurrentNotebook().Pages());
         QCOMPARE(copy->selectedPage, f.palkki().value());
-        QCOMPARE(corefiles::fileBytes(copyFile), notebookBytes);
+        // Only a change that could not be seen as it was made is kept as a notebook again.
+        QCOMPARE(corefiles::fileBytes(copyFile) == notebookBytes, !edits.contains(u'T'));
     }
 
     void noDiscardsTheCopy()
