@@ -4,9 +4,13 @@
 #include <windows.h>
 #endif
 
-#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -118,7 +122,7 @@ constexpr std::array<char16_t, 256> CharacterOfByte = [] {
     return table;
 }();
 
-// Blocks of this many characters are checked, and copied, in one go; the loops over a block
+// Blocks of this many bytes are checked, and widened, in one go; the loops over a block
 // have a fixed length, no early exit and no branch, so the compiler turns them into vector
 // instructions.
 constexpr qsizetype Block = 32;
@@ -129,15 +133,6 @@ bool blockHasHighControl(const uchar *bytes)
     for (qsizetype i = 0; i < Block; ++i)
         found |= uchar(isHighControlByte(bytes[i]));
     return found != 0;
-}
-
-template<qsizetype Length> bool allOwnBytes(const char16_t *text)
-{
-    // Above 0xFF, or from 0x80 to 0x9F.
-    char16_t other = 0;
-    for (qsizetype i = 0; i < Length; ++i)
-        other |= char16_t(text[i] >> 8) | char16_t(isHighControlByte(uchar(text[i])));
-    return other == 0;
 }
 
 // The byte of a character, not part of a surrogate pair, that is not its own byte: the one of
@@ -175,14 +170,85 @@ template<qsizetype Length> void widen(char16_t *out, const uchar *bytes)
     std::memcpy(out, text, sizeof(text));
 }
 
-// Through an array of its own, which the compiler knows overlaps neither side.
-template<qsizetype Length> void narrow(char *out, const char16_t *text)
+// Text is encoded in pieces of this many characters: each is narrowed as though every
+// character were its own byte, with a mask of those that are not.
+constexpr qsizetype Piece = 16;
+
+#if defined(__SSE2__)
+
+__m128i loadEight(const char16_t *text)
 {
-    char bytes[Length];
-    for (qsizetype i = 0; i < Length; ++i)
-        bytes[i] = char(text[i]);
-    std::memcpy(out, bytes, Length);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(text));
 }
+
+// All ones in each character of the eight that is its own byte: none above 0xFF, and none from
+// 0x80 to 0x9F.
+__m128i ownBytes(__m128i text)
+{
+    const __m128i fitsInByte =
+        _mm_cmpeq_epi16(_mm_and_si128(text, _mm_set1_epi16(short(0xFF00))), _mm_setzero_si128());
+    const __m128i highControl =
+        _mm_cmpeq_epi16(_mm_and_si128(text, _mm_set1_epi16(short(0xFFE0))), _mm_set1_epi16(0x80));
+    return _mm_andnot_si128(highControl, fitsInByte);
+}
+
+// The piece's bytes written to out, and a bit set for each character whose byte is wrong there.
+quint32 narrowPiece(char *out, const char16_t *text)
+{
+    const __m128i first = loadEight(text);
+    const __m128i second = loadEight(text + 8);
+    // Saturating, which keeps every character that is its own byte.
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(first, second));
+    const int own = _mm_movemask_epi8(_mm_packs_epi16(ownBytes(first), ownBytes(second)));
+    return ~quint32(own) & 0xFFFF;
+}
+
+bool pieceHasSurrogate(const char16_t *text)
+{
+    const __m128i mask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+    const __m128i first = _mm_cmpeq_epi16(_mm_and_si128(loadEight(text), mask), surrogate);
+    const __m128i second = _mm_cmpeq_epi16(_mm_and_si128(loadEight(text + 8), mask), surrogate);
+    return _mm_movemask_epi8(_mm_or_si128(first, second)) != 0;
+}
+
+#else
+
+// The piece's bytes written to out, and a bit set for each character whose byte is wrong there.
+quint32 narrowPiece(char *out, const char16_t *text)
+{
+    // Through arrays of their own, which the compiler knows overlap neither side; the loop has
+    // no branch, for the compiler to turn into vector instructions.
+    char bytes[Piece];
+    uchar other[Piece];
+    for (qsizetype i = 0; i < Piece; ++i) {
+        bytes[i] = char(text[i]);
+        // Above 0xFF, or from 0x80 to 0x9F.
+        other[i] = uchar((text[i] >> 8) != 0) | uchar(isHighControlByte(uchar(text[i])));
+    }
+    std::memcpy(out, bytes, Piece);
+    // Read eight flags at a time for the common case of none.
+    quint64 first = 0;
+    quint64 second = 0;
+    std::memcpy(&first, other, 8);
+    std::memcpy(&second, other + 8, 8);
+    if ((first | second) == 0)
+        return 0;
+    quint32 others = 0;
+    for (qsizetype i = 0; i < Piece; ++i)
+        others |= quint32(other[i]) << i;
+    return others;
+}
+
+bool pieceHasSurrogate(const char16_t *text)
+{
+    bool found = false;
+    for (qsizetype i = 0; i < Piece; ++i)
+        found |= QChar::isSurrogate(text[i]);
+    return found;
+}
+
+#endif
 
 } // namespace
 
@@ -216,32 +282,25 @@ qsizetype AppendAnsi(QByteArray &bytes, QStringView text)
     const qsizetype size = text.size();
     qsizetype replaced = 0;
     qsizetype i = 0;
-    while (i < size) {
-        if (size - i >= Block) {
-            // Every character of the block is copied across as its own byte, and the few that
-            // are not are put right afterwards; a surrogate stops that.
-            narrow<Block>(out, in + i);
-            qsizetype done = Block;
-            if (!allOwnBytes<Block>(in + i)) {
-                for (done = 0; done < Block; ++done) {
-                    const char16_t c = in[i + done];
-                    if (isOwnByte(c))
-                        continue;
-                    if (QChar::isSurrogate(c))
-                        break;
-                    out[done] = otherByte(c, replaced);
-                }
+    while (size - i >= Piece) {
+        // The few characters that are not their own byte are put right after the piece is
+        // narrowed, each by its bit of the mask; a surrogate sends the piece the slow way.
+        const quint32 others = narrowPiece(out, in + i);
+        if (others == 0 || !pieceHasSurrogate(in + i)) {
+            for (quint32 left = others; left != 0; left &= left - 1) {
+                const int at = std::countr_zero(left);
+                out[at] = otherByte(in[i + at], replaced);
             }
-            out += done;
-            i += done;
-            if (done == Block)
-                continue;
+            out += Piece;
+            i += Piece;
+            continue;
         }
-        // Surrogates, and the end of the text, go a character at a time for a block's length
-        // (or one past it, for a pair across its end).
-        for (const qsizetype end = std::min(i + Block, size); i < end;)
+        // A character at a time for a piece's length, or one past it for a pair across its end.
+        for (const qsizetype end = i + Piece; i < end;)
             *out++ = encodeCharacter(text, i, replaced);
     }
+    while (i < size)
+        *out++ = encodeCharacter(text, i, replaced);
     bytes.truncate(out - bytes.constData());
     return replaced;
 }

@@ -85,6 +85,21 @@ private slots:
             << (QByteArray(40, 'a') + "?\x80?" + QByteArray(29, 'b') + "?\xe4?" +
                 QByteArray(40, 'c'))
             << qsizetype(4);
+        // Each kind of character at every place in a piece of the text and across its end: a
+        // letter of the table, one the code page cannot hold, a pair, a lone surrogate of each
+        // half.
+        QString everywhere;
+        QByteArray everywhereBytes;
+        for (int place = 0; place < 40; ++place) {
+            everywhere += QString(place, u'a') + u"€"_s + QString(place, u'b') + u"中"_s +
+                          QString(place, u'c') + u"😀"_s + QString(place, u'd') + QChar(0xd800) +
+                          QString(place + 1, u'e') + QChar(0xdc00);
+            everywhereBytes += QByteArray(place, 'a') + '\x80' + QByteArray(place, 'b') + '?' +
+                               QByteArray(place, 'c') + '?' + QByteArray(place, 'd') + '?' +
+                               QByteArray(place + 1, 'e') + '?';
+        }
+        QTest::newRow("at every place of a piece")
+            << everywhere << everywhereBytes << qsizetype(4 * 40);
     }
 
     void replacesWhatTheCodePageCannotHold()
