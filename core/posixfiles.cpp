@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -316,14 +317,18 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
 // Makes the folders of path that are missing, each the user's alone.
 void makePrivateFolders(const QByteArray &path)
 {
+    QList<QByteArray> missing;
     struct stat status = {};
-    if (path.isEmpty() || ::stat(path.constData(), &status) == 0)
-        return;
-    if (const qsizetype slash = path.lastIndexOf('/'); slash > 0)
-        makePrivateFolders(path.left(slash));
-    // The umask may take the user's own bits too.
-    if (::mkdir(path.constData(), 0700) == 0)
-        ::chmod(path.constData(), 0700);
+    for (QByteArray folder = path; !folder.isEmpty() && ::stat(folder.constData(), &status) != 0;) {
+        missing.prepend(folder);
+        const qsizetype slash = folder.lastIndexOf('/');
+        folder = slash > 0 ? folder.left(slash) : QByteArray();
+    }
+    // The outermost first. The umask may take the user's own bits too.
+    for (const QByteArray &folder : missing) {
+        if (::mkdir(folder.constData(), 0700) == 0)
+            ::chmod(folder.constData(), 0700);
+    }
 }
 
 // Opens the folder name inside folder, made when missing and create is set, when it is a folder

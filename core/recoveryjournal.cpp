@@ -53,7 +53,7 @@ class GapText
 {
 public:
     explicit GapText(const QString &text)
-        : m_chars(text.cbegin(), text.cend()), m_gapStart(m_chars.size()), m_gapEnd(m_chars.size())
+        : m_chars(text.cbegin(), text.cend()), m_gapStart(text.size()), m_gapEnd(text.size())
     {}
 
     qsizetype size() const { return qsizetype(m_chars.size()) - (m_gapEnd - m_gapStart); }
@@ -71,7 +71,8 @@ public:
     QString text() const
     {
         QString text(size(), Qt::Uninitialized);
-        const auto after = std::copy(m_chars.cbegin(), m_chars.cbegin() + m_gapStart, text.begin());
+        auto *const after =
+            std::copy(m_chars.cbegin(), m_chars.cbegin() + m_gapStart, text.begin());
         std::copy(m_chars.cbegin() + m_gapEnd, m_chars.cend(), after);
         return text;
     }
