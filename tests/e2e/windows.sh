@@ -3,7 +3,8 @@
 # into a fresh folder and started from there in a fresh Wine prefix; the window and its captions,
 # typing with ä and €, Ctrl+S with a name in the system's save dialog, the file byte for byte;
 # asetus.ini beside the program after Exit; the About window's System button starting the tool
-# that the registry names; and the end of the session keeping what was typed as a recovery copy.
+# that the registry names; and the end of the session keeping what was typed as a recovery copy,
+# which the next start restores.
 # Usage: tests/support/xsession --require xdotool --require setxkbmap --require wine
 #            --require wineboot --require wineserver -- windows.sh ZIP SYSINFOPROBE
 set -euo pipefail
@@ -89,16 +90,40 @@ focus "$window" "the main window"
 xdotool type --delay 50 'kesken ä'
 wineboot --end-session >"$work/endsession.log" 2>&1 || true
 wait_for_end
-copy=
 kept_copy() {
     local found
-    for found in "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/*/unsaved/*/*.copy; do
-        [ -f "$found" ] && grep -q $'kesken \xe4' "$found" && { copy=$found; return 0; }
+    for found in "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/*/unsaved/*/record.json; do
+        [ -f "$found" ] && return 0
     done
     return 1
 }
 wait_until 10 kept_copy ||
-    fail "the end of the session kept no recovery copy of what was typed; the data folder holds" \
+    fail "the end of the session kept no recovery copy; the data folder holds" \
         "$(cd "$WINEPREFIX/drive_c/users" && find . -path '*AppData/Roaming/*' -newer "$notebook")"
 
-echo "PASS: the Windows program from its zip under Wine: typed, saved, exited, started the system tool and kept a recovery copy at the end of the session"
+# Run 3: the next start offers the copy; Yes brings back what was typed, which Save As then writes
+# where it is asked to.
+(cd "$folder" && exec wine ./vihkura.exe >>"$work/program.log" 2>&1) &
+program=$!
+pids+=("$program")
+wait_until 60 find_window '^Vihkura 99$' || fail "the next start offered no copy within 60 s"
+focus "$found" "the restore question"
+key Return
+wait_until 20 find_window '^Norvelo Vihkura 99$' ||
+    fail "the main window did not appear within 20 s of Yes"
+window=$found
+focus "$window" "the main window"
+key ctrl+s
+wait_for_system_dialog
+xdotool type --delay 20 "palautettu.vhk"
+key Return
+restored="$folder/palautettu.vhk"
+wait_until 20 test -s "$restored" || fail "the restored notebook was not saved within 20 s"
+cmp -s -n 10 <(printf 'kesken \xe4\r\n') "$restored" ||
+    fail "the restored notebook begins $(head -c 24 "$restored" | hex), not with what was typed"
+focus "$window" "the main window"
+key alt+t
+key l
+wait_for_end
+
+echo "PASS: the Windows program from its zip under Wine: typed, saved, exited, started the system tool, kept a recovery copy at the end of the session and restored it at the next start"
