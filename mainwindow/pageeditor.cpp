@@ -111,20 +111,24 @@ void PageEditor::noteChange(int page, QTextDocument &document, int position, int
         m_sinceStored.complete = false;
         return;
     }
-    QTextCursor cursor(&document);
-    cursor.setPosition(position);
-    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-    const PageChange change{page, position, removed, cursor.selectedText()};
+    QString text;
+    if (added > 0) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+        text = cursor.selectedText();
+    }
+    const PageChange change{page, position, removed, text};
     AppendChange(m_changes.list, change);
     AppendChange(m_sinceStored.list, change);
 }
 
 std::optional<QList<PageChange>> PageEditor::takeChanges()
 {
-    const Changes taken = std::exchange(m_changes, {});
+    Changes taken = std::exchange(m_changes, {});
     if (!taken.complete)
         return std::nullopt;
-    return taken.list;
+    return std::move(taken.list);
 }
 
 QList<PageChange> PageEditor::changesSinceStored(Notebook &notebook)
