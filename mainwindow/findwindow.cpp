@@ -76,7 +76,7 @@ void FindWindow::name(Language language)
     m_text->setAccessibleName(spoken(m_what->text()));
     m_matchCase->setAccessibleName(spoken(m_matchCase->text()));
     m_findNext->setAccessibleName(spoken(m_findNext->text()));
-    m_close->setAccessibleName(m_close->text());
+    m_close->setAccessibleName(spoken(m_close->text()));
 }
 
 void FindWindow::tell(const QString &status)

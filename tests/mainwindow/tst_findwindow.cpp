@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(f.editor().accessibleName(), u"Text of page %1"_s.arg(hitPage));
         QCOMPARE(selection(f), u"Needle"_s);
         QCOMPARE(f.editor().textCursor().selectionStart(), 15);
-        QCOMPARE(status(f), wrapped ? u"The search went on from page 1."_s : QString());
+        QCOMPARE(status(f), wrapped ? u"The search continued from page 1."_s : QString());
         QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
@@ -259,6 +259,40 @@ private slots:
                               control<QPushButton>(f, u"cmdEtsiSeuraava"_s).accessibleName(),
                               control<QPushButton>(f, u"cmdSulje"_s).accessibleName()}),
                  heard);
+    }
+
+    // Each control has an access key of its own, Close too, and Close's key closes the window.
+    void everyControlHasAnAccessKeyOfItsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QKeySequence>("closeKey");
+        QTest::newRow("fin") << QByteArray("fin\r\n") << QKeySequence(Qt::ALT | Qt::Key_U);
+        QTest::newRow("usa") << QByteArray("usa\r\n") << QKeySequence(Qt::ALT | Qt::Key_L);
+    }
+
+    void everyControlHasAnAccessKeyOfItsOwn()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QKeySequence, closeKey);
+        WindowFixture f(language);
+        typeFindText(f, QString());
+        const QStringList captions{control<QLabel>(f, u"lblEtsittava"_s).text(),
+                                   control<QCheckBox>(f, u"chkKirjainkoko"_s).text(),
+                                   control<QPushButton>(f, u"cmdEtsiSeuraava"_s).text(),
+                                   control<QPushButton>(f, u"cmdSulje"_s).text()};
+        QSet<QKeySequence> keys;
+        for (const QString &caption : captions) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            QVERIFY2(!key.isEmpty(), qPrintable(caption));
+            keys.insert(key);
+        }
+        QCOMPARE(keys.size(), captions.size());
+        QCOMPARE(QKeySequence::mnemonic(control<QPushButton>(f, u"cmdSulje"_s).text()), closeKey);
+
+        QVERIFY(QTest::qWaitForWindowActive(&findWindow(f)));
+        QTest::keyClick(&control<QLineEdit>(f, u"txtEtsittava"_s), Qt::Key(closeKey[0].key()),
+                        closeKey[0].keyboardModifiers());
+        QTRY_VERIFY(!findWindow(f).isVisible());
     }
 
     // The window follows the language switch while it is open.
