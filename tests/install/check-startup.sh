@@ -80,7 +80,8 @@ echo "trace: $(wc -l <"$trace") calls; $(paths openat | wc -l) files opened"
 
 # A user who cannot write the installed program's folder: closing the window writes the settings
 # into the per-user data folder, and nothing lands beside the program.
-if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1 &&
+    chmod 755 "$work" && runuser -u nobody -- test -x "$prefix/bin/vihkura"; then
     home=$work/home
     mkdir -p "$home"
     chown nobody "$home"
@@ -89,7 +90,6 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null
     runtime=$work/runtime
     mkdir -m 0700 "$runtime"
     chown nobody "$runtime"
-    chmod 755 "$work"
     before=$(ls -A "$prefix/bin")
     # Started from its desktop entry, as a desktop menu does, when gio is there to do it.
     launch=("$prefix/bin/vihkura")
@@ -117,7 +117,8 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null
     [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "the program wrote beside itself in $prefix/bin"
     [ -f "$settings" ] && echo "per-user settings: $(od -c "$settings" | head -n 2 | tr -s ' ' | tr '\n' ' ')"
 else
-    echo "SKIP (part): the per-user folder needs root and runuser to start the program as nobody"
+    echo "SKIP (part): the per-user folder needs root, runuser and a temporary folder that nobody may" \
+        "enter, to start the program as nobody"
 fi
 
 echo "failures: $failures"
