@@ -32,3 +32,19 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
     DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
     DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
+
+# Qt's own buttons and dialogs in Finnish: Debian's translation of this Qt version (package
+# qt6-translations-l10n), in translations/ beside the program, where QtTranslations finds it.
+set(VIHKURA_QT_TRANSLATIONS /usr/share/qt6/translations)
+if(NOT EXISTS ${VIHKURA_QT_TRANSLATIONS}/qtbase_fi.qm)
+    message(FATAL_ERROR "Qt's Finnish translation ${VIHKURA_QT_TRANSLATIONS}/qtbase_fi.qm is "
+        "missing (scripts/install-deps installs qt6-translations-l10n)")
+endif()
+execute_process(COMMAND dpkg-query -W -f=\${Version} qt6-translations-l10n
+    OUTPUT_VARIABLE translations_version ERROR_QUIET)
+if(NOT translations_version MATCHES "^${Qt6Core_VERSION}-")
+    message(FATAL_ERROR "Qt's translations are of version '${translations_version}', not of the "
+        "Qt for Windows, ${Qt6Core_VERSION}")
+endif()
+install(FILES ${VIHKURA_QT_TRANSLATIONS}/qtbase_fi.qm
+    DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)

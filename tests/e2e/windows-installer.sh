@@ -24,6 +24,8 @@ installed="$WINEPREFIX/drive_c/Program Files/Vihkura 99"
 [ -f "$installed/vihkura.exe" ] || fail "the installer put no vihkura.exe in Program Files"
 [ -f "$installed/platforms/qwindows.dll" ] ||
     fail "the installer put no platform plug-in beside the program"
+[ -f "$installed/translations/qtbase_fi.qm" ] ||
+    fail "the installer put no Finnish translation of Qt's own texts beside the program"
 [ -f "$installed/Uninstall.exe" ] || fail "the installer left no uninstaller"
 entry=$(find "$WINEPREFIX/drive_c" -name 'Vihkura 99.lnk' -path '*Start Menu*' | head -n1)
 [ -n "$entry" ] || fail "the installer made no Start menu entry"
