@@ -62,4 +62,5 @@ uninstalled() {
 }
 wait_until 60 uninstalled || fail "the uninstaller left the program or its file type behind"
 
-echo "PASS: installed silently with its Start menu entry and file type, started through the entry, kept its settings in the user's data folder, uninstalled"
+echo "PASS: installed silently with its Start menu entry and file type, started through the" \
+    "entry, kept its settings in the user's data folder, uninstalled"

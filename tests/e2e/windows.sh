@@ -32,7 +32,8 @@ folder=$(echo "$work"/unpacked/vihkura-*-win64)
 # Qt's own buttons speak Finnish with the translation the zip carries beside the program. The
 # probe asks the program's question from the program's folder and is removed again.
 cp "$question_probe" "$folder/questionprobe.exe"
-buttons=$(cd "$folder" && timeout 60 wine ./questionprobe.exe 2>>"$work/program.log" | tr -d '\r') ||
+buttons=$(cd "$folder" && timeout 60 wine ./questionprobe.exe 2>>"$work/program.log" |
+    tr -d '\r') ||
     fail "the question probe failed or did not end within 60 s"
 rm "$folder/questionprobe.exe"
 [ "$buttons" = $'&Kyll\xc3\xa4\n&Ei' ] ||
