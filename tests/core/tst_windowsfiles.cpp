@@ -125,6 +125,31 @@ private slots:
         QCOMPARE(othersThan({name}), QStringList());
     }
 
+    // A name Windows gives to a device, alone or with a suffix and in any case, names no file:
+    // a save to it is refused with a reason and writes nothing, the notebook beside it untouched.
+    void aDeviceNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &device : {u"CON"_s, u"NUL"_s, u"COM1"_s, u"AUX"_s}) {
+            QTest::addRow("%s", qPrintable(device)) << device;
+            QTest::addRow("%s.vhk", qPrintable(device)) << device + u".vhk"_s;
+        }
+        QTest::newRow("con.vhk") << u"con.vhk"_s;
+    }
+
+    void aDeviceNameIsRefused()
+    {
+        QFETCH(QString, name);
+        QVERIFY(putBytes(pathOf(u"vihko.vhk"_s), "another notebook"));
+
+        const FileWriteResult result = WriteFileSafely(pathOf(name), "new content", {});
+
+        QVERIFY2(!result.ok, "the save says it did not write");
+        QVERIFY2(!result.error.isEmpty(), "the result gives a reason");
+        QCOMPARE(fileBytes(pathOf(u"vihko.vhk"_s)), "another notebook");
+        QCOMPARE(othersThan({u"vihko.vhk"_s}), QStringList());
+    }
+
     // Another program that has the file open decides whether it may be replaced: with delete
     // shared, the save goes through; without, it is refused, the file stays whole as it was and
     // the reason names the file as in use.
