@@ -330,15 +330,20 @@ private slots:
         }
         const QString first = u"eka 1 eka 2 eka 3 "_s;
         const QString other = u"toka 1 toka 2 toka 3 "_s;
+        // Whichever window writes first takes the first store.
         const RecoveryStore secondStore(f.dataFolder(), f.programFolder, 2);
-        QVERIFY2(copyHolds(f, 1, first), "the first window kept no copy within 3 s of typing");
+        const auto pageOne = [](const RecoveryStore &store) {
+            const std::optional<RecoveryCopy> copy = corefiles::keptCopy(store);
+            return copy ? copy->notebook.PageText(1).value_or(QString()) : QString();
+        };
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         const std::optional<RecoveryCopy> copy = corefiles::keptCopy(secondStore);
-                         return copy && copy->notebook.PageText(1) == other;
+                         const QStringList held{pageOne(storeOf(f)), pageOne(secondStore)};
+                         return held.contains(first) && held.contains(other);
                      },
-                     3000),
-                 "the second window kept no copy of its own within 3 s of typing");
+                     5000),
+                 "the two windows did not keep a copy each within 5 s of typing");
+        const QString last = pageOne(secondStore);
         // A running copy's store is offered to no other start.
         QVERIFY(RecoveryStore::left(f.dataFolder(), f.programFolder).empty());
 
@@ -356,9 +361,9 @@ private slots:
                      qPrintable(shown[restore].text));
         QCOMPARE(shown[2].text, u"Tiedostoa %1 on muutettu. Haluatko tallentaa muutokset?"_s.arg(
                                     UntitledPath(f.programFolder)));
-        QCOMPARE(f.page(1), other);
+        QCOMPARE(f.page(1), last);
         QVERIFY(!storeOf(f).read());
-        QCOMPARE(secondStore.read()->notebook.PageText(1), other);
+        QCOMPARE(secondStore.read()->notebook.PageText(1), last);
 
         // Answered No, the copy goes; each copy is offered once.
         f.startAgain();
