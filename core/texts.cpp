@@ -92,11 +92,14 @@ constexpr Wording<Text> Wordings[] = {
      u"The save backup could not be written to the folder %1: %2"},
     {Text::LockNotUsable,
      u"Ohjelma ei voi käyttää lukkotiedostoa %1, joten se ei huomaa, jos samassa kansiossa on "
-     u"käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti. Jos muita kopioita ei ole "
-     u"käynnissä, poista %1; ohjelma tekee uuden lukkotiedoston seuraavalla käynnistyskerralla.",
+     u"käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti, ja sen tallentamattomat "
+     u"muutokset pidetään tallessa erillään muiden kopioiden muutoksista. Jos muita kopioita ei "
+     u"ole käynnissä, poista %1; ohjelma tekee uuden lukkotiedoston seuraavalla "
+     u"käynnistyskerralla.",
      u"The program cannot use the lock file %1, so it will not notice another copy of the "
-     u"program using the same folder. The program starts all the same. If no other copy is "
-     u"running, remove %1; the program makes a new lock file at the next start."},
+     u"program using the same folder. The program starts all the same, and its unsaved changes "
+     u"are kept separately from those of any other copy. If no other copy is running, remove %1; "
+     u"the program makes a new lock file at the next start."},
     {Text::CopyNotAnswering,
      u"Samassa kansiossa on käynnissä toinen kopio ohjelmasta, mutta se ei vastaa. Sulje se tai "
      u"lopeta sen prosessi ja käynnistä ohjelma sitten uudelleen. Kopio pitää lukkotiedostoa %1.",
@@ -105,6 +108,9 @@ constexpr Wording<Text> Wordings[] = {
 
     {Text::NoPrinter, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä.",
      u"The notebook was not printed: there is no printer to print on."},
+    {Text::NoPrinterToSetUp,
+     u"Tulostimen asetuksia ei voi muuttaa: tulostinta ei ole käytettävissä.",
+     u"The printer cannot be set up: there is no printer to print on."},
     {Text::FileNotStarted, u"Vihkoa ei tulostettu: tiedostoon \"%1\" ei voitu kirjoittaa.",
      u"The notebook was not printed: the file \"%1\" could not be written."},
     {Text::PrinterNotStarted,

@@ -160,11 +160,13 @@ private slots:
         QTest::newRow("lock not usable")
             << Text::LockNotUsable
             << u"Ohjelma ei voi käyttää lukkotiedostoa %1, joten se ei huomaa, jos samassa "
-               u"kansiossa on käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti. Jos "
-               u"muita kopioita ei ole käynnissä, poista %1; ohjelma tekee uuden lukkotiedoston "
-               u"seuraavalla käynnistyskerralla."_s
+               u"kansiossa on käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti, ja "
+               u"sen tallentamattomat muutokset pidetään tallessa erillään muiden kopioiden "
+               u"muutoksista. Jos muita kopioita ei ole käynnissä, poista %1; ohjelma tekee uuden "
+               u"lukkotiedoston seuraavalla käynnistyskerralla."_s
             << u"The program cannot use the lock file %1, so it will not notice another copy of "
-               u"the program using the same folder. The program starts all the same. If no other "
+               u"the program using the same folder. The program starts all the same, and its "
+               u"unsaved changes are kept separately from those of any other copy. If no other "
                u"copy is running, remove %1; the program makes a new lock file at the next "
                u"start."_s;
         QTest::newRow("copy not responding")
