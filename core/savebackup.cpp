@@ -29,9 +29,8 @@ bool isPlainSuffix(QStringView suffix)
 {
     if (suffix.isEmpty() || suffix.size() > LongestSuffix)
         return false;
-    return std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-        return c.unicode() < 0x80 && c.isLetterOrNumber();
-    });
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
 }
 
 } // namespace

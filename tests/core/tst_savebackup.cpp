@@ -37,8 +37,8 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("suffix"); // of the backup's name, empty for none
         QTest::newRow("a notebook") << absolute(u"home/u/vihko.vhk"_s) << u".vhk"_s;
-        QTest::newRow("a notebook named like a note") << absolute(u"home/u/report.file"_s)
-                                                      << u".file"_s;
+        QTest::newRow("a notebook named like a note")
+            << absolute(u"home/u/report.file"_s) << u".file"_s;
         QTest::newRow("the suffix note") << absolute(u"home/u/x.note"_s) << u".note"_s;
         QTest::newRow("the settings") << absolute(u"opt/v/asetus.ini"_s) << u".ini"_s;
         QTest::newRow("no suffix") << absolute(u"home/u/muistio"_s) << QString();
@@ -93,8 +93,8 @@ private slots:
             << InPlaceNoteName(odd) << InPlaceNote(odd) << int(Kind::Whole) << odd;
 
         // Not the program's: left alone.
-        QTest::newRow("a backup's name") << SaveBackupName(target) << note << int(Kind::Foreign)
-                                         << QString();
+        QTest::newRow("a backup's name")
+            << SaveBackupName(target) << note << int(Kind::Foreign) << QString();
         QTest::newRow("the user's mynotes.file")
             << u"mynotes.file"_s << QByteArray("shopping list") << int(Kind::Foreign) << QString();
         QTest::newRow("an empty x.file")
@@ -104,19 +104,18 @@ private slots:
         QTest::newRow("a notebook under a note's name")
             << name << QByteArray("page one\r\nDKSLJDSWNELDNEOOOIF\r\n") << int(Kind::Foreign)
             << QString();
-        QTest::newRow("capital hex digits")
-            << name.toUpper().replace(u"NOTE-"_s, u"note-"_s) << note << int(Kind::Foreign)
-            << QString();
-        QTest::newRow("a digit short") << name.chopped(1) << note << int(Kind::Foreign)
-                                       << QString();
+        QTest::newRow("capital hex digits") << name.toUpper().replace(u"NOTE-"_s, u"note-"_s)
+                                            << note << int(Kind::Foreign) << QString();
+        QTest::newRow("a digit short")
+            << name.chopped(1) << note << int(Kind::Foreign) << QString();
         QTest::newRow("a suffix after the name")
             << name + u".file"_s << note << int(Kind::Foreign) << QString();
 
         // The program's own, naming no file: removed, never written through.
-        QTest::newRow("a relative name") << name << line + "report" << int(Kind::Damaged)
-                                         << QString();
-        QTest::newRow("a path up and out") << name << line + "../x" << int(Kind::Damaged)
-                                           << QString();
+        QTest::newRow("a relative name")
+            << name << line + "report" << int(Kind::Damaged) << QString();
+        QTest::newRow("a path up and out")
+            << name << line + "../x" << int(Kind::Damaged) << QString();
         QTest::newRow("a notebook beside the working folder")
             << name << line + "x.vhk" << int(Kind::Damaged) << QString();
         QTest::newRow("no path") << name << line << int(Kind::Damaged) << QString();
@@ -125,8 +124,8 @@ private slots:
             << QString();
         QTest::newRow("a zero byte in the path")
             << name << note + QByteArray("\0/etc", 5) << int(Kind::Damaged) << QString();
-        QTest::newRow("a path cut short") << name << note.chopped(3) << int(Kind::Damaged)
-                                          << QString();
+        QTest::newRow("a path cut short")
+            << name << note.chopped(3) << int(Kind::Damaged) << QString();
     }
 
     void readNote()

@@ -84,8 +84,7 @@ private slots:
             << u"no backup"_s << 0 << QStringList{u"note"_s};
         QTest::newRow("a save whose file is whole")
             << u"file whole"_s << 0 << QStringList{u"note"_s, u"backup"_s};
-        QTest::newRow("what an earlier version left")
-            << u"earlier version"_s << 0 << QStringList();
+        QTest::newRow("what an earlier version left") << u"earlier version"_s << 0 << QStringList();
     }
 
     // Each row puts in the data folder what the case leaves there, beside a notebook file cut
@@ -96,8 +95,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, offered);
         QFETCH(QStringList, removed);
-        const QString target = inFolder(kind == u"file notebook" ? u"report.file"_s
-                                                                 : u"vihko.vhk"_s);
+        const QString target =
+            inFolder(kind == u"file notebook" ? u"report.file"_s : u"vihko.vhk"_s);
         QVERIFY(putBytes(target, kind == u"file whole" ? Whole : Cut));
         const QString note = backups() + u'/' + InPlaceNoteName(target);
         const QString backup = SaveBackupPath(m_data, target);
