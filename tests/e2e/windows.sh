@@ -3,13 +3,14 @@
 # into a fresh folder and started from there in a fresh Wine prefix; the window and its captions,
 # typing with ä and €, Ctrl+S with a name in the system's save dialog, the file byte for byte;
 # asetus.ini beside the program after Exit; the About window's System button starting the tool
-# that the registry names; and the end of the session keeping what was typed as a recovery copy,
+# that the registry names; Qt's own buttons in Finnish, from the translation beside the program;
+# and the end of the session keeping what was typed as a recovery copy,
 # which the next start restores.
 # Usage: tests/support/xsession --require xdotool --require setxkbmap --require wine
-#            --require wineboot --require wineserver -- windows.sh ZIP SYSINFOPROBE
+#            --require wineboot --require wineserver -- windows.sh ZIP SYSINFOPROBE QUESTIONPROBE
 set -euo pipefail
 
-zip=$1 probe=$2
+zip=$1 probe=$2 question_probe=$3
 . "$(dirname "$0")/../support/e2e.sh"
 
 # Wine reads the keyboard's layout when it starts and does not see the keys xdotool maps on the fly
@@ -27,6 +28,17 @@ mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 folder=$(echo "$work"/unpacked/vihkura-*-win64)
 [ -f "$folder/vihkura.exe" ] || fail "the zip holds no vihkura-*-win64/vihkura.exe"
+
+# Qt's own buttons speak Finnish with the translation the zip carries beside the program. The
+# probe asks the program's question from the program's folder and is removed again.
+cp "$question_probe" "$folder/questionprobe.exe"
+buttons=$(cd "$folder" && timeout 60 wine ./questionprobe.exe 2>>"$work/program.log" |
+    tr -d '\r') ||
+    fail "the question probe failed or did not end within 60 s"
+rm "$folder/questionprobe.exe"
+[ "$buttons" = $'&Kyll\xc3\xa4\n&Ei' ] ||
+    fail "the Finnish question's buttons read '$(echo "$buttons" | tr '\n' /)'," \
+        "not &Kyllä/&Ei (with their access keys)"
 
 mkdir "$work/tools"
 cp "$probe" "$work/tools/sysinfo.exe"
