@@ -31,8 +31,8 @@ QJsonObject identityRecord(const FileIdentity &file)
     return {{"device"_L1, number(file.device)},
             {"inode"_L1, number(file.inode)},
             {"size"_L1, number(file.size)},
-            {"modified"_L1, number(file.modifiedNanoseconds)},
-            {"statusChanged"_L1, number(file.statusChangedNanoseconds)}};
+            {"modified"_L1, number(file.modifiedTime)},
+            {"statusChanged"_L1, number(file.statusChangedTime)}};
 }
 
 // A record without the file's identity, or with one that is not whole, gives none: Save then

@@ -109,6 +109,9 @@ constexpr Wording<Text> Wordings[] = {
 
     {Text::NoPrinter, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä.",
      u"The notebook was not printed: there is no printer to print on."},
+    {Text::NoPrinterToSetUp,
+     u"Tulostimen asetuksia ei voi muuttaa: tulostinta ei ole käytettävissä.",
+     u"The printer cannot be set up: there is no printer to print on."},
     {Text::FileNotStarted, u"Vihkoa ei tulostettu: tiedostoon \"%1\" ei voitu kirjoittaa.",
      u"The notebook was not printed: the file \"%1\" could not be written."},
     {Text::PrinterNotStarted,

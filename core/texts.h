@@ -42,6 +42,7 @@ enum class Text {
     CopyNotAnswering,   // %1 the lock file
 
     NoPrinter,
+    NoPrinterToSetUp,
     FileNotStarted,    // %1 the file printed to
     PrinterNotStarted, // %1 the printer
     FileFailed,        // %1 the file printed to

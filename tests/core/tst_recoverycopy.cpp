@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace corefiles;
 
@@ -119,6 +121,38 @@ private slots:
         QCOMPARE(read->selectedPage, 7);
         QCOMPARE(read->keptAt, written.keptAt);
         QVERIFY(!read->notebook.Modified());
+    }
+
+    // The notebook's file as last seen comes back exactly as it went in, whatever its numbers:
+    // the times as each system counts them, before 1970 too, and the largest there are.
+    void theFileAsLastSeenComesBackExactly_data()
+    {
+        QTest::addColumn<quint64>("number");
+        QTest::addColumn<qint64>("time");
+        QTest::newRow("a Windows file time of today")
+            << quint64(0x0001'0000'0000'0042) << qint64(134'434'080'001'234'567);
+        QTest::newRow("a POSIX time of today")
+            << quint64(2049) << qint64(1'798'934'400'123'456'789);
+        QTest::newRow("before 1970") << quint64(1) << qint64(-86'400'000'000'001);
+        QTest::newRow("the largest")
+            << std::numeric_limits<quint64>::max() << std::numeric_limits<qint64>::max();
+    }
+
+    void theFileAsLastSeenComesBackExactly()
+    {
+        QFETCH(quint64, number);
+        QFETCH(qint64, time);
+        RecoveryCopy written = copyOf(u"text"_s);
+        written.fileAsLastSeen = {true, number, number - 1, 12345, time, time - 1};
+        QVERIFY(store().write(based(written)));
+
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(read->fileAsLastSeen.device, number);
+        QCOMPARE(read->fileAsLastSeen.inode, number - 1);
+        QCOMPARE(read->fileAsLastSeen.modifiedTime, time);
+        QCOMPARE(read->fileAsLastSeen.statusChangedTime, time - 1);
+        QVERIFY(read->fileAsLastSeen == written.fileAsLastSeen);
     }
 
     // A user who finds the copy can open it as any notebook: it holds exactly what Save writes.
