@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -159,6 +160,21 @@ QString userName(uid_t user)
 {
     const passwd *entry = ::getpwuid(user);
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
+// Makes shared, inside base, a temporary folder of every user's (mode 01777), and gives the
+// environment of a start whose temporary folder it is, without a runtime folder; none when the
+// folders could not be made so.
+std::optional<QProcessEnvironment> sharedTemporaryFolder(const QTemporaryDir &base,
+                                                         const QString &shared)
+{
+    if (!QDir().mkpath(shared) || ::chmod(QFile::encodeName(base.path()).constData(), 0755) != 0 ||
+        ::chmod(QFile::encodeName(shared).constData(), 01777) != 0)
+        return std::nullopt;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMPDIR"_s, shared);
+    environment.remove(u"XDG_RUNTIME_DIR"_s);
+    return environment;
 }
 
 } // namespace
@@ -466,13 +482,9 @@ void SingleInstanceTest::theSocketIsNeverInASharedFolder()
     QTemporaryDir folder;
     QVERIFY(giveTo(folder.path(), user));
     const QString shared = base.filePath(u"tmp"_s);
-    QVERIFY(QDir().mkpath(shared));
-    QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TMPDIR"_s, shared);
-    environment.remove(u"XDG_RUNTIME_DIR"_s);
+    std::optional<QProcessEnvironment> withShared = sharedTemporaryFolder(base, shared);
+    QVERIFY(withShared);
+    QProcessEnvironment environment = *withShared;
     // The runtime folder Qt falls back to, made first by the other user.
     const QString fallback = shared + u"/runtime-"_s + userName(user);
     QVERIFY(QDir().mkpath(fallback));
@@ -528,22 +540,19 @@ void SingleInstanceTest::aHandOverBlockedByAnotherUserNamesTheFolder()
     QTemporaryDir folder;
     QVERIFY(giveTo(folder.path(), user));
     const QString shared = base.filePath(u"tmp"_s);
-    QVERIFY(QDir().mkpath(shared));
-    QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TMPDIR"_s, shared);
-    environment.remove(u"XDG_RUNTIME_DIR"_s);
+    const std::optional<QProcessEnvironment> environment = sharedTemporaryFolder(base, shared);
+    QVERIFY(environment);
     const QString blocked = shared + u"/vihkura-"_s + QString::number(user);
     for (const QString &made : {shared + u"/runtime-"_s + userName(user), blocked}) {
         QVERIFY(QDir().mkpath(made));
         QVERIFY(giveTo(made, other));
     }
 
-    const std::unique_ptr<QProcess> holder = startAs(user, {folder.path(), u"hold"_s}, environment);
+    const std::unique_ptr<QProcess> holder =
+        startAs(user, {folder.path(), u"hold"_s}, *environment);
     QCOMPARE(nextLine(*holder), "owner");
     const std::unique_ptr<QProcess> later =
-        startAs(user, {folder.path(), u"start"_s, u"/tmp/g.vhk"_s}, environment);
+        startAs(user, {folder.path(), u"start"_s, u"/tmp/g.vhk"_s}, *environment);
     QVERIFY2(later->waitForFinished(WaitMilliseconds * 2), "the later start did not end");
     QCOMPARE(later->exitCode(), 1);
     const QList<QByteArray> said = later->readAllStandardOutput().trimmed().split('\n');
