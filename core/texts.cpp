@@ -105,11 +105,14 @@ constexpr Wording<Text> Wordings[] = {
      u"The save backup could not be written to the folder %1: %2"},
     {Text::LockNotUsable,
      u"Ohjelma ei voi käyttää lukkotiedostoa %1, joten se ei huomaa, jos samassa kansiossa on "
-     u"käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti. Jos muita kopioita ei ole "
-     u"käynnissä, poista %1; ohjelma tekee uuden lukkotiedoston seuraavalla käynnistyskerralla.",
+     u"käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti, ja sen tallentamattomat "
+     u"muutokset pidetään tallessa erillään muiden kopioiden muutoksista. Jos muita kopioita ei "
+     u"ole käynnissä, poista %1; ohjelma tekee uuden lukkotiedoston seuraavalla "
+     u"käynnistyskerralla.",
      u"The program cannot use the lock file %1, so it will not notice another copy of the "
-     u"program running on the same folder. The program starts all the same. If no other copy "
-     u"runs, remove %1; the program makes a new lock file at the next start."},
+     u"program running on the same folder. The program starts all the same, and its unsaved "
+     u"changes are kept separately from those of any other copy. If no other copy runs, remove "
+     u"%1; the program makes a new lock file at the next start."},
     {Text::CopyNotAnswering,
      u"Samassa kansiossa on käynnissä toinen kopio ohjelmasta, mutta se ei vastaa. Sulje se tai "
      u"lopeta sen prosessi ja käynnistä ohjelma sitten uudelleen. Kopio pitää lukkotiedostoa %1.",

@@ -92,8 +92,8 @@ NotebookSession::NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *p
       m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder),
       m_notebook(UntitledPath(m_programFolder)),
       m_recovery(std::make_unique<RecoveryKeeper>(
-          RecoveryStore(dataFolder, m_programFolder),
-          [this](bool whole) { return recoveryUpdate(whole); }, recoveryTiming))
+          dataFolder, m_programFolder, [this](bool whole) { return recoveryUpdate(whole); },
+          recoveryTiming))
 {
     m_notebook.SetModified(false);
 }
@@ -353,24 +353,35 @@ void NotebookSession::offerUnfinishedSaves()
     }
 }
 
+// Every copy that no running copy of the program holds is offered, one after another: two copies
+// ran on this folder at once. A notebook restored before the next one is settled first, as Open
+// would settle it; when it must stay, the copies not yet offered wait for the next start.
 void NotebookSession::offerRecoveryCopy()
 {
-    const std::optional<RecoveryCopy> copy = m_recovery->kept();
-    if (!copy || m_ended)
-        return;
-    const QString text = restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
-    const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
-    if (m_ended)
-        return;
-    if (answer == Dialogs::Answer::Yes)
-        restore(*copy);
-    else
-        m_recovery->discard();
+    for (RecoveryStore &store : RecoveryStore::left(m_dataFolder, m_programFolder)) {
+        const std::optional<RecoveryCopy> copy = store.read();
+        if (!copy)
+            continue;
+        if (m_ended)
+            return;
+        const QString text =
+            restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
+        const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
+        if (m_ended)
+            return;
+        if (answer != Dialogs::Answer::Yes) {
+            store.remove();
+            continue;
+        }
+        if (!settle())
+            return;
+        restore(*copy, std::move(store));
+    }
 }
 
 // The copy stays until the restored notebook is saved or given up; it is modified, so the next
 // Save writes it where it belongs.
-void NotebookSession::restore(const RecoveryCopy &copy)
+void NotebookSession::restore(const RecoveryCopy &copy, RecoveryStore store)
 {
     m_notebook = copy.notebook;
     m_page.startAfresh();
@@ -379,7 +390,7 @@ void NotebookSession::restore(const RecoveryCopy &copy)
     m_page.showPath(m_notebook.CurrentPath());
     m_page.select(copy.selectedPage, m_notebook);
     m_notebook.SetModified(true);
-    m_recovery->noteKept();
+    m_recovery->adopt(std::move(store));
     if (const QString notice = longLinesNotice(m_notebook.CurrentPath()); !notice.isEmpty())
         tell(notice, Dialogs::Icon::Warning);
 }
@@ -415,6 +426,6 @@ void NotebookSession::keepForEnd()
 
 void NotebookSession::end()
 {
-    m_recovery->discard();
+    m_recovery->end();
     m_ended = true;
 }
