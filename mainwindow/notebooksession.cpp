@@ -72,15 +72,17 @@ bool isTaken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// Looked for in the bytes, so that no page is decoded only to be looked at.
-bool hasLongLines(const Notebook &notebook)
+// The pages with a line too long to edit, looked for in the bytes, so that no page is decoded
+// only to be looked at.
+QStringList pagesWithLongLines(const Notebook &notebook)
 {
+    QStringList pages;
     QByteArray buffer;
     for (int page = 1; page <= Notebook::PageCount; ++page) {
         if (HasLongLine(notebook.PageBytes(page, buffer)->bytes))
-            return true;
+            pages.append(QString::number(page));
     }
-    return false;
+    return pages;
 }
 
 } // namespace
@@ -237,9 +239,11 @@ void NotebookSession::readNotebook(const QString &path)
 
 QString NotebookSession::longLinesNotice(const QString &path) const
 {
-    if (!hasLongLines(m_notebook))
+    const QStringList pages = pagesWithLongLines(m_notebook);
+    if (pages.isEmpty())
         return {};
-    return text(Text::LongLines).arg(path, QString::number(LongestEditableLine));
+    return text(pages.size() == 1 ? Text::LongLinesOnePage : Text::LongLines)
+        .arg(path, QString::number(LongestEditableLine), pages.join(u", "_s));
 }
 
 NotebookSession::SaveOutcome NotebookSession::saveTo(const QString &path)
