@@ -2,6 +2,7 @@
 # The Windows program as a user gets it, under Wine on Xvfb, driven with xdotool: the zip unpacked
 # into a fresh folder and started from there in a fresh Wine prefix; the window and its captions,
 # typing with ä and €, Ctrl+S with a name in the system's save dialog, the file byte for byte;
+# Print and Printer set-up with no printer, each telling so;
 # asetus.ini beside the program after Exit; the About window's System button starting the tool
 # that the registry names; Qt's own buttons in Finnish, from the translation beside the program;
 # and the end of the session keeping what was typed as a recovery copy,
@@ -17,6 +18,9 @@ zip=$1 probe=$2 question_probe=$3
 # for a character the layout lacks, so the layout is one that has ä and € on keys of their own.
 setxkbmap fi || fail "could not set the Finnish keyboard layout"
 
+# Wine lists the printers of the CUPS server it is pointed at; this one does not exist, so the
+# program finds no printer whatever this machine has.
+export CUPS_SERVER=$work/no-cups.sock
 . "$(dirname "$0")/../support/wine-e2e.sh"
 
 # Wine shows the whole file system as drive Z:.
@@ -79,7 +83,25 @@ wait_until 20 test -s "$notebook" || fail "the notebook was not saved within 20 
 cmp "$work/expected.vhk" "$notebook" ||
     fail "the saved notebook differs from what was typed; it begins $(head -c 24 "$notebook" | hex)"
 
+# With no printer, the system's print dialog would not open: Print and Printer set-up each say
+# in a message of the program's own that there is none, and Return closes it.
+no_printer_message() {
+    wait_until 20 find_window '^Vihkura 99$' || fail "$1 with no printer said nothing within 20 s"
+    focus "$found" "the message of $1"
+    key Return
+    wait_until 10 dialog_gone || fail "the message of $1 did not close within 10 s of Return"
+    focus "$window" "the main window"
+}
+dialog_gone() {
+    ! find_window '^Vihkura 99$'
+}
 focus "$window" "the main window"
+key ctrl+p
+no_printer_message Print
+key alt+t
+key s
+no_printer_message "Printer set-up"
+
 key alt+t
 key l
 wait_for_end
