@@ -255,8 +255,10 @@ SingleInstance::Start SingleInstance::start(const QString &path)
         return Start::Owner;
     QElapsedTimer waiting;
     waiting.start();
-    for (;;) {
-        const LockHolder holder = removeUnheldLock(m_lockFile, m_lock);
+    LockHolder holder = LockHolder::Unknown;
+    // An owner seen starting is asked once more after it is up.
+    for (bool starting = ownerIsStarting(m_lock), wasStarting = true; starting || wasStarting;) {
+        holder = removeUnheldLock(m_lockFile, m_lock);
         if (holder == LockHolder::Nobody && m_lock.tryLock(0)) {
             m_owner = true;
             listen();
@@ -264,16 +266,16 @@ SingleInstance::Start SingleInstance::start(const QString &path)
         }
         if (handOver(path))
             return Start::HandedOver;
-        if (holder == LockHolder::ThisUser && ownerIsStarting(m_lock) &&
-            waiting.elapsed() < LongestStartMilliseconds)
-            continue;
-        if (holder == LockHolder::ThisUser)
-            return Start::NotAnswering;
-        // No copy answers here, so the later starts hand over to this one.
-        m_owner = true;
-        listen();
-        return Start::Unguarded;
+        wasStarting = starting;
+        starting = holder == LockHolder::ThisUser && ownerIsStarting(m_lock) &&
+                   waiting.elapsed() < LongestStartMilliseconds;
     }
+    if (holder == LockHolder::ThisUser)
+        return Start::NotAnswering;
+    // No copy answers here, so the later starts hand over to this one.
+    m_owner = true;
+    listen();
+    return Start::Unguarded;
 }
 
 // A later start sends the absolute path of its file (empty for none); the answer, one byte,
