@@ -45,6 +45,24 @@ constexpr Wording<Text> Wordings[] = {
      u"täällä. Haluatko korvata sen tällä vihkolla?",
      u"The file %1 has been changed by another program since it was opened or saved here. Do "
      u"you want to replace it with this notebook?"},
+    {Text::UntitledTaken,
+     u"Tiedostossa %1 on jo toinen vihko, joten tämä vihko tallennettiin tiedostoon %2.",
+     u"The file %1 already holds another notebook, so this notebook was saved to the file %2."},
+    {Text::NotANotebookYet,
+     u"Tiedostossa %1 ei ollut vihkoa. Tallennus tekee siitä vihkon ja korvaa sen tekstin 20 "
+     u"sivulla. Haluatko tallentaa sen vihkoksi? Jos vastaat Ei, voit valita toisen tiedoston.",
+     u"The file %1 held no notebook. Saving turns it into a notebook, replacing its text with "
+     u"20 pages. Do you want to save it as a notebook? If you answer No, you can choose another "
+     u"file."},
+    {Text::HandOverBlocked,
+     u"Samassa kansiossa on jo käynnissä ohjelman kopio, mutta tämä käynnistys ei voi antaa "
+     u"sille tiedostoa: kansio %1, jonka kautta kopiot ovat yhteydessä, ei ole vain sinun, sillä "
+     u"toinen käyttäjä on tehnyt sen tai pääsee siihen. Jatka käynnissä olevalla kopiolla. Kansion "
+     u"voi poistaa sen omistaja tai ylläpitäjä, ja ohjelma tekee sitten uuden.",
+     u"A copy of the program already runs on the same folder, but this start cannot hand it the "
+     u"file: the folder %1, through which the copies reach each other, is not yours alone, as "
+     u"another user made it or may enter it. Go on in the copy that runs. The folder's owner or "
+     u"an administrator can remove it, and the program then makes a new one."},
     {Text::NotSaved, u"Tiedostoa %1 ei voitu tallentaa.\n\n%2",
      u"The file %1 could not be saved.\n\n%2"},
     {Text::NotSavedBackupKept,

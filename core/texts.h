@@ -25,6 +25,9 @@ enum class Text {
 
     SaveQuestion,       // %1 the notebook's path
     ChangedElsewhere,   // %1 the notebook's path
+    UntitledTaken,      // %1 the untitled file, %2 the file the notebook was saved to
+    NotANotebookYet,    // %1 the notebook's path
+    HandOverBlocked,    // %1 the folder that is not the user's alone
     NotSaved,           // %1 the path, %2 the system's reason
     NotSavedBackupKept, // %1 the path, %2 the system's reason, %3 the save backup
     NotOpened,          // %1 the path, %2 the system's reason
