@@ -384,11 +384,11 @@ private slots:
         const QString other = folder + u"/toinen.vhk"_s;
         QVERIFY(::CreateHardLinkW((L"\\\\?\\" + nativePath(other)).c_str(),
                                   (L"\\\\?\\" + nativePath(path)).c_str(), nullptr));
-        const QString copy = folder + u"/data/vihko.save"_s;
-        const FileWriteResult inPlace = WriteFileSafely(path, "third", copy);
+        const QString data = folder + u"/data"_s;
+        const FileWriteResult inPlace = WriteFileSafely(path, "third", data);
         QVERIFY2(inPlace.ok, qPrintable(inPlace.error));
         QCOMPARE(fileBytes(other), "third");
-        QVERIFY(!QFile::exists(copy));
+        QVERIFY(QDir(data + u'/' + SaveBackupFolder).isEmpty());
 
         QVERIFY(QDir(top).removeRecursively());
     }
