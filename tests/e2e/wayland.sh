@@ -8,7 +8,6 @@
 set -euo pipefail
 
 binary=$1
-. "$(dirname "$0")/../support/waits.sh"
 
 for tool in sway swaymsg wtype wl-copy wl-paste setpriv python3; do
     if ! command -v "$tool" >/dev/null; then
@@ -21,19 +20,11 @@ if [ -z "$(find /usr/lib -path '*/qt6/plugins/platforms/libqwayland-generic.so' 
     exit 77
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# The work folder and the processes started, both gone when the script ends; the X tools of the
+# script it comes from are not used here.
+. "$(dirname "$0")/../support/e2e.sh"
 
+# The compositor's log too.
 fail() {
     echo "FAIL: $*"
     for log in sway program; do
@@ -86,10 +77,6 @@ sys.exit(0 if focused(json.load(sys.stdin)) == "Norvelo Vihkura 99" else 1)'
 }
 wait_until 20 main_focused || fail "the main window did not get the keyboard within 20 s"
 wait_until 30 settled "$program" || fail "the program did not settle within 30 s of its window"
-
-hex() {
-    od -An -tx1 | tr -d ' \n'
-}
 
 # keys ARGS...: wtype with ARGS, after a pause in which the program takes the new keyboard's
 # keymap; keys sent before it are lost.
