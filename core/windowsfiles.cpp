@@ -320,7 +320,7 @@ SystemError copyInto(File &target, const QString &source)
 
 // The road for a file that a replacement would lose something of; see atomicfile.h.
 FileWriteResult writeInPlace(const QString &target, const FileStatus &old,
-                             const FilePieces &content, const QString &saveBackup)
+                             const FilePieces &content, const QString &dataFolder)
 {
     // Opened first, without cutting it, so that a file that may not be written is refused
     // before anything else happens; the file opened must be the one looked at before.
@@ -336,19 +336,19 @@ FileWriteResult writeInPlace(const QString &target, const FileStatus &old,
         return WriteFailure(u"The file was replaced while it was being saved"_s,
                             FileErrorCause::ReplacedWhileSaving);
 
-    const SaveBackup kept = KeepSaveBackup(target, saveBackup, content);
+    const SaveBackup kept = KeepSaveBackup(target, dataFolder, content);
     if (!kept.folder)
         return kept.failure;
 
     SystemError error = file.cut();
     if (error == NoError)
-        error = copyInto(file, saveBackup);
+        error = copyInto(file, kept.path);
     if (error == NoError)
         error = file.sync();
     if (error == NoError)
         error = file.close();
     if (error != NoError)
-        return WriteFailure(error, saveBackup);
+        return WriteFailure(error, kept.path);
     kept.remove();
     return {true, {}, FileErrorCause::Other, {}, {}};
 }
@@ -430,7 +430,7 @@ QString ReasonOfError(SystemError error)
 }
 
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
-                                const QString &saveBackup)
+                                const QString &dataFolder)
 {
     const QString target = finalTarget(path);
     FileStatus old;
@@ -443,13 +443,13 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
 
     const bool exists = old.kind == FileKind::Regular;
     if (exists && old.links > 1)
-        return writeInPlace(target, old, content, saveBackup);
+        return writeInPlace(target, old, content, dataFolder);
     const Replacement replaced = replaceByNewFile(target, content, exists);
     switch (replaced.how) {
     case Replaced::Done:
         return {true, {}, FileErrorCause::Other, {}, {}};
     case Replaced::NotKeepable:
-        return writeInPlace(target, old, content, saveBackup);
+        return writeInPlace(target, old, content, dataFolder);
     case Replaced::Failed:
         break;
     }

@@ -104,6 +104,12 @@ private:
     // True when the file at the current path is no longer the one last read or written here
     // and the user does not want it replaced.
     bool keepFileChangedElsewhere();
+    // Writes the notebook to path and makes it the notebook's file.
+    SaveOutcome saveTo(const QString &path);
+    // Save of an untitled notebook whose name dialog was cancelled, when the untitled file is
+    // another notebook's: the notebook goes to the first free numbered name, and the user is told.
+    bool untitledFileIsAnothers() const;
+    SaveOutcome saveBesideTheUntitledFile();
     // The note that pages with lines too long to edit are shown read-only; empty when there are
     // none.
     QString longLinesNotice(const QString &path) const;
@@ -124,6 +130,9 @@ private:
     Notebook m_notebook;
     // The file at the current path as it was when the program last read or wrote it.
     FileIdentity m_fileAsLastSeen;
+    // The file at the current path held text but not one page's end when it was last read:
+    // saving makes a notebook of it, which Save asks about first.
+    bool m_fileHeldNoNotebook = false;
     bool m_ended = false;
     std::unique_ptr<RecoveryKeeper> m_recovery;
 };

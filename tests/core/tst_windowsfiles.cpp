@@ -9,6 +9,7 @@
 #include "corefiles.h"
 #include "fileidentity.h"
 #include "recoverycopy.h"
+#include "savebackup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -231,14 +232,14 @@ private slots:
         const QString other = pathOf(u"toinen.vhk"_s);
         QVERIFY(putBytes(path, "old content"));
         QVERIFY(::CreateHardLinkW(nativePath(other).c_str(), nativePath(path).c_str(), nullptr));
-        const QString copy = pathOf(u"data/vihko.save"_s);
+        const QString data = pathOf(u"data"_s);
 
-        const FileWriteResult result = WriteFileSafely(path, "new content", copy);
+        const FileWriteResult result = WriteFileSafely(path, "new content", data);
 
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(fileBytes(path), "new content");
         QCOMPARE(fileBytes(other), "new content");
-        QVERIFY(!QFile::exists(copy));
+        QVERIFY(QDir(data + u'/' + SaveBackupFolder).isEmpty());
     }
 
     // A folder that takes no new file: the save goes in place, through its copy in the data
@@ -252,14 +253,14 @@ private slots:
             QSKIP("no LOCKED_FOLDER: this case runs in the test tst_windowsfiles_lockedfolder");
         const QString path = QDir(folder).filePath(u"vihko.vhk"_s);
         QCOMPARE(fileBytes(path), "old content");
-        const QString copy = pathOf(u"data/vihko.save"_s);
+        const QString data = pathOf(u"data"_s);
 
-        const FileWriteResult result = WriteFileSafely(path, "new content", copy);
+        const FileWriteResult result = WriteFileSafely(path, "new content", data);
 
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(fileBytes(path), "new content");
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"vihko.vhk"_s});
-        QVERIFY(!QFile::exists(copy));
+        QVERIFY(QDir(data + u'/' + SaveBackupFolder).isEmpty());
     }
 
     void aFolderIsRefused()

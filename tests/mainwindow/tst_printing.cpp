@@ -318,7 +318,7 @@ void PrintingTest::failureMessage_data()
                                << NotWrittenFinnish.arg(file);
     QTest::newRow("printer, usa")
         << notStarted << u"Office"_s << false << u"usa"_s
-        << u"The notebook was not printed: the printer \"Office\" could not start the job."_s;
+        << u"The notebook was not printed: the printer \"Office\" could not start the print job."_s;
     QTest::newRow("printer, fin")
         << notStarted << u"Office"_s << false << u"fin"_s
         << u"Vihkoa ei tulostettu: tulostin \"Office\" ei voinut aloittaa tulostustyötä."_s;
@@ -359,9 +359,10 @@ void PrintingTest::failureMessageGivesTheReason_data()
 {
     QTest::addColumn<QString>("languageCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("usa") << u"usa"_s
-                         << u"The notebook was not printed: the printer \"Office\" could not start "
-                            u"the job.\n\nDestination \"Office\" is not accepting jobs (%1)."_s;
+    QTest::newRow("usa")
+        << u"usa"_s
+        << u"The notebook was not printed: the printer \"Office\" could not start "
+           u"the print job.\n\nDestination \"Office\" is not accepting jobs (%1)."_s;
     QTest::newRow("fin")
         << u"fin"_s
         << u"Vihkoa ei tulostettu: tulostin \"Office\" ei voinut aloittaa "
