@@ -12,7 +12,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,11 +48,13 @@ QByteArray framed(const QByteArray &payload)
 
 // The process's address space is held to what it takes now and a little more, for as long as
 // this lives: a read that asks for hundreds of megabytes fails, where it would pass unnoticed.
+// Windows has no such limit, and the reads there run as they are.
 class AddressSpaceLimit
 {
 public:
-    explicit AddressSpaceLimit(qint64 room)
+    explicit AddressSpaceLimit([[maybe_unused]] qint64 room)
     {
+#ifdef Q_OS_UNIX
         ::getrlimit(RLIMIT_AS, &m_before);
         QFile status(u"/proc/self/status"_s);
         if (!status.open(QIODevice::ReadOnly))
@@ -63,14 +67,26 @@ public:
                 m_set = ::setrlimit(RLIMIT_AS, &limited) == 0;
             }
         }
+#endif
     }
     AddressSpaceLimit(const AddressSpaceLimit &) = delete;
     AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
-    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_before); }
-    bool isSet() const { return m_set; }
+    ~AddressSpaceLimit()
+    {
+#ifdef Q_OS_UNIX
+        if (m_set)
+            ::setrlimit(RLIMIT_AS, &m_before);
+#endif
+    }
+    bool isSet() const
+    {
+        return m_set;
+    }
 
 private:
+#ifdef Q_OS_UNIX
     rlimit m_before = {};
+#endif
     bool m_set = false;
 };
 
@@ -236,8 +252,9 @@ private slots:
         std::optional<ReplayedJournal> replayed;
         {
             const AddressSpaceLimit limit(qint64(96) << 20);
-            if (!limit.isSet())
-                QSKIP("the address space cannot be limited here");
+#ifdef Q_OS_UNIX
+            QVERIFY2(limit.isSet(), "the address space could not be limited");
+#endif
             replayed = ReplayJournal(journal, notebook);
         }
         QVERIFY(replayed);
