@@ -40,10 +40,7 @@ timeout 60 wine reg query 'HKLM\Software\Classes\.vhk' /ve 2>/dev/null | grep -q
 # by the shell, not by this script, so its end is seen as its window gone.
 (cd "$work" && exec wine start /unix "$entry" >>"$work/program.log" 2>&1) &
 pids+=("$!")
-wait_until 60 find_window '^Norvelo Vihkura 99$' ||
-    fail "the Start menu entry did not start the program within 60 s"
-window=$found
-focus "$window" "the main window"
+wait_for_main_window "starting the Start menu entry"
 # The installed program keeps its settings in the user's data folder.
 window_gone() {
     ! find_window '^Norvelo Vihkura 99$'
