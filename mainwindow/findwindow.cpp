@@ -1,5 +1,7 @@
 #include "findwindow.h"
 
+#include "spokennotice.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -37,8 +39,7 @@ FindWindow::FindWindow(QWidget *owner) : QDialog(owner)
     m_findNext = named(new QPushButton(this), u"cmdEtsiSeuraava"_s);
     m_findNext->setDefault(true);
     m_close = named(new QPushButton(this), u"cmdSulje"_s);
-    m_status = named(new QLabel(this), u"lblTila"_s);
-    m_status->setTextFormat(Qt::PlainText);
+    m_status = named(new SpokenNotice(this, SpokenNotice::Look::OnScreen), u"lblTila"_s);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_what, 0, 0);
@@ -81,15 +82,13 @@ void FindWindow::name(Language language)
 
 void FindWindow::tell(const QString &status)
 {
-    if (m_status->text() == status)
-        return;
-    m_status->setText(status);
-    // The change of name goes out to screen readers, which say it.
-    m_status->setAccessibleName(status);
+    m_status->say(status);
 }
 
 void FindWindow::bringUp()
 {
+    if (!isVisible())
+        tell({});
     show();
     raise();
     activateWindow();
