@@ -1,5 +1,7 @@
 #include "qtdialogs.h"
 
+#include "spokennotice.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -77,7 +79,11 @@ QMessageBox::Icon messageIcon(Dialogs::Icon icon)
 }
 
 // A question that only Yes or No answers: Escape and the window's close button, which a message
-// box takes as No, leave it waiting, so that nothing is given up by a key pressed in a hurry.
+// box takes as No, leave it waiting, so that nothing is given up by a key pressed in a hurry. Nor
+// does a plain letter answer it, as a button's access key would in a message box: typing on after
+// a slip of the hand would answer it unread. Alt with the access key, or a button reached with
+// Tab or the arrow keys and pressed with Space or Return, answers. A key that does not answer
+// rings the bell, and Escape has the question said again, so that the user knows it still waits.
 class YesNoBox : public QMessageBox
 {
 public:
@@ -85,8 +91,10 @@ public:
         : QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                       parent,
                       Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
+                          Qt::MSWindowsFixedSizeDialogHint),
+          m_again(new SpokenNotice(this, SpokenNotice::Look::Unseen))
     {
+        m_again->setObjectName(u"questionAgain"_s);
         setTextFormat(Qt::PlainText);
         setDefaultButton(QMessageBox::Yes);
     }
@@ -94,12 +102,29 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->matches(QKeySequence::Cancel))
+        if (event->matches(QKeySequence::Cancel)) {
             event->accept();
-        else
+            QApplication::beep();
+            m_again->say(text());
+        } else if (isPlainTyping(*event)) {
+            event->accept();
+            QApplication::beep();
+        } else {
             QMessageBox::keyPressEvent(event);
+        }
     }
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
+
+private:
+    static bool isPlainTyping(const QKeyEvent &event)
+    {
+        const Qt::KeyboardModifiers commands =
+            Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+        return !(event.modifiers() & commands) && !event.text().isEmpty() &&
+               event.text().front().isPrint();
+    }
+
+    SpokenNotice *m_again;
 };
 
 } // namespace

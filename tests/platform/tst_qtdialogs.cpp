@@ -3,6 +3,7 @@
 
 #include "commondialog.h"
 #include "corefiles.h"
+#include "heardnotices.h"
 #include "qtdialogs.h"
 #include "scripteddialogs.h"
 #include "testprinters.h"
@@ -267,6 +268,77 @@ private slots:
                  Dialogs::Answer::No);
         QVERIFY(closer.seen());
         QVERIFY2(stillShown, "Escape or the close button ended the question");
+    }
+
+    // A plain letter answers nothing, not even a button's access key typed without Alt: typing
+    // on after a slip of the hand must not give up the changes. Escape says the question again.
+    void questionIsNotAnsweredByTyping_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Finnish access keys") << u"ek"_s;
+        QTest::newRow("English access keys") << u"ny"_s;
+        QTest::newRow("capitals") << u"EN"_s;
+        QTest::newRow("digits and marks") << u"1,.-"_s;
+    }
+
+    void questionIsNotAnsweredByTyping()
+    {
+        QFETCH(QString, typed);
+        QtDialogs dialogs;
+        dialogs.setLanguage(Language::Finnish);
+        bool stillShown = false;
+        QStringList said;
+        WhenShown closer([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            QVERIFY(box);
+            HeardNotices heard;
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            // Long enough for a click or a reject posted by any of them to have ended the box.
+            QTest::qWait(200);
+            stillShown = box->isVisible() && QApplication::activeModalWidget() == box;
+            said = heard.take();
+            QTest::keyClick(box, Qt::Key_E, Qt::AltModifier);
+        });
+        QCOMPARE(dialogs.question(nullptr, u"Vihkura 99"_s, u"Tallennetaanko?"_s),
+                 Dialogs::Answer::No);
+        QVERIFY(closer.seen());
+        QVERIFY2(stillShown, "typing answered the question");
+        QCOMPARE(said, (QStringList{u"Tallennetaanko?"_s, u"Tallennetaanko?"_s}));
+    }
+
+    // The arrow keys lead from button to button, and Space or Return presses the one reached.
+    void questionIsAnsweredByAButtonReached_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("right, space")
+            << QList<int>{Qt::Key_Right, Qt::Key_Space} << int(Dialogs::Answer::No);
+        QTest::newRow("down, return")
+            << QList<int>{Qt::Key_Down, Qt::Key_Return} << int(Dialogs::Answer::No);
+        QTest::newRow("right, left, return")
+            << QList<int>{Qt::Key_Right, Qt::Key_Left, Qt::Key_Return} << int(Dialogs::Answer::Yes);
+        QTest::newRow("tab, return")
+            << QList<int>{Qt::Key_Tab, Qt::Key_Return} << int(Dialogs::Answer::No);
+    }
+
+    void questionIsAnsweredByAButtonReached()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, answer);
+        QtDialogs dialogs;
+        WhenShown closer([&](QWidget *dialog) {
+            QVERIFY(qobject_cast<QMessageBox *>(dialog));
+            QTRY_VERIFY(dialog->isActiveWindow());
+            for (const int key : keys) {
+                QWidget *focused = QApplication::focusWidget();
+                QVERIFY(focused);
+                QTest::keyClick(focused, Qt::Key(key));
+            }
+        });
+        QCOMPARE(int(dialogs.question(nullptr, u"Vihkura 99"_s, u"Tallennetaanko?"_s)), answer);
+        QVERIFY(closer.seen());
     }
 
     // A file named like markup shows its name and nothing else.
