@@ -141,6 +141,7 @@ bool NotebookSession::startNew()
 {
     if (!settle())
         return false;
+    noteFolder();
     m_notebook = Notebook(UntitledPath(m_programFolder));
     m_page.startAfresh();
     m_page.show(m_notebook);
@@ -155,6 +156,7 @@ void NotebookSession::open()
 {
     if (!settle())
         return;
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowOpen, CommonDialog::HideReadOnly))
         return;
 
@@ -209,6 +211,20 @@ void NotebookSession::readNotebook(const QString &path)
         tell(notices.join(u"\n\n"_s), Dialogs::Icon::Warning);
 }
 
+void NotebookSession::noteFolder()
+{
+    const QString &path = m_notebook.CurrentPath();
+    if (path != UntitledPath(m_programFolder))
+        m_lastFolder = QFileInfo(path).absolutePath();
+}
+
+void NotebookSession::startFileDialogsHere()
+{
+    noteFolder();
+    m_cmd.InitDir = m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
+    m_cmd.FileName = QFileInfo(m_notebook.CurrentPath()).fileName();
+}
+
 QString NotebookSession::longLinesNotice(const QString &path) const
 {
     if (!hasLongLines(m_notebook))
@@ -218,6 +234,7 @@ QString NotebookSession::longLinesNotice(const QString &path) const
 
 NotebookSession::SaveOutcome NotebookSession::saveAs()
 {
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowSave, CommonDialog::HideReadOnly))
         return SaveOutcome::Cancelled;
     if (!writeNotebook(m_cmd.FileName))

@@ -109,6 +109,13 @@ private:
     QString longLinesNotice(const QString &path) const;
     void restore(const RecoveryCopy &copy);
     RecoveryUpdate recoveryUpdate(bool whole);
+    // Keeps the folder of a notebook with a name of its own, for the file dialogs of an untitled
+    // notebook after it.
+    void noteFolder();
+    // The file dialogs start in the notebook's folder, or for an untitled notebook in the folder
+    // of the last notebook that had a name, the home folder before any had; the save dialog with
+    // the notebook's file name.
+    void startFileDialogsHere();
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);
 
@@ -122,6 +129,8 @@ private:
     Notebook m_notebook;
     // The file at the current path as it was when the program last read or wrote it.
     FileIdentity m_fileAsLastSeen;
+    // The folder of the last notebook with a name of its own; empty until there was one.
+    QString m_lastFolder;
     bool m_ended = false;
     std::unique_ptr<RecoveryKeeper> m_recovery;
 };

@@ -47,9 +47,13 @@ int execOver(QDialog &dialog)
 }
 
 std::optional<QString> fileName(QWidget *parent, const QString &filter,
-                                QFileDialog::AcceptMode mode)
+                                QFileDialog::AcceptMode mode, const QString &folder,
+                                const QString &name = {})
 {
     QFileDialog dialog(parent);
+    dialog.setDirectory(folder);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -137,14 +141,16 @@ void QtDialogs::setLanguage(Language language)
     m_qtTexts.use(language);
 }
 
-std::optional<QString> QtDialogs::openFileName(QWidget *parent, const QString &filter)
+std::optional<QString> QtDialogs::openFileName(QWidget *parent, const QString &filter,
+                                               const QString &folder)
 {
-    return fileName(parent, filter, QFileDialog::AcceptOpen);
+    return fileName(parent, filter, QFileDialog::AcceptOpen, folder);
 }
 
-std::optional<QString> QtDialogs::saveFileName(QWidget *parent, const QString &filter)
+std::optional<QString> QtDialogs::saveFileName(QWidget *parent, const QString &filter,
+                                               const QString &folder, const QString &name)
 {
-    return fileName(parent, filter, QFileDialog::AcceptSave);
+    return fileName(parent, filter, QFileDialog::AcceptSave, folder, name);
 }
 
 std::optional<QColor> QtDialogs::color(QWidget *parent, const QColor &initial)

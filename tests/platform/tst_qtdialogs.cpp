@@ -73,7 +73,8 @@ private slots:
             mode = files->acceptMode();
             chooseFile(dialog, path);
         });
-        const std::optional<QString> chosen = dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s);
+        const std::optional<QString> chosen =
+            dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s, folder.path());
         QVERIFY(answer.seen());
         QCOMPARE(chosen, std::optional(path));
         QCOMPARE(filters, QStringList{u"Vihkurat (*.vhk)"_s});
@@ -144,7 +145,8 @@ private slots:
             fileDialog = dialog;
             chooseFile(dialog, folder.filePath(typed));
         });
-        const std::optional<QString> name = dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s);
+        const std::optional<QString> name =
+            dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s, folder.path(), {});
         QCOMPARE(name, std::optional(folder.filePath(chosen)));
         QCOMPARE(questions.size(), replace < 0 ? 0 : 1);
         if (replace >= 0)
@@ -181,7 +183,8 @@ private slots:
             }
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
         });
-        const std::optional<QString> chosen = dialogs.openFileName(&window, u"Vihkurat (*.vhk)"_s);
+        const std::optional<QString> chosen =
+            dialogs.openFileName(&window, u"Vihkurat (*.vhk)"_s, folder.path());
         QVERIFY(completionsShown);
         QCOMPARE(chosen, std::optional(path));
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
@@ -189,11 +192,49 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), field);
     }
 
+    // The dialogs open on the folder they are given, the save dialog with the name in its field,
+    // so that Return saves beside the notebook under its own name.
+    void fileDialogsStartInTheFolderWithTheName_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("open") << false << QString();
+        QTest::newRow("save as") << true << u"vanha.vhk"_s;
+        QTest::newRow("save as, a name with blanks and markup")
+            << true << u"<b>muistio</b> 2.vhk"_s;
+    }
+
+    void fileDialogsStartInTheFolderWithTheName()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, name);
+        QTemporaryDir folder;
+        QVERIFY(corefiles::putBytes(folder.filePath(u"vanha.vhk"_s), {}));
+        QtDialogs dialogs;
+        QString shownFolder;
+        QString typed = u"not read"_s;
+        WhenShown answer([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            shownFolder = files->directory().absolutePath();
+            typed = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+            files->reject();
+        });
+        const std::optional<QString> chosen =
+            save ? dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s, folder.path(), name)
+                 : dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s, folder.path());
+        QVERIFY(answer.seen());
+        QCOMPARE(chosen, std::nullopt);
+        QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
+        QCOMPARE(typed, name);
+    }
+
     void cancelledFileDialogGivesNothing()
     {
         QtDialogs dialogs;
         WhenShown answer([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-        QCOMPARE(dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s), std::nullopt);
+        QCOMPARE(dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s, QDir::homePath()),
+                 std::nullopt);
         QVERIFY(answer.seen());
     }
 
