@@ -89,7 +89,7 @@ wait_for_dialog 'Avaa|Open'
 type_text "$notebook"
 key Return
 wait_for_dialog_closed
-check_editor $'abc\r\ndef'
+check_editor $'abc\ndef'
 next_page
 check_editor 'page two'
 

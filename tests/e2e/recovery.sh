@@ -98,7 +98,7 @@ for signal in TERM HUP INT; do
     start_settled_program
     answer_question Return
     activate_main
-    check_editor "$(printf 'signal %s\r\ntoinen rivi' "$signal")"
+    check_editor "$(printf 'signal %s\ntoinen rivi' "$signal")"
     [ "$(copies)" -eq 2 ] || fail "restoring removed the copy"
     # Emptied, the page is typed afresh after the next signal.
     key ctrl+a Delete
@@ -139,7 +139,7 @@ exec 4>&- 5<&-
 start_settled_program
 answer_question Return
 activate_main
-check_editor "$(printf 'istunto loppui\r\nja kaikki jai')"
+check_editor "$(printf 'istunto loppui\nja kaikki jai')"
 key ctrl+a Delete
 echo "PASS: the end of the session kept the typing without a question, and Yes restored it"
 
