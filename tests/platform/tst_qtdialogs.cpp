@@ -193,7 +193,7 @@ private slots:
     }
 
     // The dialogs open on the folder they are given, the save dialog with the name in its field,
-    // so that Return saves beside the notebook under its own name.
+    // so that Return saves beside the notebook under its own name and typing replaces it.
     void fileDialogsStartInTheFolderWithTheName_data()
     {
         QTest::addColumn<bool>("save");
@@ -213,11 +213,16 @@ private slots:
         QtDialogs dialogs;
         QString shownFolder;
         QString typed = u"not read"_s;
+        QString selected = u"not read"_s;
+        bool focused = false;
         WhenShown answer([&](QWidget *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             QVERIFY(files);
             shownFolder = files->directory().absolutePath();
-            typed = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+            auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            typed = edit->text();
+            selected = edit->selectedText();
+            focused = edit->hasFocus();
             files->reject();
         });
         const std::optional<QString> chosen =
@@ -227,6 +232,9 @@ private slots:
         QCOMPARE(chosen, std::nullopt);
         QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
         QCOMPARE(typed, name);
+        // A name typed at once takes the place of the one filled in.
+        QCOMPARE(selected, name);
+        QVERIFY(focused);
     }
 
     void cancelledFileDialogGivesNothing()
