@@ -74,18 +74,15 @@ using FilePieces = std::function<PieceSource()>;
 // The content in one piece; data must outlive the writing.
 FilePieces OnePiece(QByteArrayView data);
 
-// Writes the file at path as described above; saveBackup is where an in-place write keeps its
-// copy, and without one a file that only an in-place write would keep whole is not written.
-// After a failure that names no save backup, the file is as it was. Once its copy is whole, an
-// in-place write leaves a note beside it naming the file (InPlaceNotePath), and removes the note
-// only after the copy: a note is left by a write that did not finish, and its copy is whole.
+// Writes the file at path as described above; an in-place write keeps its save backup and its
+// note in dataFolder (see savebackup.h), and without a data folder a file that only an in-place
+// write would keep whole is not written. After a failure that names no save backup, the file is
+// as it was. The note is written once the backup is whole and removed only after it: a note is
+// left by a write that did not finish, and its backup is whole.
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
-                                const QString &saveBackup);
+                                const QString &dataFolder);
 FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
-                                const QString &saveBackup);
-
-// The note beside an in-place write's copy: the file's path as the system names it.
-QString InPlaceNotePath(const QString &saveBackup);
+                                const QString &dataFolder);
 
 struct FileReadError
 {

@@ -28,8 +28,9 @@ public:
     // What the last search came to, said as it appears, every time: empty for a plain hit on the
     // page the search started from. Nothing can be said while the window is hidden.
     void tell(const QString &status);
-    // Shows the window in front, or brings it there, with the text selected for typing over.
-    // Shown afresh, it says nothing of a search made before.
+    // Shows the window in front, or brings it there, with the text selected for typing over; the
+    // first time beside the owner, where the screen has room, never over it. Shown afresh, it
+    // says nothing of a search made before.
     void bringUp();
 
 signals:
@@ -42,4 +43,5 @@ private:
     QPushButton *m_close = nullptr;
     QLabel *m_what = nullptr;
     SpokenNotice *m_status = nullptr;
+    bool m_placed = false;
 };

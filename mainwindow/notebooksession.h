@@ -14,6 +14,7 @@
 class CommonDialog;
 class RecoveryKeeper;
 struct RecoveryCopy;
+class RecoveryStore;
 struct RecoveryUpdate;
 class QWidget;
 
@@ -85,7 +86,7 @@ public:
     // The notebook was typed in.
     void noteChange();
     // The questions of a start: whether to finish each save an earlier run left unfinished, and
-    // whether to restore the copy of unsaved changes it left.
+    // whether to restore each copy of unsaved changes that earlier runs left.
     void offerUnfinishedSaves();
     void offerRecoveryCopy();
     // The copy is brought up to date at once; keepForEnd keeps it from then on.
@@ -104,10 +105,17 @@ private:
     // True when the file at the current path is no longer the one last read or written here
     // and the user does not want it replaced.
     bool keepFileChangedElsewhere();
+    // Writes the notebook to path and makes it the notebook's file.
+    SaveOutcome saveTo(const QString &path);
+    // Save of an untitled notebook whose name dialog was cancelled, when the untitled file is
+    // another notebook's: the notebook goes to the first free numbered name, and the user is told.
+    bool untitledFileIsAnothers() const;
+    SaveOutcome saveBesideTheUntitledFile();
     // The note that pages with lines too long to edit are shown read-only; empty when there are
     // none.
     QString longLinesNotice(const QString &path) const;
-    void restore(const RecoveryCopy &copy);
+    // The notebook becomes the copy kept in store, which keeps it from now on.
+    void restore(const RecoveryCopy &copy, RecoveryStore store);
     RecoveryUpdate recoveryUpdate(bool whole);
     // Keeps the folder of a notebook with a name of its own, for the file dialogs of an untitled
     // notebook after it.
@@ -131,6 +139,9 @@ private:
     FileIdentity m_fileAsLastSeen;
     // The folder of the last notebook with a name of its own; empty until there was one.
     QString m_lastFolder;
+    // The file at the current path held text but not one page's end when it was last read:
+    // saving makes a notebook of it, which Save asks about first.
+    bool m_fileHeldNoNotebook = false;
     bool m_ended = false;
     std::unique_ptr<RecoveryKeeper> m_recovery;
 };

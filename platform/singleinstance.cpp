@@ -62,9 +62,15 @@ bool isUsersAlone(const QString &folder)
            S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
 }
 
+// The program's own folder for the socket in the temporary folder.
+QString ownSocketFolder()
+{
+    return QDir::tempPath() + u"/vihkura-"_s + QString::number(::geteuid());
+}
+
 // The folder for the socket: the runtime folder Qt names when it is the user's alone and the
-// socket's path fits, otherwise one of the program's own in the temporary folder, made the
-// user's alone; empty when that one is not (another user made it first).
+// socket's path fits, otherwise the program's own in the temporary folder, made the user's
+// alone; empty when that one is not (another user made it first).
 QString socketFolder(qsizetype nameLength)
 {
     const auto fits = [nameLength](const QString &folder) {
@@ -74,7 +80,7 @@ QString socketFolder(qsizetype nameLength)
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (isUsersAlone(runtime) && fits(runtime))
         return runtime;
-    const QString own = QDir::tempPath() + u"/vihkura-"_s + QString::number(::geteuid());
+    const QString own = ownSocketFolder();
     ::mkdir(QFile::encodeName(own).constData(), 0700);
     return isUsersAlone(own) && fits(own) ? own : QString();
 }
@@ -121,6 +127,10 @@ SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
       m_lockFile(QDir(programFolder).filePath(u"vihkura.lock"_s)), m_lock(m_lockFile)
 {
     // Only a lock whose process has gone is stale, however long its owner has been running.
+#ifdef Q_OS_UNIX
+    if (m_serverName.isEmpty() && !isUsersAlone(ownSocketFolder()))
+        m_blockedFolder = ownSocketFolder();
+#endif
     m_lock.setStaleLockTime(0);
     m_attempt = std::async(std::launch::async, [this] { return m_lock.tryLock(0); });
 }
@@ -189,7 +199,7 @@ SingleInstance::Start SingleInstance::start(const QString &path)
     if (handOver(path))
         return Start::HandedOver;
     if (holder == LockHolder::ThisUser)
-        return Start::NotAnswering;
+        return m_blockedFolder.isEmpty() ? Start::NotAnswering : Start::Blocked;
     // No copy answers here, so the later starts hand over to this one.
     m_owner = true;
     listen();
@@ -248,14 +258,17 @@ bool SingleInstance::handOver(const QString &path)
     return false;
 }
 
-void TellStart(Dialogs &dialogs, Language language, SingleInstance::Start start,
-               const QString &lockFile)
+void TellStart(Dialogs &dialogs, Language language, const SingleInstance &instance,
+               SingleInstance::Start start)
 {
-    const Text text =
-        start == SingleInstance::Start::NotAnswering ? Text::CopyNotAnswering : Text::LockNotUsable;
-    const QString message = TextIn(language, text).arg(QDir::toNativeSeparators(lockFile));
+    const bool blocked = start == SingleInstance::Start::Blocked;
+    const Text text = blocked                                        ? Text::HandOverBlocked
+                      : start == SingleInstance::Start::NotAnswering ? Text::CopyNotAnswering
+                                                                     : Text::LockNotUsable;
+    const QString named = blocked ? instance.blockedFolder() : instance.lockFile();
+    const QString message = TextIn(language, text).arg(QDir::toNativeSeparators(named));
     std::fputs((u"vihkura: "_s + message + u'\n').toLocal8Bit().constData(), stderr);
     dialogs.message(nullptr, ProductName, message,
-                    start == SingleInstance::Start::NotAnswering ? Dialogs::Icon::Critical
-                                                                 : Dialogs::Icon::Warning);
+                    start == SingleInstance::Start::Unguarded ? Dialogs::Icon::Warning
+                                                              : Dialogs::Icon::Critical);
 }

@@ -43,8 +43,7 @@ question_shown() {
 
 answer_question() {
     local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vihkura 99$' | head -n1 || true)
-    [ -n "$dialog" ] || fail "no question appeared within 20 s"
+    dialog=$(await_window 20 --name '^Vihkura 99$') || fail "no question appeared within 20 s"
     focus "$dialog" "the question"
     key "$1"
 }
@@ -171,8 +170,7 @@ check_editor ""
 type_text "tallennettu"
 wait_for_copy
 key ctrl+s
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Tallenna|Save' | head -n1 || true)
-[ -n "$dialog" ] || fail "no save dialog appeared within 20 s"
+dialog=$(await_window 20 --name 'Tallenna|Save') || fail "no save dialog appeared within 20 s"
 focus "$dialog" "the save dialog"
 type_text "$work/saved.vhk"
 key Return

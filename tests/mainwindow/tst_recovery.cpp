@@ -151,6 +151,39 @@ private slots:
         QCOMPARE(saved.Pages(), f.window->CurrentNotebook().Pages());
     }
 
+    // A text file that held no notebook, opened and typed into, then the window lost: the
+    // restored notebook still asks before Save makes a notebook of the text, and No keeps it.
+    void aRestoredTextFileIsStillAskedAbout()
+    {
+        WindowFixture f(QuickSetup);
+        const QString path = QDir::toNativeSeparators(f.folder.filePath(u"muistio.txt"_s));
+        QVERIFY(corefiles::putBytes(path, "omaa tekstiä\n"));
+        f.test.dialogs.queueFileName(path);
+        f.window->mnuAvaa_Click();
+        f.editor().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&f.editor(), u" ja lisaa"_s);
+        const QString typed = f.page(1);
+        QVERIFY(typed.endsWith(u" ja lisaa"_s));
+        QVERIFY2(copyHolds(f, 1, typed), "no copy held page 1 within 3 s of typing");
+
+        f.startAgain();
+        f.test.dialogs.clearShown();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.window->OfferRecoveryCopy();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.test.dialogs.queueCancel();
+        f.window->mnuTallenna_Click();
+
+        QCOMPARE(f.test.dialogs.shown().size(), 3);
+        QCOMPARE(f.test.dialogs.shown()[1].kind, Kind::Question);
+        QVERIFY2(f.test.dialogs.shown()[1].text.contains(path),
+                 qPrintable(f.test.dialogs.shown()[1].text));
+        QCOMPARE(f.test.dialogs.shown()[2].kind, Kind::Save);
+        QCOMPARE(corefiles::fileBytes(path), QByteArray("omaa tekstiä\n"));
+        QCOMPARE(f.page(1), typed);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+    }
+
     // Whatever the editor does to a page, the copy holds it exactly as the notebook does once
     // it is kept, and the notebook of the copy was written once, at the first change: all that
     // came after went into its journal.
@@ -312,6 +345,69 @@ private slots:
                  "the second window kept no copy within 3 s of typing");
         QCOMPARE(otherStore.read()->notebook.PageText(1), u"second"_s);
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"first folder"_s);
+    }
+
+    // Two copies of the program on one folder (its lock could not be used, or the second start
+    // could not reach the first) each keep a store of their own; both lost, the next start offers
+    // one after the other, settling the first restored notebook before the second replaces it,
+    // and no page holds what the other copy typed.
+    void twoCopiesOnOneFolderKeepAStoreEach()
+    {
+        WindowFixture f(QuickSetup);
+        auto second =
+            std::make_unique<Ohjelma>(f.test.platform, f.programFolder, f.dataFolder(), Quick);
+        auto &secondEditor = *second->findChild<QPlainTextEdit *>(u"Teksti"_s);
+        for (int round = 1; round <= 3; ++round) {
+            QTest::keyClicks(&f.editor(), u"eka %1 "_s.arg(round));
+            QTest::keyClicks(&secondEditor, u"toka %1 "_s.arg(round));
+        }
+        const QString first = u"eka 1 eka 2 eka 3 "_s;
+        const QString other = u"toka 1 toka 2 toka 3 "_s;
+        // Whichever window writes first takes the first store.
+        const RecoveryStore secondStore(f.dataFolder(), f.programFolder, 2);
+        const auto pageOne = [](const RecoveryStore &store) {
+            const std::optional<RecoveryCopy> copy = corefiles::keptCopy(store);
+            return copy ? copy->notebook.PageText(1).value_or(QString()) : QString();
+        };
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QStringList held{pageOne(storeOf(f)), pageOne(secondStore)};
+                         return held.contains(first) && held.contains(other);
+                     },
+                     5000),
+                 "the two windows did not keep a copy each within 5 s of typing");
+        const QString last = pageOne(secondStore);
+        // A running copy's store is offered to no other start.
+        QVERIFY(RecoveryStore::left(f.dataFolder(), f.programFolder).empty());
+
+        second.reset();
+        f.startAgain();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No); // the first restored notebook, not saved
+        f.window->OfferRecoveryCopy();
+        QVERIFY(f.test.dialogs.allUsed());
+        const QList<ScriptedDialogs::Shown> shown = f.test.dialogs.shown();
+        QCOMPARE(shown.size(), 3);
+        for (const int restore : {0, 1})
+            QVERIFY2(shown[restore].text.contains(u"Haluatko palauttaa ne?"_s),
+                     qPrintable(shown[restore].text));
+        QCOMPARE(shown[2].text, u"Tiedostoa %1 on muutettu. Haluatko tallentaa muutokset?"_s.arg(
+                                    UntitledPath(f.programFolder)));
+        QCOMPARE(f.page(1), last);
+        QVERIFY(!storeOf(f).read());
+        QCOMPARE(secondStore.read()->notebook.PageText(1), last);
+
+        // Answered No, the copy goes; each copy is offered once.
+        f.startAgain();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.window->OfferRecoveryCopy();
+        QVERIFY(f.test.dialogs.allUsed());
+        QVERIFY(RecoveryStore::left(f.dataFolder(), f.programFolder).empty());
+        QVERIFY(!QFileInfo::exists(QDir(f.dataFolder()).filePath(u"unsaved"_s)) ||
+                QDir(QDir(f.dataFolder()).filePath(u"unsaved"_s))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
     }
 
     void theCopyGoesWhenTheNotebookIsSettled_data()
