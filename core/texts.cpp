@@ -196,11 +196,24 @@ constexpr Wording<FileErrorCause> CauseWordings[] = {
      u"The file was replaced while it was being saved"},
     {FileErrorCause::NoBackupFolder, u"Varakopiolle ei ole kansiota",
      u"There is no folder for the save backup"},
+    {FileErrorCause::DeviceName,
+     u"Nimi on varattu Windowsin laitteelle (kuten CON, PRN, AUX, NUL, COM1 tai LPT1), eikä "
+     u"se voi olla tiedoston nimi",
+     u"The name is reserved for a Windows device (such as CON, PRN, AUX, NUL, COM1 or LPT1) "
+     u"and cannot name a file"},
+    {FileErrorCause::InvalidName,
+     u"Nimi ei kelpaa Windowsissa: siinä ei saa olla merkkejä \\ / : * ? \" < > |",
+     u"The name is not valid on Windows: it may not hold the characters \\ / : * ? \" < > |"},
+    {FileErrorCause::NameEndsInDotOrSpace,
+     u"Nimi päättyy pisteeseen tai välilyöntiin, jonka Windows jättäisi pois, jolloin tallennus "
+     u"menisi toiseen tiedostoon",
+     u"The name ends in a dot or a space, which Windows would drop, so that another file would "
+     u"be written"},
 };
 
 static_assert(inKeyOrder(Wordings, Text::LanguageName),
               "every Text has its row, in the order of the enum");
-static_assert(inKeyOrder(CauseWordings, FileErrorCause::NoBackupFolder),
+static_assert(inKeyOrder(CauseWordings, FileErrorCause::NameEndsInDotOrSpace),
               "every FileErrorCause has its row, in the order of the enum");
 
 } // namespace
