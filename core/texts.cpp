@@ -99,6 +99,28 @@ constexpr Wording<Text> Wordings[] = {
      u"tallessa ajalta %2. Haluatko palauttaa ne?",
      u"The changes to the file %1 were not saved when the program last ended. They were kept at "
      u"%2. Do you want to restore them?"},
+    {Text::CopyDropped,
+     u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu lukea, "
+     u"joten ne poistettiin: %2.",
+     u"The unsaved changes that the program kept in the folder %1 could not be read, so they "
+     u"were removed: %2."},
+    {Text::CopyRecordDamaged, u"niiden kirjanpito on vioittunut", u"their record is damaged"},
+    {Text::CopyNotebookDamaged, u"niiden vihko on vioittunut tai lukukelvoton",
+     u"their notebook is damaged or cannot be read"},
+    {Text::CopyJournalDamaged, u"niiden muutosloki on vioittunut tai lukukelvoton",
+     u"their journal is damaged or cannot be read"},
+    {Text::CopyNoMemory,
+     u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu lukea, "
+     u"koska muisti ei riittänyt. Ne jäävät tallelle seuraavaa käynnistystä varten.",
+     u"The unsaved changes that the program kept in the folder %1 could not be read, as there "
+     u"was not enough memory. They stay there for the next start."},
+    {Text::CopyNotKept,
+     u"Tallentamattomia muutoksia ei voitu pitää tallessa kansiossa %1: %2. Ohjelma yrittää "
+     u"uudelleen muutaman sekunnin välein. Tallenna vihko, jos voit.",
+     u"The unsaved changes could not be kept in the folder %1: %2. The program tries again "
+     u"every few seconds. Save the notebook if you can."},
+    {Text::CopyKeptAgain, u"Tallentamattomat muutokset ovat taas tallessa kansiossa %1.",
+     u"The unsaved changes are kept again in the folder %1."},
     {Text::UnfinishedSave,
      u"Tiedoston %1 tallennus jäi kesken, kun ohjelma viimeksi päättyi, joten tiedosto voi olla "
      u"vajaa. Koko vihko on tallessa varakopiossa %2. Haluatko kirjoittaa sen tiedostoon %1? Jos "

@@ -367,11 +367,14 @@ void NotebookSession::offerUnfinishedSaves()
 void NotebookSession::offerRecoveryCopy()
 {
     for (RecoveryStore &store : RecoveryStore::left(m_dataFolder, m_programFolder)) {
-        const std::optional<RecoveryCopy> copy = store.read();
-        if (!copy)
-            continue;
         if (m_ended)
             return;
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        const std::optional<RecoveryCopy> copy = store.read(&damage);
+        if (!copy) {
+            tellDamage(store.folder(), damage);
+            continue;
+        }
         const QString text =
             restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
         const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
@@ -385,6 +388,30 @@ void NotebookSession::offerRecoveryCopy()
             return;
         restore(*copy, std::move(store));
     }
+}
+
+// A copy that could not be read is gone, except for want of memory; either way the user hears
+// of the changes it held.
+void NotebookSession::tellDamage(const QString &folder, RecoveryStore::Damage damage)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    Text why = Text::CopyJournalDamaged;
+    switch (damage) {
+    case RecoveryStore::Damage::None:
+        return;
+    case RecoveryStore::Damage::NoMemory:
+        tell(text(Text::CopyNoMemory).arg(shown), Dialogs::Icon::Warning);
+        return;
+    case RecoveryStore::Damage::Record:
+        why = Text::CopyRecordDamaged;
+        break;
+    case RecoveryStore::Damage::Notebook:
+        why = Text::CopyNotebookDamaged;
+        break;
+    case RecoveryStore::Damage::Journal:
+        break;
+    }
+    tell(text(Text::CopyDropped).arg(shown, text(why)), Dialogs::Icon::Warning);
 }
 
 // The copy stays until the restored notebook is saved or given up; it is modified, so the next

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fileidentity.h"
 #include "notebook.h"
+#include "recoverycopy.h"
 #include "recoveryjournal.h"
 #include "recoverytiming.h"
 #include "texts.h"
@@ -13,8 +14,6 @@
 
 class CommonDialog;
 class RecoveryKeeper;
-struct RecoveryCopy;
-class RecoveryStore;
 struct RecoveryUpdate;
 class QWidget;
 
@@ -116,6 +115,7 @@ private:
     QString longLinesNotice(const QString &path) const;
     // The notebook becomes the copy kept in store, which keeps it from now on.
     void restore(const RecoveryCopy &copy, RecoveryStore store);
+    void tellDamage(const QString &folder, RecoveryStore::Damage damage);
     RecoveryUpdate recoveryUpdate(bool whole);
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);
