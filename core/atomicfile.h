@@ -46,6 +46,12 @@ enum class FileErrorCause {
     // in-place write was asked for with no folder to keep its save backup in.
     ReplacedWhileSaving,
     NoBackupFolder,
+    // Windows' names: a device's (CON, NUL, COM1, con.vhk), which names no file; one with a
+    // character or a form that Windows does not take; one that ends in a dot or a space, which
+    // Windows drops, so that another file would be written.
+    DeviceName,
+    InvalidName,
+    NameEndsInDotOrSpace,
 };
 
 // The cause of a system error number (errno on POSIX, GetLastError() on Windows); Other for 0
@@ -127,7 +133,8 @@ public:
     std::variant<QByteArray, FileReadError> read(const QString &name) const;
     // The names of everything in the folder but folders.
     QStringList fileNames() const;
-    // Removes the file or link name; a link's target stays.
+    // Removes the file name; a link's target stays. (On Windows a link stays too: Wine removes
+    // what a link names even through the link's own handle.)
     void remove(const QString &name) const;
     // Removes the folder name when it is empty.
     void removeFolder(const QString &name) const;

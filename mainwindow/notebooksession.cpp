@@ -169,6 +169,7 @@ bool NotebookSession::startNew()
 {
     if (!settle())
         return false;
+    noteFolder();
     m_notebook = Notebook(UntitledPath(m_programFolder));
     m_page.startAfresh();
     m_page.show(m_notebook);
@@ -184,6 +185,7 @@ void NotebookSession::open()
 {
     if (!settle())
         return;
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowOpen, CommonDialog::HideReadOnly))
         return;
 
@@ -240,6 +242,20 @@ void NotebookSession::readNotebook(const QString &path)
         tell(notices.join(u"\n\n"_s), Dialogs::Icon::Warning);
 }
 
+void NotebookSession::noteFolder()
+{
+    const QString &path = m_notebook.CurrentPath();
+    if (path != UntitledPath(m_programFolder))
+        m_lastFolder = QFileInfo(path).absolutePath();
+}
+
+void NotebookSession::startFileDialogsHere()
+{
+    noteFolder();
+    m_cmd.InitDir = m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
+    m_cmd.FileName = QFileInfo(m_notebook.CurrentPath()).fileName();
+}
+
 QString NotebookSession::longLinesNotice(const QString &path) const
 {
     const QStringList pages = pagesWithLongLines(m_notebook);
@@ -262,6 +278,7 @@ NotebookSession::SaveOutcome NotebookSession::saveTo(const QString &path)
 
 NotebookSession::SaveOutcome NotebookSession::saveAs()
 {
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowSave, CommonDialog::HideReadOnly))
         return SaveOutcome::Cancelled;
     return saveTo(m_cmd.FileName);
@@ -366,11 +383,14 @@ void NotebookSession::offerUnfinishedSaves()
 void NotebookSession::offerRecoveryCopy()
 {
     for (RecoveryStore &store : RecoveryStore::left(m_dataFolder, m_programFolder)) {
-        const std::optional<RecoveryCopy> copy = store.read();
-        if (!copy)
-            continue;
         if (m_ended)
             return;
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        const std::optional<RecoveryCopy> copy = store.read(&damage);
+        if (!copy) {
+            tellDamage(store.folder(), damage);
+            continue;
+        }
         const QString text =
             restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
         const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
@@ -384,6 +404,30 @@ void NotebookSession::offerRecoveryCopy()
             return;
         restore(*copy, std::move(store));
     }
+}
+
+// A copy that could not be read is gone, except for want of memory; either way the user hears
+// of the changes it held.
+void NotebookSession::tellDamage(const QString &folder, RecoveryStore::Damage damage)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    Text why = Text::CopyJournalDamaged;
+    switch (damage) {
+    case RecoveryStore::Damage::None:
+        return;
+    case RecoveryStore::Damage::NoMemory:
+        tell(text(Text::CopyNoMemory).arg(shown), Dialogs::Icon::Warning);
+        return;
+    case RecoveryStore::Damage::Record:
+        why = Text::CopyRecordDamaged;
+        break;
+    case RecoveryStore::Damage::Notebook:
+        why = Text::CopyNotebookDamaged;
+        break;
+    case RecoveryStore::Damage::Journal:
+        break;
+    }
+    tell(text(Text::CopyDropped).arg(shown, text(why)), Dialogs::Icon::Warning);
 }
 
 // The copy stays until the restored notebook is saved or given up; it is modified, so the next

@@ -413,6 +413,30 @@ private slots:
                     .isEmpty());
     }
 
+    // A copy that cannot be read is not offered: the user is told which folder held it and what
+    // was wrong, once, and it is gone.
+    void aDamagedCopyIsToldOfAndGoes()
+    {
+        WindowFixture f(QuickSetup);
+        QTest::keyClicks(&f.editor(), u"abc"_s);
+        QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy held page 1 within 3 s of typing");
+        f.startAgain();
+        for (const QString &journal : QDir(storeOf(f).folder()).entryList({u"*.journal"_s}))
+            QVERIFY(corefiles::putBytes(QDir(storeOf(f).folder()).filePath(journal), "x"));
+        f.window->OfferRecoveryCopy();
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Message);
+        QCOMPARE(f.test.dialogs.shown()[0].text,
+                 u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu "
+                 u"lukea, joten ne poistettiin: niiden muutosloki on vioittunut tai "
+                 u"lukukelvoton."_s.arg(storeOf(f).folder()));
+        QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
+        f.test.dialogs.clearShown();
+        f.startAgain();
+        f.window->OfferRecoveryCopy();
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+    }
+
     void theCopyGoesWhenTheNotebookIsSettled_data()
     {
         QTest::addColumn<QString>("command");

@@ -104,17 +104,6 @@ bool canRunAsOthers()
            check.exitCode() == 0;
 }
 
-// The environment for helpers that run as other users, none of whom has a runtime folder: its
-// temporary folder is temporary (shared, as /tmp is), so that Qt's stand-in for each user's
-// runtime folder is made, and removed, there.
-QProcessEnvironment sharedTemporaryFolder(const QTemporaryDir &temporary)
-{
-    ::chmod(QFile::encodeName(temporary.path()).constData(), 01777);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TMPDIR"_s, temporary.path());
-    return environment;
-}
-
 // Starts instancehelper with arguments, as user (this one for 0 when this user is root, or as
 // the one given), with environment; the process has started when this returns.
 std::unique_ptr<QProcess> startAs(uid_t user, const QStringList &arguments,
@@ -386,8 +375,12 @@ void SingleInstanceTest::aLockThatCannotBeUsedLetsTheProgramStart()
         QSKIP("running as other users needs root, setpriv and a temporary folder they may enter");
     const uid_t starter = asUser ? OrdinaryUser : ::geteuid();
     const uid_t other = asUser ? SecondUser : OrdinaryUser;
-    const QTemporaryDir temporary;
-    const QProcessEnvironment environment = sharedTemporaryFolder(temporary);
+    // The helpers' temporary folder is the test's own: Qt's stand-in for the runtime folder of
+    // each user, who has none, is made in it and goes with it.
+    const QTemporaryDir base;
+    const std::optional<QProcessEnvironment> environment =
+        sharedTemporaryFolder(base, base.filePath(u"tmp"_s));
+    QVERIFY(environment);
     QTemporaryDir folder;
     // Both users may make files in the program folder when another user's copy is the point.
     QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), anotherUser ? 0777 : 0755), 0);
@@ -417,14 +410,14 @@ void SingleInstanceTest::aLockThatCannotBeUsedLetsTheProgramStart()
     if (lock == u"stale, another user's")
         QVERIFY(putBytes(path, "999999999\nvihkura\n\n"));
     if (lock == u"running, another user's") {
-        running = startAs(other, {folder.path(), u"hold"_s}, environment);
+        running = startAs(other, {folder.path(), u"hold"_s}, *environment);
         QCOMPARE(nextLine(*running), "owner");
     }
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         giveTo(path, anotherUser ? other : starter);
 
     const std::unique_ptr<QProcess> start =
-        startAs(starter, {folder.path(), u"start"_s}, environment);
+        startAs(starter, {folder.path(), u"start"_s}, *environment);
     const auto [status, said] = finish(*start);
     QCOMPARE(said, outcome);
     QCOMPARE(status, 0);
