@@ -63,16 +63,22 @@ void PageEditor::show(const Notebook &notebook)
     const int page = selected();
     History &history = m_histories[page];
     history.shownAt = ++m_shows;
-    if (history.document) {
+    const bool typedOnBefore = history.document != nullptr;
+    if (typedOnBefore) {
         // Only an editable page has a history to keep. The editor joins typing to the step of
         // undo before it while its document counts as modified: what is typed after a return to
         // the page is a step of its own.
         history.document->setModified(false);
-        m_teksti.setDocument(history.document);
-        m_teksti.setReadOnly(false);
     } else {
         history.document = newDocument(page);
-        m_teksti.setDocument(history.document);
+    }
+    m_teksti.setDocument(history.document);
+    // The documents beyond the budget go before a page's text comes, so that the memory they
+    // held is there for it.
+    dropUnshownDocuments();
+    if (typedOnBefore) {
+        m_teksti.setReadOnly(false);
+    } else {
         const QString text = notebook.PageText(page).value_or(QString());
         const std::optional<QString> broken =
             notebook.PageIsAsRead(page) ? BrokenForDisplay(text) : std::nullopt;
@@ -80,10 +86,14 @@ void PageEditor::show(const Notebook &notebook)
         m_teksti.setPlainText(broken.value_or(text));
         history.characters = history.document->characterCount();
     }
+    stored();
+}
+
+void PageEditor::dropUnshownDocuments()
+{
     // The document of a notebook replaced since belongs to no page any more.
     delete std::exchange(m_replaced, nullptr);
     keepHistoriesWithinBudget();
-    stored();
 }
 
 QTextDocument *PageEditor::newDocument(int page)
