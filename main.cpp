@@ -61,10 +61,11 @@ int main(int argc, char *argv[])
     QObject::connect(app.get(), &QGuiApplication::saveStateRequest, &window,
                      [&window](QSessionManager &) { window.KeepRecoveryCopy(); });
 
-    // Only the copy that holds the folder's lock gets here, so no two copies share one recovery
-    // copy. The start-up questions are asked inside the event loop, so that an end request while
-    // one waits ends the program as it does at any other time; a file given on the command line
-    // opens once they are answered.
+    // A copy that runs without the folder's lock keeps its unsaved changes in a store of its own
+    // all the same (RecoveryStore), so no two copies share one recovery copy. The start-up
+    // questions are asked inside the event loop, so that an end request while one waits ends the
+    // program as it does at any other time; a file given on the command line opens once they are
+    // answered.
     window.show();
     QMetaObject::invokeMethod(
         &window, [&] { window.StartUp(commandLine.file); }, Qt::QueuedConnection);

@@ -16,6 +16,10 @@ bar under the editor turns the pages, and the whole notebook is saved, opened\n\
 and printed at once. The menus are in Finnish and English, and the editor's\n\
 colours are remembered.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installed into /usr below DESTDIR, so that the desktop entry names /usr/bin/vihkura, not the
+# folder the package is put together in.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

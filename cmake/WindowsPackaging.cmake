@@ -8,6 +8,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small notebook of twenty pages of plain text")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Vihkura 99")
 set(CPACK_PACKAGE_EXECUTABLES vihkura "Vihkura 99")
+# The program lies in the installed folder itself, not in a bin folder under it: the Start menu
+# entry and the installer's Run box name it there.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_STRIP_FILES ON)
 # The NSIS commands below hold quotes and backslashes that must reach the script as written.
 set(CPACK_VERBATIM_VARIABLES ON)

@@ -14,8 +14,10 @@ struct FileIdentity
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
-    qint64 modifiedNanoseconds = 0;
-    qint64 statusChangedNanoseconds = 0;
+    // The two times as the system counts them: nanoseconds since 1970 on POSIX, and on Windows
+    // a file time, steps of 100 nanoseconds since 1601.
+    qint64 modifiedTime = 0;
+    qint64 statusChangedTime = 0;
 
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -31,8 +34,8 @@ QJsonObject identityRecord(const FileIdentity &file)
     return {{"device"_L1, number(file.device)},
             {"inode"_L1, number(file.inode)},
             {"size"_L1, number(file.size)},
-            {"modified"_L1, number(file.modifiedNanoseconds)},
-            {"statusChanged"_L1, number(file.statusChangedNanoseconds)}};
+            {"modified"_L1, number(file.modifiedTime)},
+            {"statusChanged"_L1, number(file.statusChangedTime)}};
 }
 
 // A record without the file's identity, or with one that is not whole, gives none: Save then
@@ -78,13 +81,143 @@ std::optional<QJsonObject> readRecord(const PrivateFolder &folder)
 
 } // namespace
 
-RecoveryStore::RecoveryStore(const QString &dataFolder, QString programFolder)
-    : m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder)
+namespace {
+
+// The name that every store of programFolder begins with.
+QString storesName(const QString &programFolder)
 {
     const QByteArray name =
-        QCryptographicHash::hash(m_programFolder.toUtf8(), QCryptographicHash::Sha256).toHex();
-    m_name = QString::fromLatin1(name.left(16));
+        QCryptographicHash::hash(programFolder.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(name.left(16));
+}
+
+constexpr auto LockSuffix = ".lock"_L1;
+
+} // namespace
+
+// The lock of a store, which a running copy holds as long as it keeps the store. A lock left by
+// a copy that was killed names a process that no longer runs, and is taken over.
+class RecoveryStore::Lock
+{
+public:
+    Lock(const QString &path, QString dataFolder)
+        : m_file(path), m_path(path), m_dataFolder(std::move(dataFolder))
+    {
+        m_file.setStaleLockTime(0);
+    }
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+
+    // The folder "unsaved" goes with the last lock in it once nothing else is left there.
+    ~Lock()
+    {
+        if (!m_file.isLocked())
+            return;
+        m_file.unlock();
+        PrivateFolder(m_dataFolder, {}, false).removeFolder(UnsavedFolder);
+    }
+
+    // Like every file of the store's, the lock is the user's alone.
+    bool take()
+    {
+        if (!m_file.tryLock(0))
+            return false;
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        return true;
+    }
+
+private:
+    QLockFile m_file;
+    QString m_path;
+    QString m_dataFolder;
+};
+
+RecoveryStore::RecoveryStore(const QString &dataFolder, QString programFolder, int number)
+    : m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder)
+{
+    m_name = storesName(m_programFolder);
+    if (number > 1)
+        m_name += u'-' + QString::number(number);
     m_folder = QDir(dataFolder).filePath(UnsavedFolder + u'/' + m_name);
+}
+
+RecoveryStore::RecoveryStore(RecoveryStore &&other) noexcept = default;
+RecoveryStore &RecoveryStore::operator=(RecoveryStore &&other) noexcept = default;
+RecoveryStore::~RecoveryStore() = default;
+
+// The lock's folder is opened as a private folder first, so that the lock is never made through
+// a link.
+bool RecoveryStore::hold()
+{
+    if (m_lock)
+        return true;
+    if (!PrivateFolder(m_dataFolder, {UnsavedFolder}, true).isOpen())
+        return false;
+    auto lock = std::make_unique<Lock>(
+        QDir(m_dataFolder).filePath(UnsavedFolder + u'/' + m_name + LockSuffix), m_dataFolder);
+    if (!lock->take())
+        return false;
+    m_lock = std::move(lock);
+    return true;
+}
+
+bool RecoveryStore::holdsRecord() const
+{
+    return openFolder(false).fileNames().contains(RecordName);
+}
+
+namespace {
+
+// The numbers of the stores of programFolder found in the folder "unsaved" (by a store's folder
+// or its lock), and always the first.
+std::set<int> storeNumbers(const QString &dataFolder, const QString &programFolder)
+{
+    std::set<int> numbers{1};
+    const QRegularExpression pattern(u"^%1(?:-([1-9][0-9]{0,5}))?(?:\\.lock)?$"_s.arg(
+        QRegularExpression::escape(storesName(programFolder))));
+    const QDir unsaved(QDir(dataFolder).filePath(UnsavedFolder));
+    for (const QString &name :
+         unsaved.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            numbers.insert(match.hasCaptured(1) ? match.captured(1).toInt() : 1);
+    }
+    return numbers;
+}
+
+} // namespace
+
+std::optional<RecoveryStore> RecoveryStore::claimFree(const QString &dataFolder,
+                                                      const QString &programFolder)
+{
+    // The numbers after the last one found are free, unless other copies take them meanwhile.
+    const int beyond = *storeNumbers(dataFolder, programFolder).rbegin() + 2;
+    for (int number = 1; number <= beyond; ++number) {
+        RecoveryStore store(dataFolder, programFolder, number);
+        if (store.hold() && !store.holdsRecord())
+            return store;
+    }
+    return std::nullopt;
+}
+
+std::vector<RecoveryStore> RecoveryStore::left(const QString &dataFolder,
+                                               const QString &programFolder)
+{
+    std::vector<RecoveryStore> stores;
+    if (!PrivateFolder(dataFolder, {UnsavedFolder}, false).isOpen())
+        return stores;
+    // A store without a record goes, and with it the lock that a copy killed before its first
+    // copy left.
+    for (const int number : storeNumbers(dataFolder, programFolder)) {
+        RecoveryStore store(dataFolder, programFolder, number);
+        if (!store.hold())
+            continue;
+        if (store.holdsRecord())
+            stores.push_back(std::move(store));
+        else
+            store.remove();
+    }
+    return stores;
 }
 
 QString RecoveryStore::recordPath() const

@@ -9,7 +9,9 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 // What the program keeps of a notebook with unsaved changes, so that a crash, a kill or the end
 // of the session loses no typing, as it comes back: the notebook, the page selected and the time
@@ -43,9 +45,17 @@ struct RecoveryUpdate
     void follow(RecoveryUpdate later);
 };
 
-// The recovery copy of one program folder, kept in a folder of its own inside the folder
+// A recovery copy of one program folder, kept in a folder of its own inside the folder
 // "unsaved" of the user's data folder, named by a number made from the program folder's path, so
 // that the copies of two program folders never meet.
+//
+// Each running copy of the program keeps its own store, held by a lock (QLockFile, beside the
+// store's folder as NAME.lock) for as long as it runs: two copies on one program folder (its own
+// lock could not be used, or a later start could not reach the first copy) never write into the
+// same store, and no page ever mixes what two copies held. The first store of a program folder
+// is named by the number alone, the next ones NUMBER-2, NUMBER-3 and so on; a copy takes the
+// first that no running copy holds and that holds no copy (claimFree), and the next start
+// offers each one that no running copy holds (left).
 //
 // A copy is a notebook to begin from, its journal of the changes typed since, and the record
 // that names them. A notebook is written now and then (as a notebook file, ending in ".copy", so
@@ -68,7 +78,22 @@ public:
     // before the next write should begin afresh.
     static constexpr qsizetype JournalRoom = 1 << 20;
 
-    RecoveryStore(const QString &dataFolder, QString programFolder);
+    // The store numbered number (from 1) of programFolder; it holds no lock yet.
+    RecoveryStore(const QString &dataFolder, QString programFolder, int number = 1);
+    RecoveryStore(RecoveryStore &&other) noexcept;
+    RecoveryStore &operator=(RecoveryStore &&other) noexcept;
+    // Lets go of the lock, if held, and removes the folder "unsaved" when nothing is left in it.
+    ~RecoveryStore();
+
+    // This running copy's own store: the first of programFolder that no running copy holds and
+    // that holds no copy, held from now on; none when no lock can be made in the data folder.
+    static std::optional<RecoveryStore> claimFree(const QString &dataFolder,
+                                                  const QString &programFolder);
+    // The stores of programFolder that no running copy holds and that hold a record, in the
+    // order of their numbers, each held from now on. A store that no running copy holds and that
+    // holds no record (its removal was cut short, or its copy was killed before its first write)
+    // is tidied away, its lock too.
+    static std::vector<RecoveryStore> left(const QString &dataFolder, const QString &programFolder);
 
     // A base is written as a notebook, a journal with its first entry and then the record; an
     // update without one is added to the journal. True when it is on disk.
@@ -87,6 +112,12 @@ public:
     QString recordPath() const;
 
 private:
+    class Lock;
+
+    // Takes the store's lock for as long as this store lives: false when a running copy holds
+    // it, or no lock can be made.
+    bool hold();
+    bool holdsRecord() const;
     bool writeBase(const RecoveryUpdate &update);
     void removeFiles() const;
     static QString copyName(int turn);
@@ -106,4 +137,5 @@ private:
     int m_turn = 0;
     qsizetype m_journalSize = 0;
     qsizetype m_baseSize = 0;
+    std::unique_ptr<Lock> m_lock;
 };

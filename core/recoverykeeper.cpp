@@ -4,9 +4,10 @@
 
 #include <utility>
 
-RecoveryKeeper::RecoveryKeeper(RecoveryStore store, Take take, RecoveryTiming timing,
-                               QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_take(std::move(take)), m_timing(timing)
+RecoveryKeeper::RecoveryKeeper(QString dataFolder, QString programFolder, Take take,
+                               RecoveryTiming timing, QObject *parent)
+    : QObject(parent), m_dataFolder(std::move(dataFolder)),
+      m_programFolder(std::move(programFolder)), m_take(std::move(take)), m_timing(timing)
 {
     for (QTimer *timer : {&m_pause, &m_deadline}) {
         timer->setSingleShot(true);
@@ -40,12 +41,20 @@ void RecoveryKeeper::noteChange()
 }
 
 // The copy on disk belongs to an earlier run, so the next write begins afresh.
-void RecoveryKeeper::noteKept()
+void RecoveryKeeper::adopt(RecoveryStore store)
 {
     if (m_state == State::Final)
         return;
+    m_pause.stop();
+    m_deadline.stop();
     m_state = State::Kept;
     m_needsBase = true;
+    const std::scoped_lock queue(m_queue);
+    m_waiting.reset();
+    const std::scoped_lock disk(m_disk);
+    if (m_store)
+        m_store->remove();
+    m_store = std::move(store);
 }
 
 RecoveryUpdate RecoveryKeeper::take()
@@ -94,7 +103,9 @@ void RecoveryKeeper::writeWaiting()
 // A write that failed leaves changes out of the copy, which only a base brings back.
 void RecoveryKeeper::write(const RecoveryUpdate &update)
 {
-    if (!m_store.write(update) || m_store.needsBase())
+    if (!m_store)
+        m_store = RecoveryStore::claimFree(m_dataFolder, m_programFolder);
+    if (!m_store || !m_store->write(update) || m_store->needsBase())
         m_needsBase = true;
 }
 
@@ -109,7 +120,8 @@ void RecoveryKeeper::discard()
     const std::scoped_lock queue(m_queue);
     m_waiting.reset();
     const std::scoped_lock disk(m_disk);
-    m_store.remove();
+    if (m_store)
+        m_store->remove();
 }
 
 void RecoveryKeeper::keepNow()
@@ -143,4 +155,14 @@ void RecoveryKeeper::writeNow(State after)
     else
         update = take();
     write(*update);
+}
+
+void RecoveryKeeper::end()
+{
+    discard();
+    m_state = State::Final;
+    const std::scoped_lock queue(m_queue);
+    m_waiting.reset();
+    const std::scoped_lock disk(m_disk);
+    m_store.reset();
 }

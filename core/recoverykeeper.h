@@ -24,6 +24,10 @@ class QThread;
 // notebook) is the notebook taken too, as it stands. Updates that wait to be written are joined,
 // so none is lost.
 //
+// The keeper writes into a store of this running copy's own, which it claims at its first write
+// and holds until it is destroyed (see RecoveryStore::claimFree), or into the store that the
+// notebook was restored from (adopt).
+//
 // Once the copy was kept for the end of the program (keepForEnd), nothing changes it any more:
 // whatever the ending program still does, the copy stays for the next start.
 class RecoveryKeeper : public QObject
@@ -33,24 +37,26 @@ class RecoveryKeeper : public QObject
 public:
     // Takes what the copy lacks; with whole set, it must bring a base.
     using Take = std::function<RecoveryUpdate(bool whole)>;
-    RecoveryKeeper(RecoveryStore store, Take take, RecoveryTiming timing = {},
+    // The copy is kept among the stores of programFolder in dataFolder.
+    RecoveryKeeper(QString dataFolder, QString programFolder, Take take, RecoveryTiming timing = {},
                    QObject *parent = nullptr);
     // An update being written is finished; one still waiting is dropped.
     ~RecoveryKeeper() override;
 
-    // The copy an earlier run left, before this one writes any.
-    std::optional<RecoveryCopy> kept() const { return m_store.read(); }
-
     // The notebook changed and the copy no longer holds it.
     void noteChange();
-    // The copy on disk holds the notebook as it stands (it was just restored from it).
-    void noteKept();
+    // The notebook was just restored from the copy in store, which holds it as it stands: from
+    // now on the copy is kept there, and the store this keeper wrote before goes.
+    void adopt(RecoveryStore store);
     // The notebook was saved or given up: the copy goes, and no write still waiting lands.
     void discard();
     // Writes what the copy of a changed notebook lacks at once and waits until it is on disk.
     void keepNow();
     // The same, and the copy is kept from then on.
     void keepForEnd();
+    // The program ends: the copy goes unless it was kept for the end, nothing is written any
+    // more, and the store is let go.
+    void end();
 
 private:
     enum class State { Clean, Due, Kept, Final };
@@ -62,7 +68,10 @@ private:
     // Writes the update; m_disk is held.
     void write(const RecoveryUpdate &update);
 
-    RecoveryStore m_store;
+    QString m_dataFolder;
+    QString m_programFolder;
+    // Claimed at the first write.
+    std::optional<RecoveryStore> m_store;
     Take m_take;
     RecoveryTiming m_timing;
     State m_state = State::Clean;

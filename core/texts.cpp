@@ -48,20 +48,25 @@ constexpr Wording<Text> Wordings[] = {
     {Text::NotSaved, u"Tiedostoa %1 ei voitu tallentaa.\n\n%2",
      u"The file %1 could not be saved.\n\n%2"},
     {Text::NotSavedBackupKept,
-     u"Tiedostoa %1 ei voitu tallentaa.\n\n%2\n\nKoko vihko on tallessa tiedostossa %3.",
-     u"The file %1 could not be saved.\n\n%2\n\nThe whole notebook is kept in the file %3."},
+     u"Tiedostoa %1 ei voitu tallentaa.\n\n%2\n\nKoko vihko on tallessa varakopiossa %3.",
+     u"The file %1 could not be saved.\n\n%2\n\nThe whole notebook is kept in the save backup "
+     u"%3."},
     {Text::NotOpened, u"Tiedostoa %1 ei voitu avata.\n\n%2",
      u"The file %1 could not be opened.\n\n%2"},
     {Text::EndedEarlyOnePage, u"Tiedosto %1 päättyi kesken: siitä löytyi 1 sivu 20 sivusta.",
      u"The file %1 ended early: 1 of its 20 pages was found."},
     {Text::EndedEarlyPages, u"Tiedosto %1 päättyi kesken: siitä löytyi %2 sivua 20 sivusta.",
      u"The file %1 ended early: %2 of its 20 pages were found."},
+    {Text::LongLinesOnePage,
+     u"Tiedoston %1 sivulla %3 on yli %2 merkin rivejä. Sivu näytetään vain luku -tilassa ja "
+     u"pitkät rivit rivitettyinä, ja se tallennetaan täsmälleen sellaisena kuin se luettiin.",
+     u"Page %3 of the file %1 has lines longer than %2 characters. The page is shown read-only, "
+     u"with the long lines wrapped, and it is saved exactly as it was read."},
     {Text::LongLines,
-     u"Tiedostossa %1 on yli %2 merkin rivejä. Sivut, joilla niitä on, näytetään vain luettavina "
-     u"ja pitkät rivit katkaistuina, ja ne tallennetaan täsmälleen sellaisina kuin ne luettiin.",
-     u"The file %1 has lines longer than %2 characters. The pages that hold them are shown "
-     u"read-only, with the long lines broken for display, and they are saved exactly as they "
-     u"were read."},
+     u"Tiedoston %1 sivuilla %3 on yli %2 merkin rivejä. Sivut näytetään vain luku -tilassa ja "
+     u"pitkät rivit rivitettyinä, ja ne tallennetaan täsmälleen sellaisina kuin ne luettiin.",
+     u"Pages %3 of the file %1 have lines longer than %2 characters. The pages are shown "
+     u"read-only, with the long lines wrapped, and they are saved exactly as they were read."},
     {Text::ReplacedOne,
      u"Tiedosto %1 tallennettiin, mutta 1 merkki ei voitu tallentaa sellaisenaan: se korvattiin "
      u"merkillä \"?\".",
@@ -78,33 +83,39 @@ constexpr Wording<Text> Wordings[] = {
      u"%2. Do you want to restore them?"},
     {Text::UnfinishedSave,
      u"Tiedoston %1 tallennus jäi kesken, kun ohjelma viimeksi päättyi, joten tiedosto voi olla "
-     u"vajaa. Koko vihko on tallessa tiedostossa %2. Haluatko kirjoittaa sen tiedostoon %1? Jos "
-     u"vastaat Ei, tiedosto jää ennalleen ja kopio paikalleen.",
+     u"vajaa. Koko vihko on tallessa varakopiossa %2. Haluatko kirjoittaa sen tiedostoon %1? Jos "
+     u"vastaat Ei, tiedosto jää ennalleen ja varakopio paikalleen.",
      u"Saving the file %1 did not finish when the program last ended, so the file may be cut "
-     u"short. The whole notebook is kept in the file %2. Do you want to write it into %1? If you "
-     u"answer No, the file stays as it is and so does the copy."},
+     u"short. The whole notebook is kept in the save backup %2. Do you want to write it into %1? "
+     u"If you answer No, the file stays as it is and so does the save backup."},
     {Text::InFolder, u"Tallennuksen varakopiota ei voitu kirjoittaa kansioon %1: %2",
      u"The save backup could not be written to the folder %1: %2"},
     {Text::LockNotUsable,
      u"Ohjelma ei voi käyttää lukkotiedostoa %1, joten se ei huomaa, jos samassa kansiossa on "
-     u"käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti. Jos muita kopioita ei ole "
-     u"käynnissä, poista %1; ohjelma tekee uuden lukkotiedoston seuraavalla käynnistyskerralla.",
+     u"käynnissä toinenkin kopio ohjelmasta. Ohjelma käynnistyy silti, ja sen tallentamattomat "
+     u"muutokset pidetään tallessa erillään muiden kopioiden muutoksista. Jos muita kopioita ei "
+     u"ole käynnissä, poista %1; ohjelma tekee uuden lukkotiedoston seuraavalla "
+     u"käynnistyskerralla.",
      u"The program cannot use the lock file %1, so it will not notice another copy of the "
-     u"program running on the same folder. The program starts all the same. If no other copy "
-     u"runs, remove %1; the program makes a new lock file at the next start."},
+     u"program using the same folder. The program starts all the same, and its unsaved changes "
+     u"are kept separately from those of any other copy. If no other copy is running, remove %1; "
+     u"the program makes a new lock file at the next start."},
     {Text::CopyNotAnswering,
      u"Samassa kansiossa on käynnissä toinen kopio ohjelmasta, mutta se ei vastaa. Sulje se tai "
      u"lopeta sen prosessi ja käynnistä ohjelma sitten uudelleen. Kopio pitää lukkotiedostoa %1.",
-     u"Another copy of the program runs on the same folder but does not answer. Close it or end "
-     u"its process, then start the program again. The copy holds the lock file %1."},
+     u"Another copy of the program using the same folder is running but is not responding. Close "
+     u"it or end its process, then start the program again. The copy holds the lock file %1."},
 
     {Text::NoPrinter, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä.",
      u"The notebook was not printed: there is no printer to print on."},
+    {Text::NoPrinterToSetUp,
+     u"Tulostimen asetuksia ei voi muuttaa: tulostinta ei ole käytettävissä.",
+     u"The printer cannot be set up: there is no printer to print on."},
     {Text::FileNotStarted, u"Vihkoa ei tulostettu: tiedostoon \"%1\" ei voitu kirjoittaa.",
      u"The notebook was not printed: the file \"%1\" could not be written."},
     {Text::PrinterNotStarted,
      u"Vihkoa ei tulostettu: tulostin \"%1\" ei voinut aloittaa tulostustyötä.",
-     u"The notebook was not printed: the printer \"%1\" could not start the job."},
+     u"The notebook was not printed: the printer \"%1\" could not start the print job."},
     {Text::FileFailed, u"Tulostus tiedostoon \"%1\" epäonnistui; tuloste voi olla vajaa.",
      u"Printing to the file \"%1\" failed; the printout may be incomplete."},
     {Text::PrinterFailed, u"Tulostus tulostimelle \"%1\" epäonnistui; tuloste voi olla vajaa.",
@@ -124,14 +135,16 @@ constexpr Wording<Text> Wordings[] = {
 
     {Text::EditorName, u"Sivun %1 teksti", u"Text of page %1"},
     {Text::PageSelectorName, u"Sivu", u"Page"},
+    {Text::ReadOnlyPage, u"Sivu %1: vain luku", u"Page %1: read-only"},
+    {Text::ReadOnlyDescription, u"%1, vain luku", u"%1, read-only"},
 
     {Text::FindCaption, u"Etsi", u"Find"},
     {Text::FindWhat, u"&Etsittävä:", u"Fi&nd what:"},
     {Text::FindNext, u"Etsi &seuraava", u"&Find Next"},
     {Text::FindMatchCase, u"Sama &kirjainkoko", u"Match &case"},
-    {Text::FindClose, u"Sulje", u"Close"},
-    {Text::FindWrappedToFirst, u"Haku jatkui sivulta 1.", u"The search went on from page 1."},
-    {Text::FindWrappedToLast, u"Haku jatkui sivulta 20.", u"The search went on from page 20."},
+    {Text::FindClose, u"S&ulje", u"C&lose"},
+    {Text::FindWrappedToFirst, u"Haku jatkui sivulta 1.", u"The search continued from page 1."},
+    {Text::FindWrappedToLast, u"Haku jatkui sivulta 20.", u"The search continued from page 20."},
     {Text::FindNoHit, u"Tekstiä ei löytynyt.", u"The text was not found."},
 };
 
@@ -139,27 +152,29 @@ constexpr Wording<Text> Wordings[] = {
 // Other has none, as only the system's own text can tell it.
 constexpr Wording<FileErrorCause> CauseWordings[] = {
     {FileErrorCause::Other, {}, {}},
-    {FileErrorCause::NoSpace, u"Levyllä ei ole tilaa", u"No space left on device"},
-    {FileErrorCause::NoPermission, u"Ei käyttöoikeutta", u"Permission denied"},
+    {FileErrorCause::NoSpace, u"Levyllä ei ole tilaa", u"There is no space left on the disk"},
+    {FileErrorCause::NoPermission, u"Ei käyttöoikeutta", u"You do not have permission to use it"},
     {FileErrorCause::ReadOnlyFileSystem, u"Tiedostojärjestelmään ei voi kirjoittaa",
-     u"Read-only file system"},
-    {FileErrorCause::NotFound, u"Tiedostoa tai kansiota ei ole", u"No such file or directory"},
-    {FileErrorCause::IsFolder, u"Kohde on kansio", u"Is a directory"},
-    {FileErrorCause::NotRegularFile, u"Kohde ei ole tavallinen tiedosto", u"Not a regular file"},
-    {FileErrorCause::QuotaExceeded, u"Levykiintiö on täynnä", u"Disk quota exceeded"},
-    {FileErrorCause::InputOutput, u"Luku- tai kirjoitusvirhe", u"Input/output error"},
-    {FileErrorCause::TooLarge, u"Tiedosto on liian suuri", u"File too large"},
-    {FileErrorCause::OutOfMemory, u"Muisti ei riitä", u"Cannot allocate memory"},
-    {FileErrorCause::NameTooLong, u"Tiedoston nimi on liian pitkä", u"File name too long"},
-    {FileErrorCause::NotAFolder, u"Polun osa ei ole kansio", u"Not a directory"},
+     u"The file system cannot be written to"},
+    {FileErrorCause::NotFound, u"Tiedostoa tai kansiota ei ole",
+     u"The file or folder does not exist"},
+    {FileErrorCause::IsFolder, u"Kohde on kansio", u"The target is a folder"},
+    {FileErrorCause::NotRegularFile, u"Kohde ei ole tavallinen tiedosto",
+     u"The target is not an ordinary file"},
+    {FileErrorCause::QuotaExceeded, u"Levykiintiö on täynnä", u"The disk quota is full"},
+    {FileErrorCause::InputOutput, u"Luku- tai kirjoitusvirhe", u"A read or write error occurred"},
+    {FileErrorCause::TooLarge, u"Tiedosto on liian suuri", u"The file is too large"},
+    {FileErrorCause::OutOfMemory, u"Muisti ei riitä", u"There is not enough memory"},
+    {FileErrorCause::NameTooLong, u"Tiedoston nimi on liian pitkä", u"The file name is too long"},
+    {FileErrorCause::NotAFolder, u"Polun osa ei ole kansio", u"A part of the path is not a folder"},
     {FileErrorCause::TooManyLinks, u"Liian monta symbolista linkkiä peräkkäin",
-     u"Too many levels of symbolic links"},
+     u"There are too many symbolic links in a row"},
     {FileErrorCause::InUse, u"Tiedosto on toisen ohjelman käytössä",
      u"The file is in use by another program"},
     {FileErrorCause::ReplacedWhileSaving, u"Tiedoston tilalle tuli toinen tallennuksen aikana",
      u"The file was replaced while it was being saved"},
     {FileErrorCause::NoBackupFolder, u"Varakopiolle ei ole kansiota",
-     u"No folder for a save backup"},
+     u"There is no folder for the save backup"},
 };
 
 static_assert(inKeyOrder(Wordings, Text::FindNoHit),

@@ -30,7 +30,8 @@ enum class Text {
     NotOpened,          // %1 the path, %2 the system's reason
     EndedEarlyOnePage,  // %1 the path
     EndedEarlyPages,    // %1 the path, %2 the pages found
-    LongLines,          // %1 the path, %2 the longest line that is edited
+    LongLinesOnePage,   // %1 the path, %2 the longest line that is edited, %3 the page
+    LongLines,          // %1 the path, %2 the longest line that is edited, %3 the pages
     ReplacedOne,        // %1 the path
     ReplacedMany,       // %1 the path, %2 the characters replaced
     RestoreQuestion,    // %1 the path, %2 the time the changes were kept
@@ -40,6 +41,7 @@ enum class Text {
     CopyNotAnswering,   // %1 the lock file
 
     NoPrinter,
+    NoPrinterToSetUp,
     FileNotStarted,    // %1 the file printed to
     PrinterNotStarted, // %1 the printer
     FileFailed,        // %1 the file printed to
@@ -58,6 +60,8 @@ enum class Text {
 
     EditorName, // %1 the page number
     PageSelectorName,
+    ReadOnlyPage,        // %1 the page number
+    ReadOnlyDescription, // %1 the file's name
 
     FindCaption,
     FindWhat,

@@ -41,15 +41,11 @@ SystemError lastError()
 // ReadFile and WriteFile take at most a DWORD of bytes at a time.
 constexpr qsizetype LargestTransfer = qsizetype(1) << 30;
 
-// A file time counts 100-nanosecond steps.
-qint64 nanoseconds(quint64 fileTime)
+// A file time as Windows gives it, in steps of 100 nanoseconds since 1601: taken as it is, since
+// today's times in nanoseconds would not fit in 64 bits.
+qint64 fileTime(const FILETIME &time)
 {
-    return qint64(fileTime) * 100;
-}
-
-qint64 nanoseconds(const FILETIME &time)
-{
-    return nanoseconds(quint64(time.dwHighDateTime) << 32 | time.dwLowDateTime);
+    return qint64(quint64(time.dwHighDateTime) << 32 | time.dwLowDateTime);
 }
 
 enum class FileKind { Missing, Regular, Folder, Other };
@@ -64,8 +60,8 @@ struct FileStatus
     quint64 index = 0;
     qint64 size = 0;
     qint64 links = 0;
-    qint64 modifiedNanoseconds = 0;
-    qint64 changedNanoseconds = 0;
+    qint64 modifiedTime = 0;
+    qint64 changedTime = 0;
 };
 
 SystemError statusOf(HANDLE handle, FileStatus &status)
@@ -82,13 +78,13 @@ SystemError statusOf(HANDLE handle, FileStatus &status)
     const FileKind kind = information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY
                               ? FileKind::Folder
                               : FileKind::Regular;
-    const qint64 modified = nanoseconds(information.ftLastWriteTime);
+    const qint64 modified = fileTime(information.ftLastWriteTime);
     // The change time moves with every change of the file's content or attributes, and no
     // program sets it in passing as a copy sets the last write time.
     FILE_BASIC_INFO basic = {};
     const qint64 changed =
         ::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)
-            ? nanoseconds(quint64(basic.ChangeTime.QuadPart))
+            ? qint64(basic.ChangeTime.QuadPart)
             : modified;
     status = {kind,
               information.dwVolumeSerialNumber,
@@ -470,12 +466,8 @@ FileIdentity IdentityOfFile(const QString &path)
     FileStatus status;
     if (statusOfPath(path, status) != NoError || status.kind != FileKind::Regular)
         return {};
-    return {true,
-            status.volume,
-            status.index,
-            status.size,
-            status.modifiedNanoseconds,
-            status.changedNanoseconds};
+    return {true,        status.volume,       status.index,
+            status.size, status.modifiedTime, status.changedTime};
 }
 
 // The folders below the data folder are made here when missing, with the security the data

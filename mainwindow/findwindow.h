@@ -26,7 +26,8 @@ public:
     void name(Language language);
     // What the last search came to: empty for a plain hit; the status line is read out too.
     void tell(const QString &status);
-    // Shows the window in front, or brings it there, with the text selected for typing over.
+    // Shows the window in front, or brings it there, with the text selected for typing over; the
+    // first time beside the owner, where the screen has room, never over it.
     void bringUp();
 
 signals:
@@ -39,4 +40,5 @@ private:
     QPushButton *m_close = nullptr;
     QLabel *m_what = nullptr;
     QLabel *m_status = nullptr;
+    bool m_placed = false;
 };

@@ -50,15 +50,17 @@ QString restoreQuestion(Language language, const QString &path, const QDateTime 
     return TextIn(language, Text::RestoreQuestion).arg(path, time);
 }
 
-// Looked for in the bytes, so that no page is decoded only to be looked at.
-bool hasLongLines(const Notebook &notebook)
+// The pages with a line too long to edit, looked for in the bytes, so that no page is decoded
+// only to be looked at.
+QStringList pagesWithLongLines(const Notebook &notebook)
 {
+    QStringList pages;
     QByteArray buffer;
     for (int page = 1; page <= Notebook::PageCount; ++page) {
         if (HasLongLine(notebook.PageBytes(page, buffer)->bytes))
-            return true;
+            pages.append(QString::number(page));
     }
-    return false;
+    return pages;
 }
 
 } // namespace
@@ -70,8 +72,8 @@ NotebookSession::NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *p
       m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder),
       m_notebook(UntitledPath(m_programFolder)),
       m_recovery(std::make_unique<RecoveryKeeper>(
-          RecoveryStore(dataFolder, m_programFolder),
-          [this](bool whole) { return recoveryUpdate(whole); }, recoveryTiming))
+          dataFolder, m_programFolder, [this](bool whole) { return recoveryUpdate(whole); },
+          recoveryTiming))
 {
     m_notebook.SetModified(false);
 }
@@ -211,9 +213,11 @@ void NotebookSession::readNotebook(const QString &path)
 
 QString NotebookSession::longLinesNotice(const QString &path) const
 {
-    if (!hasLongLines(m_notebook))
+    const QStringList pages = pagesWithLongLines(m_notebook);
+    if (pages.isEmpty())
         return {};
-    return text(Text::LongLines).arg(path, QString::number(LongestEditableLine));
+    return text(pages.size() == 1 ? Text::LongLinesOnePage : Text::LongLines)
+        .arg(path, QString::number(LongestEditableLine), pages.join(u", "_s));
 }
 
 NotebookSession::SaveOutcome NotebookSession::saveAs()
@@ -292,24 +296,35 @@ void NotebookSession::offerUnfinishedSaves()
     }
 }
 
+// Every copy that no running copy of the program holds is offered, one after another: two copies
+// ran on this folder at once. A notebook restored before the next one is settled first, as Open
+// would settle it; when it must stay, the copies not yet offered wait for the next start.
 void NotebookSession::offerRecoveryCopy()
 {
-    const std::optional<RecoveryCopy> copy = m_recovery->kept();
-    if (!copy || m_ended)
-        return;
-    const QString text = restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
-    const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
-    if (m_ended)
-        return;
-    if (answer == Dialogs::Answer::Yes)
-        restore(*copy);
-    else
-        m_recovery->discard();
+    for (RecoveryStore &store : RecoveryStore::left(m_dataFolder, m_programFolder)) {
+        const std::optional<RecoveryCopy> copy = store.read();
+        if (!copy)
+            continue;
+        if (m_ended)
+            return;
+        const QString text =
+            restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
+        const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
+        if (m_ended)
+            return;
+        if (answer != Dialogs::Answer::Yes) {
+            store.remove();
+            continue;
+        }
+        if (!settle())
+            return;
+        restore(*copy, std::move(store));
+    }
 }
 
 // The copy stays until the restored notebook is saved or given up; it is modified, so the next
 // Save writes it where it belongs.
-void NotebookSession::restore(const RecoveryCopy &copy)
+void NotebookSession::restore(const RecoveryCopy &copy, RecoveryStore store)
 {
     m_notebook = copy.notebook;
     m_page.startAfresh();
@@ -317,7 +332,7 @@ void NotebookSession::restore(const RecoveryCopy &copy)
     m_page.showPath(m_notebook.CurrentPath());
     m_page.select(copy.selectedPage, m_notebook);
     m_notebook.SetModified(true);
-    m_recovery->noteKept();
+    m_recovery->adopt(std::move(store));
     if (const QString notice = longLinesNotice(m_notebook.CurrentPath()); !notice.isEmpty())
         tell(notice, Dialogs::Icon::Warning);
 }
@@ -353,6 +368,6 @@ void NotebookSession::keepForEnd()
 
 void NotebookSession::end()
 {
-    m_recovery->discard();
+    m_recovery->end();
     m_ended = true;
 }

@@ -14,6 +14,7 @@
 class CommonDialog;
 class RecoveryKeeper;
 struct RecoveryCopy;
+class RecoveryStore;
 struct RecoveryUpdate;
 class QWidget;
 
@@ -85,7 +86,7 @@ public:
     // The notebook was typed in.
     void noteChange();
     // The questions of a start: whether to finish each save an earlier run left unfinished, and
-    // whether to restore the copy of unsaved changes it left.
+    // whether to restore each copy of unsaved changes that earlier runs left.
     void offerUnfinishedSaves();
     void offerRecoveryCopy();
     // The copy is brought up to date at once; keepForEnd keeps it from then on.
@@ -107,7 +108,8 @@ private:
     // The note that pages with lines too long to edit are shown read-only; empty when there are
     // none.
     QString longLinesNotice(const QString &path) const;
-    void restore(const RecoveryCopy &copy);
+    // The notebook becomes the copy kept in store, which keeps it from now on.
+    void restore(const RecoveryCopy &copy, RecoveryStore store);
     RecoveryUpdate recoveryUpdate(bool whole);
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);

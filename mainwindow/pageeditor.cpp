@@ -87,6 +87,7 @@ void PageEditor::show(const Notebook &notebook)
         history.characters = history.document->characterCount();
     }
     stored();
+    describe();
 }
 
 void PageEditor::dropUnshownDocuments()
@@ -210,7 +211,8 @@ void PageEditor::showPath(const QString &path)
     m_teksti.setToolTip(u"<p style='white-space:pre'>"_s + path.toHtmlEscaped() + u"</p>"_s);
     // Screen readers take the tooltip as the description unless there is one of its own, and say
     // the description each time the editor gets the focus: the file's name is enough there.
-    m_teksti.setAccessibleDescription(QFileInfo(path).fileName());
+    m_fileName = QFileInfo(path).fileName();
+    describe();
 }
 
 void PageEditor::name(Language language)
@@ -222,6 +224,21 @@ void PageEditor::name(Language language)
     const QString selectorName = TextIn(language, Text::PageSelectorName);
     if (m_palkki.accessibleName() != selectorName)
         m_palkki.setAccessibleName(selectorName);
+    describe();
+}
+
+// The page selector's tooltip is also what a screen reader says of it when it gets the focus.
+void PageEditor::describe()
+{
+    const bool readOnly = m_teksti.isReadOnly();
+    const QString description =
+        readOnly ? TextIn(m_language, Text::ReadOnlyDescription).arg(m_fileName) : m_fileName;
+    if (m_teksti.accessibleDescription() != description)
+        m_teksti.setAccessibleDescription(description);
+    const QString tip =
+        readOnly ? TextIn(m_language, Text::ReadOnlyPage).arg(selected()) : QString();
+    if (m_palkki.toolTip() != tip)
+        m_palkki.setToolTip(tip);
 }
 
 // The values stay as they were read or picked, for the settings file.

@@ -45,7 +45,8 @@ public:
     QList<PageChange> changesSinceStored(Notebook &notebook) override;
 
     // The names screen readers speak for the editor and the page selector, in the language and
-    // with the page number; the window, the label and the menus speak their own texts.
+    // with the page number; the window, the label and the menus speak their own texts. A page
+    // shown read-only says so in the editor's description and the page selector's tooltip.
     void name(Language language);
     // Paints the editor in the colours that the values stand for on this desktop. A value that
     // stands for no colour can only come from the settings file at start-up, before any other
@@ -78,6 +79,7 @@ private:
     // The editor shows what the page holds.
     void stored();
     void replaceSelection(const QString &text);
+    void describe();
     // Drops the documents of pages not shown that keep no history, or too much of it.
     void keepHistoriesWithinBudget();
     // And the document of a notebook replaced.
@@ -114,4 +116,6 @@ private:
     QTextDocument *m_replaced = nullptr;
     // The language the controls were last named in.
     Language m_language = Language::None;
+    // The notebook file's name, which describes the editor.
+    QString m_fileName;
 };

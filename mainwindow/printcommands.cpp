@@ -11,5 +11,5 @@ void Ohjelma::mnuTulosta_Click()
 
 void Ohjelma::mnuTulostimenAsetukset_Click()
 {
-    SetUpPrinter(m_cmd);
+    SetUpPrinter(m_cmd, m_platform.printers, m_platform.dialogs, this, m_language);
 }

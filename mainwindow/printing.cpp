@@ -139,8 +139,16 @@ QString PrintFailureMessage(const PrintResult &result, Language language)
 void PrintNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
                    const Notebook &notebook, Language language)
 {
-    if (!cmd.run(CommonDialog::ShowPrinter,
-                 CommonDialog::NoSelection | CommonDialog::NoPageNumbers))
+    constexpr qint32 flags = CommonDialog::NoSelection | CommonDialog::NoPageNumbers;
+    // Without a printer the system's own print dialog does not open, and the command would end
+    // without a word; the flags stay on the control as after the dialog.
+    if (!printers.hasPrinter() && !printers.printsToFileWithoutPrinter()) {
+        cmd.Flags = flags;
+        dialogs.message(parent, ProductName, PrintFailureMessage({}, language),
+                        Dialogs::Icon::Warning);
+        return;
+    }
+    if (!cmd.run(CommonDialog::ShowPrinter, flags))
         return;
     QPrinter &printer = printers.defaultPrinter();
     const std::unique_ptr<QueueJob> queued = printers.queueJob(printer);
@@ -151,8 +159,17 @@ void PrintNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWid
     }
 }
 
-void SetUpPrinter(CommonDialog &cmd)
+void SetUpPrinter(CommonDialog &cmd, const Printers &printers, Dialogs &dialogs, QWidget *parent,
+                  Language language)
 {
+    // With no printer there is nothing to choose, and a dialog whose printer list is empty and
+    // disabled would not say why.
+    if (!printers.hasPrinter()) {
+        cmd.Flags = CommonDialog::PrintSetup;
+        dialogs.message(parent, ProductName, TextIn(language, Text::NoPrinterToSetUp),
+                        Dialogs::Icon::Warning);
+        return;
+    }
     // Confirming and cancelling end the command alike; a confirmed dialog has already made its
     // printer the one later jobs use.
     cmd.run(CommonDialog::ShowPrinter, CommonDialog::PrintSetup);

@@ -46,7 +46,9 @@ PrintResult PrintLines(QPrinter &printer, QueueJob *queued, const QStringList &l
 QString PrintFailureMessage(const PrintResult &result, Language language);
 
 // The Print and Printer set-up commands of the main window, through its dialog control. A job
-// that cannot be started or fails is reported in the language.
+// that cannot be started or fails is reported in the language; so is a command that finds no
+// printer and no dialog that could stand in for one.
 void PrintNotebook(CommonDialog &cmd, Printers &printers, Dialogs &dialogs, QWidget *parent,
                    const Notebook &notebook, Language language);
-void SetUpPrinter(CommonDialog &cmd);
+void SetUpPrinter(CommonDialog &cmd, const Printers &printers, Dialogs &dialogs, QWidget *parent,
+                  Language language);

@@ -2,7 +2,9 @@
 
 #include "clipboard.h"
 
-// The system clipboard through QGuiApplication::clipboard().
+// The system clipboard through QGuiApplication::clipboard(). Text is given with the page's CR LF
+// between its lines and goes out with the desk's own line ends: CR LF on Windows, LF elsewhere.
+// Text read back comes as the other program put it; the editor takes every kind of line end.
 class QtClipboard : public Clipboard
 {
 public:

@@ -8,7 +8,7 @@
 class QtDialogs : public Dialogs
 {
 public:
-    // translations is the folder of Qt's translations, by default where this Qt installed them.
+    // translations is the folder of Qt's translations, by default QtTranslations' own.
     explicit QtDialogs(QString translations = {});
 
     void setLanguage(Language language) override;

@@ -16,6 +16,8 @@ public:
     ~QtPrinters() override;
 
     QPrinter &defaultPrinter() override;
+    bool hasPrinter() const override;
+    bool printsToFileWithoutPrinter() const override;
     // A queue of the system's print service, as QueueJob::For finds it.
     std::unique_ptr<QueueJob> queueJob(QPrinter &printer) override;
 

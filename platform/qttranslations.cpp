@@ -7,9 +7,23 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// A Windows program carries Qt's translations in translations/ beside it, as its packages put
+// them there; elsewhere they are where this Qt was installed.
+QString installedTranslations()
+{
+#ifdef Q_OS_WIN
+    return QCoreApplication::applicationDirPath() + u"/translations"_s;
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+} // namespace
+
 QtTranslations::QtTranslations(QString folder)
-    : m_folder(folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
-                                : std::move(folder))
+    : m_folder(folder.isEmpty() ? installedTranslations() : std::move(folder))
 {}
 
 QtTranslations::~QtTranslations()

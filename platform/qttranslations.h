@@ -12,7 +12,8 @@
 class QtTranslations
 {
 public:
-    // folder holds Qt's translations; by default where this Qt installed them.
+    // folder holds Qt's translations; by default where the program's Qt keeps them (beside the
+    // program on Windows).
     explicit QtTranslations(QString folder = {});
     ~QtTranslations();
     QtTranslations(const QtTranslations &) = delete;

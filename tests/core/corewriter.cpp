@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/uio.h>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -78,8 +79,9 @@ int main(int argc, char **argv)
     }
     if (mode == "keep" && argc >= 4) {
         RecoveryUpdate update;
-        update.base.emplace();
-        update.base->notebook.SetPageText(1, u"kept"_s);
+        RecoveryUpdate::Base base{Notebook(QString()), FileIdentity()};
+        base.notebook.SetPageText(1, u"kept"_s);
+        update.base = std::move(base);
         update.keptAt = QDateTime::currentDateTimeUtc();
         const bool kept = RecoveryStore(path, QString::fromLocal8Bit(argv[3])).write(update);
         return report(kept, kept ? QString() : u"not kept"_s, FileErrorCause::Other);

@@ -6,6 +6,7 @@
 #include "fileidentity.h"
 #include "filenames.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +80,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QByteArray raw = QFile::encodeName(folder.path()) + "/vihko\xff\xfe.vhk";
+        // QTemporaryDir removes only names that are UTF-8.
+        const auto removeFile = qScopeGuard([&raw] { ::unlink(raw.constData()); });
         const int made = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         QVERIFY(made >= 0);
         QCOMPARE(::write(made, "old", 3), 3);

@@ -112,7 +112,8 @@ class PrivateFilesTest : public QObject
         if (::geteuid() != 0)
             return std::nullopt;
         giveHomeToUser();
-        return runAsOrdinaryUser(QStringLiteral(CORE_WRITER), arguments);
+        return runAsOrdinaryUser(QStringList{QStringLiteral(CORE_WRITER)} + arguments,
+                                 QStringLiteral(CORE_WRITER));
     }
 
     // A file with two names, which a save writes in place, keeping its copy in the data folder.
@@ -194,7 +195,7 @@ private slots:
             const Umask mask(umask);
             if (asUser) {
                 giveHomeToUser();
-                result = runAsOrdinaryUser(command.first(), command.mid(1));
+                result = runAsOrdinaryUser(command, QStringLiteral(CORE_WRITER));
             } else {
                 result = run(command.first(), command.mid(1));
             }

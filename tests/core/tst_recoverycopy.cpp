@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace corefiles;
 
@@ -119,6 +121,38 @@ private slots:
         QCOMPARE(read->selectedPage, 7);
         QCOMPARE(read->keptAt, written.keptAt);
         QVERIFY(!read->notebook.Modified());
+    }
+
+    // The notebook's file as last seen comes back exactly as it went in, whatever its numbers:
+    // the times as each system counts them, before 1970 too, and the largest there are.
+    void theFileAsLastSeenComesBackExactly_data()
+    {
+        QTest::addColumn<quint64>("number");
+        QTest::addColumn<qint64>("time");
+        QTest::newRow("a Windows file time of today")
+            << quint64(0x0001'0000'0000'0042) << qint64(134'434'080'001'234'567);
+        QTest::newRow("a POSIX time of today")
+            << quint64(2049) << qint64(1'798'934'400'123'456'789);
+        QTest::newRow("before 1970") << quint64(1) << qint64(-86'400'000'000'001);
+        QTest::newRow("the largest")
+            << std::numeric_limits<quint64>::max() << std::numeric_limits<qint64>::max();
+    }
+
+    void theFileAsLastSeenComesBackExactly()
+    {
+        QFETCH(quint64, number);
+        QFETCH(qint64, time);
+        RecoveryCopy written = copyOf(u"text"_s);
+        written.fileAsLastSeen = {true, number, number - 1, 12345, time, time - 1};
+        QVERIFY(store().write(based(written)));
+
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(read->fileAsLastSeen.device, number);
+        QCOMPARE(read->fileAsLastSeen.inode, number - 1);
+        QCOMPARE(read->fileAsLastSeen.modifiedTime, time);
+        QCOMPARE(read->fileAsLastSeen.statusChangedTime, time - 1);
+        QVERIFY(read->fileAsLastSeen == written.fileAsLastSeen);
     }
 
     // A user who finds the copy can open it as any notebook: it holds exactly what Save writes.
@@ -351,13 +385,82 @@ private slots:
         QVERIFY(!kept.needsBase());
     }
 
+    // Each running copy claims a store of its own, the first that no running copy holds and that
+    // holds no copy; the next start is given every store that no running copy holds, in order.
+    void everyRunningCopyClaimsAStoreOfItsOwn()
+    {
+        QVERIFY(RecoveryStore::left(m_data.path(), m_programFolder).empty());
+        std::optional<RecoveryStore> first =
+            RecoveryStore::claimFree(m_data.path(), m_programFolder);
+        std::optional<RecoveryStore> second =
+            RecoveryStore::claimFree(m_data.path(), m_programFolder);
+        QVERIFY(first && second);
+        QCOMPARE(first->folder(), store().folder());
+        QCOMPARE(second->folder(), store().folder() + u"-2"_s);
+        QVERIFY(first->write(based(copyOf(u"ensimmäinen"_s))));
+        QVERIFY(second->write(based(copyOf(u"toinen"_s))));
+        QVERIFY(RecoveryStore::left(m_data.path(), m_programFolder).empty());
+
+        // The first copy ends without its copy being discarded; a third start claims neither.
+        first.reset();
+        std::optional<RecoveryStore> third =
+            RecoveryStore::claimFree(m_data.path(), m_programFolder);
+        QCOMPARE(third->folder(), store().folder() + u"-3"_s);
+        second.reset();
+        third.reset();
+        std::vector<RecoveryStore> left = RecoveryStore::left(m_data.path(), m_programFolder);
+        QCOMPARE(left.size(), 2U);
+        QCOMPARE(left[0].read()->notebook.PageText(1), u"ensimmäinen"_s);
+        QCOMPARE(left[1].read()->notebook.PageText(1), u"toinen"_s);
+        // Held for the question, neither is claimed or given to another start meanwhile.
+        QCOMPARE(RecoveryStore::claimFree(m_data.path(), m_programFolder)->folder(),
+                 store().folder() + u"-3"_s);
+        QVERIFY(RecoveryStore::left(m_data.path(), m_programFolder).empty());
+        for (RecoveryStore &offered : left)
+            offered.remove();
+        left.clear();
+        QVERIFY(!QFileInfo::exists(m_data.filePath(u"unsaved"_s)));
+    }
+
+    void aStoreWithoutARecordIsTidied_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::newRow("the lock of a copy killed before its first copy") << u"lock"_s;
+        QTest::newRow("a copy whose record was removed") << u"copy"_s;
+        QTest::newRow("a temporary file") << u"temporary"_s;
+    }
+
+    // What a copy killed at the wrong moment leaves goes at the next start, never offered; its
+    // number is free again.
+    void aStoreWithoutARecordIsTidied()
+    {
+        QFETCH(QString, left);
+        RecoveryStore second(m_data.path(), m_programFolder, 2);
+        QVERIFY(RecoveryStore(m_data.path(), m_programFolder).write(based(copyOf(u"eka"_s))));
+        if (left == u"lock") {
+            QVERIFY(putBytes(second.folder() + u".lock"_s, "999999999\nvihkura\n\n"));
+        } else {
+            QVERIFY(second.write(based(copyOf(u"toka"_s))));
+            QVERIFY(QFile::remove(second.recordPath()));
+            if (left == u"temporary")
+                QVERIFY(QFile::rename(second.folder() + u"/1.copy"_s,
+                                      second.folder() + u"/.vihkura-x.tmp"_s));
+        }
+        std::vector<RecoveryStore> found = RecoveryStore::left(m_data.path(), m_programFolder);
+        QCOMPARE(found.size(), 1U);
+        QCOMPARE(found[0].folder(), store().folder());
+        QVERIFY(!QFileInfo::exists(second.folder()));
+        QVERIFY(!QFileInfo::exists(second.folder() + u".lock"_s));
+        found[0].remove();
+    }
+
     // The keeper asks for the notebook only when the store needs one; every other take brings the
     // typing alone, and what comes back is all that was typed.
     void theNotebookIsTakenOnlyWhenTheStoreNeedsIt()
     {
         Typist typist;
         RecoveryKeeper keeper(
-            store(), [&](bool whole) { return typist.take(whole); }, Quick);
+            m_data.path(), m_programFolder, [&](bool whole) { return typist.take(whole); }, Quick);
         for (const QString &word : {u"yksi "_s, u"kaksi "_s, u"kolme"_s}) {
             typist.type(word);
             keeper.noteChange();
@@ -380,18 +483,26 @@ private slots:
         QCOMPARE(typist.wholeTakes, 1);
         QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
 
-        // A restored copy belongs to the run before; a discarded one is gone.
-        keeper.noteKept();
+        // A restored copy belongs to the run before, and its store is the keeper's from then on;
+        // a discarded one is gone.
+        const RecoveryStore restored(m_data.path(), m_programFolder, 2);
+        QVERIFY(RecoveryStore(m_data.path(), m_programFolder, 2).write(based(copyOf(u"x"_s))));
+        std::vector<RecoveryStore> left = RecoveryStore::left(m_data.path(), m_programFolder);
+        QCOMPARE(left.size(), 1U);
+        keeper.adopt(std::move(left.front()));
+        QVERIFY(!store().read());
         typist.type(u" restored"_s);
         keeper.noteChange();
         keeper.keepNow();
         QCOMPARE(typist.wholeTakes, 2);
+        QCOMPARE(*restored.read()->notebook.PageText(1), typist.typed());
         keeper.discard();
+        QVERIFY(!restored.read());
         typist.type(u" after"_s);
         keeper.noteChange();
         keeper.keepNow();
         QCOMPARE(typist.wholeTakes, 3);
-        QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
+        QCOMPARE(*restored.read()->notebook.PageText(1), typist.typed());
     }
 
     // After a write that failed, only a notebook makes the copy whole again.
@@ -401,8 +512,7 @@ private slots:
         QVERIFY(putBytes(notAFolder, "not a folder"));
         Typist typist;
         RecoveryKeeper keeper(
-            RecoveryStore(notAFolder, m_programFolder),
-            [&](bool whole) { return typist.take(whole); }, Quick);
+            notAFolder, m_programFolder, [&](bool whole) { return typist.take(whole); }, Quick);
         for (int write = 1; write <= 2; ++write) {
             typist.type(u"x"_s);
             keeper.noteChange();
@@ -417,7 +527,7 @@ private slots:
     void aChangeIsKeptWhenTypingPauses()
     {
         int changes = 0;
-        RecoveryKeeper keeper(store(),
+        RecoveryKeeper keeper(m_data.path(), m_programFolder,
                               [&](bool) { return based(copyOf(QString::number(changes))); });
         changes = 1;
         keeper.noteChange();
@@ -435,7 +545,7 @@ private slots:
         QList<qint64> snapshots;
         QElapsedTimer clock;
         RecoveryKeeper keeper(
-            store(),
+            m_data.path(), m_programFolder,
             [&](bool) {
                 snapshots.append(clock.elapsed());
                 return based(copyOf(QString::number(changes)));
@@ -465,7 +575,7 @@ private slots:
     {
         int snapshots = 0;
         RecoveryKeeper keeper(
-            store(),
+            m_data.path(), m_programFolder,
             [&](bool) {
                 ++snapshots;
                 return based(copyOf(u"x"_s));
@@ -484,7 +594,8 @@ private slots:
 
     void keepNowWritesAtOnce()
     {
-        RecoveryKeeper keeper(store(), [](bool) { return based(copyOf(u"now"_s)); });
+        RecoveryKeeper keeper(m_data.path(), m_programFolder,
+                              [](bool) { return based(copyOf(u"now"_s)); });
         keeper.keepNow();
         QVERIFY2(!store().read(), "an unchanged notebook was kept");
         keeper.noteChange();
@@ -496,7 +607,7 @@ private slots:
     {
         QString text = u"typed"_s;
         RecoveryKeeper keeper(
-            store(), [&](bool) { return based(copyOf(text)); }, Quick);
+            m_data.path(), m_programFolder, [&](bool) { return based(copyOf(text)); }, Quick);
         keeper.noteChange();
         keeper.keepForEnd();
         QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
@@ -512,9 +623,9 @@ private slots:
     void aRestoredCopyIsKeptAgainAtTheEnd()
     {
         QVERIFY(store().write(based(copyOf(u"restored"_s))));
-        RecoveryKeeper keeper(store(),
+        RecoveryKeeper keeper(m_data.path(), m_programFolder,
                               [](bool) { return based(copyOf(u"restored, once more"_s)); });
-        keeper.noteKept();
+        keeper.adopt(std::move(RecoveryStore::left(m_data.path(), m_programFolder).at(0)));
         keeper.keepForEnd();
         QCOMPARE(store().read()->notebook.PageText(1), u"restored, once more"_s);
     }

@@ -278,7 +278,8 @@ private slots:
         const QStringList arguments{u"notebook"_s, path(), u"300"_s, u"-"_s, m_data};
         const std::optional<Run> result =
             asRoot ? std::optional<Run>(run(QStringLiteral(CORE_WRITER), arguments))
-                   : runAsOrdinaryUser(QStringLiteral(CORE_WRITER), arguments);
+                   : runAsOrdinaryUser(QStringList{QStringLiteral(CORE_WRITER)} + arguments,
+                                       QStringLiteral(CORE_WRITER));
         if (!result)
             QSKIP("could not run core_writer as user 65534 through setpriv");
         QVERIFY2(result->exitCode == 0, qPrintable(result->output));

@@ -2,11 +2,13 @@
 // replace through ReplaceFileW and MoveFileExW, names outside any code page, a file another
 // process holds open, a read-only file, a folder that takes no new file, a save ended half-way,
 // a file with two names, and the identity that tells one version of a file from another, also
-// when its write time is put back.
+// when its write time is put back, with its times as Windows gives them, which the recovery
+// record keeps exactly.
 
 #include "atomicfile.h"
 #include "corefiles.h"
 #include "fileidentity.h"
+#include "recoverycopy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,6 +125,31 @@ private slots:
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(fileBytes(path), content);
         QCOMPARE(othersThan({name}), QStringList());
+    }
+
+    // A name Windows gives to a device, alone or with a suffix and in any case, names no file:
+    // a save to it is refused with a reason and writes nothing, the notebook beside it untouched.
+    void aDeviceNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &device : {u"CON"_s, u"NUL"_s, u"COM1"_s, u"AUX"_s}) {
+            QTest::addRow("%s", qPrintable(device)) << device;
+            QTest::addRow("%s.vhk", qPrintable(device)) << device + u".vhk"_s;
+        }
+        QTest::newRow("con.vhk") << u"con.vhk"_s;
+    }
+
+    void aDeviceNameIsRefused()
+    {
+        QFETCH(QString, name);
+        QVERIFY(putBytes(pathOf(u"vihko.vhk"_s), "another notebook"));
+
+        const FileWriteResult result = WriteFileSafely(pathOf(name), "new content", {});
+
+        QVERIFY2(!result.ok, "the save says it did not write");
+        QVERIFY2(!result.error.isEmpty(), "the result gives a reason");
+        QCOMPARE(fileBytes(pathOf(u"vihko.vhk"_s)), "another notebook");
+        QCOMPARE(othersThan({u"vihko.vhk"_s}), QStringList());
     }
 
     // Another program that has the file open decides whether it may be replaced: with delete
@@ -285,9 +312,56 @@ private slots:
         const FileIdentity after = IdentityOfFile(path);
         QCOMPARE(fileBytes(path), "other");
         QCOMPARE(after.size, before.size);
-        QCOMPARE(after.modifiedNanoseconds, before.modifiedNanoseconds);
-        QVERIFY(after.statusChangedNanoseconds != before.statusChangedNanoseconds);
+        QCOMPARE(after.modifiedTime, before.modifiedTime);
+        QVERIFY(after.statusChangedTime != before.statusChangedTime);
         QVERIFY(after != before);
+    }
+
+    // The identity holds a file's times as Windows gives them, in steps of 100 nanoseconds since
+    // 1601, for a time of today as for one before 1970 or long after 2262 (where nanoseconds
+    // since 1970 no longer fit in 64 bits); the recovery record gives them back exactly.
+    void theFileTimesAreWindowsOwn_data()
+    {
+        QTest::addColumn<qint64>("written");
+        // 2027-01-03, and a few steps into the second.
+        QTest::newRow("today") << qint64(134'434'080'001'234'567);
+        QTest::newRow("before 1970") << qint64(116'443'872'000'000'007);
+        // 2300-01-01.
+        QTest::newRow("after 2262") << qint64(220'582'656'000'000'009);
+    }
+
+    void theFileTimesAreWindowsOwn()
+    {
+        QFETCH(qint64, written);
+        const QString path = pathOf(u"vihko.vhk"_s);
+        QVERIFY(putBytes(path, "content"));
+        const HANDLE file = ::CreateFileW(nativePath(path).c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(file != INVALID_HANDLE_VALUE);
+        const FILETIME time{DWORD(quint64(written) & 0xffff'ffff), DWORD(quint64(written) >> 32)};
+        const bool set = ::SetFileTime(file, nullptr, nullptr, &time);
+        ::CloseHandle(file);
+        QVERIFY(set);
+
+        const FileIdentity identity = IdentityOfFile(path);
+        QCOMPARE(identity.modifiedTime, written);
+        // Changed just now, by setting the time.
+        const qint64 year2020 = 132'223'104'000'000'000;
+        QVERIFY2(identity.statusChangedTime > year2020,
+                 qPrintable(QString::number(identity.statusChangedTime)));
+
+        const QTemporaryDir data;
+        RecoveryCopy copy;
+        copy.notebook.SetCurrentPath(path);
+        copy.fileAsLastSeen = identity;
+        copy.keptAt = QDateTime::currentDateTimeUtc();
+        RecoveryStore store(data.path(), m_folder.path());
+        QVERIFY(store.write(based(copy)));
+        const std::optional<RecoveryCopy> read = store.read();
+        QVERIFY(read);
+        QCOMPARE(read->fileAsLastSeen.modifiedTime, written);
+        QCOMPARE(read->fileAsLastSeen.statusChangedTime, identity.statusChangedTime);
+        QVERIFY(read->fileAsLastSeen == identity);
     }
 };
 

@@ -63,7 +63,7 @@ class WriteFailuresTest : public QObject
 
     static constexpr char OtherUserSkipped[] =
         "could not run core_writer as user 65534 through setpriv: it needs root, util-linux and a "
-        "build folder that other users may read";
+        "temporary folder that other users may enter";
 
     // Runs the writer as the unprivileged user 65534 on a folder that user may look into but not
     // write to; nothing when that cannot be done on this machine.
@@ -73,7 +73,8 @@ class WriteFailuresTest : public QObject
                           QFile::ReadOther | QFile::ExeOther;
         if (!QFile::setPermissions(m_folder, open))
             return std::nullopt;
-        return runAsOrdinaryUser(QStringLiteral(CORE_WRITER), arguments);
+        return runAsOrdinaryUser(QStringList{QStringLiteral(CORE_WRITER)} + arguments,
+                                 QStringLiteral(CORE_WRITER));
     }
 
     static Notebook newNotebook(qsizetype size)

@@ -65,8 +65,8 @@ printf 'fin\r\n12648447\r\n0\r\n' >"$work/program/asetus.ini"
     ./vihkura >>"$work/program.log" 2>&1) &
 program=$!
 pids+=("$program")
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
-[ -n "$window" ] || fail "the main window did not appear within 20 s"
+window=$(await_window 20 --name '^Norvelo Vihkura 99$') ||
+    fail "the main window did not appear within 20 s"
 focus "$window" "the main window"
 
 # The editor is described by the notebook file's name alone; the tooltip keeps the whole path.
@@ -155,17 +155,20 @@ hear "the main window after Save As" 'active:frame=Norvelo Vihkura 99' \
     'focused:text=Sivun 2 teksti' 'description:text=uusi.vhk'
 
 # Open, by Return while the file dialog shows its list of completions for the typed name.
-# The list is a window of its own, one more of the program's on the screen.
+# The list is a window of its own, one more of the program's on the screen; it takes the keys
+# once it is shown for the whole name typed, with the dialog keeping the keyboard.
 key ctrl+o
 wait_for_dialog '^Avaa$'
+open_dialog=$(xdotool getwindowfocus)
 windows_before=$(shown_windows)
 xdotool type --delay 20 "$work/uusi"
 more_windows() {
     [ "$(shown_windows)" -gt "$windows_before" ]
 }
+hear "the whole name typed in the file dialog" "text:text=$work/uusi"
 wait_until 20 more_windows || fail "the list of completions did not show within 20 s"
-# The list has taken the keyboard once the program waits for events again.
-wait_until 20 settled "$program" || fail "the program did not settle within 20 s with the completions shown"
+wait_until 10 has_focus "$open_dialog" ||
+    fail "the file dialog did not keep the keyboard within 10 s of its completions"
 mark
 key Return
 told "Open by Return in the completions" 'window:deactivate dialog=Avaa' \

@@ -49,9 +49,8 @@ write_notebook "$work/fourth.vhk" "fourth page"
 
 # Waits up to 20 s for a visible window of process $1 titled as the main window, sets window.
 wait_for_window() {
-    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name "$title" | head -n1) ||
-        true
-    [ -n "$window" ] || fail "process $1 showed no main window within 20 s"
+    window=$(await_window 20 --pid "$1" --name "$title") ||
+        fail "process $1 showed no main window within 20 s"
 }
 
 # Waits up to 10 s for process $1 to end and sets status to its exit status.
@@ -68,8 +67,7 @@ wait_for_end() {
 # Waits for a modal dialog titled $1 and gives it the focus.
 wait_for_dialog() {
     local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1) || true
-    [ -n "$dialog" ] || fail "no dialog '$1' appeared within 20 s"
+    dialog=$(await_window 20 --name "$1") || fail "no dialog '$1' appeared within 20 s"
     focus "$dialog" "the dialog '$1'"
 }
 
@@ -145,9 +143,8 @@ cmp -s "$work/first.expected" "$work/here/first.vhk" || fail "first.vhk was writ
 "$dragsource" "$work/third.vhk" >"$work/drag.out" 2>"$work/drag.log" &
 drag=$!
 pids+=("$drag")
-source=$(timeout 20 xdotool search --sync --onlyvisible --pid "$drag" --name '^dragsource$' | head -n1) ||
-    true
-[ -n "$source" ] || fail "the drag source showed no window within 20 s"
+source=$(await_window 20 --pid "$drag" --name '^dragsource$') ||
+    fail "the drag source showed no window within 20 s"
 focus "$source" "the drag source"
 "$program" >>"$work/second.log" 2>&1 &
 second=$!

@@ -20,8 +20,8 @@ start_program() {
     (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb ./vihkura >>"$work/program.log" 2>&1) &
     program=$!
     pids+=("$program")
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
-    [ -n "$window" ] || fail "the main window did not appear within 20 s"
+    window=$(await_window 20 --name '^Norvelo Vihkura 99$') ||
+        fail "the main window did not appear within 20 s"
     focus "$window" "the main window"
 }
 
@@ -89,7 +89,7 @@ wait_for_dialog 'Avaa|Open'
 type_text "$notebook"
 key Return
 wait_for_dialog_closed
-check_editor $'abc\r\ndef'
+check_editor $'abc\ndef'
 next_page
 check_editor 'page two'
 

@@ -186,7 +186,7 @@ failed_save_message() {
     key Return
     wait_for_windows 3 "the question whether to replace pipe.vhk"
     key alt+k
-    timeout 20 xdotool search --sync --onlyvisible --name '^Vihkura 99$' >/dev/null ||
+    await_window 20 --name '^Vihkura 99$' >/dev/null ||
         fail "the failed save's message did not appear within 20 s"
 }
 

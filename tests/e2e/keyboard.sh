@@ -28,8 +28,8 @@ cp "$binary" "$work/program/vihkura"
 (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb ./vihkura >"$work/program.log" 2>&1) &
 program=$!
 pids+=("$program")
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1)
-[ -n "$window" ] || fail "the main window did not appear within 20 s"
+window=$(await_window 20 --name '^Norvelo Vihkura 99$') ||
+    fail "the main window did not appear within 20 s"
 focus "$window" "the main window"
 
 xdotool type --delay 20 "page one"

@@ -43,8 +43,7 @@ question_shown() {
 
 answer_question() {
     local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vihkura 99$' | head -n1 || true)
-    [ -n "$dialog" ] || fail "no question appeared within 20 s"
+    dialog=$(await_window 20 --name '^Vihkura 99$') || fail "no question appeared within 20 s"
     focus "$dialog" "the question"
     key "$1"
 }
@@ -98,7 +97,7 @@ for signal in TERM HUP INT; do
     start_settled_program
     answer_question Return
     activate_main
-    check_editor "$(printf 'signal %s\r\ntoinen rivi' "$signal")"
+    check_editor "$(printf 'signal %s\ntoinen rivi' "$signal")"
     [ "$(copies)" -eq 2 ] || fail "restoring removed the copy"
     # Emptied, the page is typed afresh after the next signal.
     key ctrl+a Delete
@@ -139,7 +138,7 @@ exec 4>&- 5<&-
 start_settled_program
 answer_question Return
 activate_main
-check_editor "$(printf 'istunto loppui\r\nja kaikki jai')"
+check_editor "$(printf 'istunto loppui\nja kaikki jai')"
 key ctrl+a Delete
 echo "PASS: the end of the session kept the typing without a question, and Yes restored it"
 
@@ -171,8 +170,7 @@ check_editor ""
 type_text "tallennettu"
 wait_for_copy
 key ctrl+s
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Tallenna|Save' | head -n1 || true)
-[ -n "$dialog" ] || fail "no save dialog appeared within 20 s"
+dialog=$(await_window 20 --name 'Tallenna|Save') || fail "no save dialog appeared within 20 s"
 focus "$dialog" "the save dialog"
 type_text "$work/saved.vhk"
 key Return

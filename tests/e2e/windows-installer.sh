@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine: a silent install puts the program under Program Files with a
-# Start menu entry and the notebook file type; the installed program keeps asetus.ini in the
-# user's data folder, not beside itself; the uninstaller takes the program and the file type away.
+# Start menu entry and the notebook file type; the entry starts the installed program, which keeps
+# asetus.ini in the user's data folder, not beside itself; the uninstaller takes the program and
+# the file type away.
 # Usage: tests/support/xsession --require xdotool --require wine --require wineboot
 #            --require wineserver -- windows-installer.sh SETUP
 set -euo pipefail
@@ -23,20 +24,32 @@ installed="$WINEPREFIX/drive_c/Program Files/Vihkura 99"
 [ -f "$installed/vihkura.exe" ] || fail "the installer put no vihkura.exe in Program Files"
 [ -f "$installed/platforms/qwindows.dll" ] ||
     fail "the installer put no platform plug-in beside the program"
+[ -f "$installed/translations/qtbase_fi.qm" ] ||
+    fail "the installer put no Finnish translation of Qt's own texts beside the program"
 [ -f "$installed/Uninstall.exe" ] || fail "the installer left no uninstaller"
-find "$WINEPREFIX/drive_c" -name 'Vihkura 99.lnk' -path '*Start Menu*' | grep -q . ||
-    fail "the installer made no Start menu entry"
+entry=$(find "$WINEPREFIX/drive_c" -name 'Vihkura 99.lnk' -path '*Start Menu*' | head -n1)
+[ -n "$entry" ] || fail "the installer made no Start menu entry"
 command=$(open_command)
 [[ $command == *'Program Files\Vihkura 99\vihkura.exe" "%1"'* ]] ||
     fail "the .vhk file type opens with '$command'"
 timeout 60 wine reg query 'HKLM\Software\Classes\.vhk' /ve 2>/dev/null | grep -q Vihkura.Notebook ||
     fail ".vhk is not the notebook file type"
 
+# The Start menu entry starts the installed program, as a click on it does; the program is started
+# by the shell, not by this script, so its end is seen as its window gone.
+(cd "$work" && exec wine start /unix "$entry" >>"$work/program.log" 2>&1) &
+pids+=("$!")
+wait_until 60 find_window '^Norvelo Vihkura 99$' ||
+    fail "the Start menu entry did not start the program within 60 s"
+window=$found
+focus "$window" "the main window"
 # The installed program keeps its settings in the user's data folder.
-start_in "$installed"
 key alt+t
 key l
-wait_for_end
+window_gone() {
+    ! find_window '^Norvelo Vihkura 99$'
+}
+wait_until 20 window_gone || fail "the program did not end within 20 s of Exit"
 [ ! -e "$installed/asetus.ini" ] || fail "the installed program wrote asetus.ini under Program Files"
 find "$WINEPREFIX/drive_c/users" -path '*AppData/Roaming/Vihkura 99/asetus.ini' | grep -q . ||
     fail "the installed program kept no asetus.ini in the user's data folder"
@@ -49,4 +62,5 @@ uninstalled() {
 }
 wait_until 60 uninstalled || fail "the uninstaller left the program or its file type behind"
 
-echo "PASS: installed silently with its Start menu entry and file type, kept its settings in the user's data folder, uninstalled"
+echo "PASS: installed silently with its Start menu entry and file type, started through the" \
+    "entry, kept its settings in the user's data folder, uninstalled"

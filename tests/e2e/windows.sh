@@ -2,20 +2,25 @@
 # The Windows program as a user gets it, under Wine on Xvfb, driven with xdotool: the zip unpacked
 # into a fresh folder and started from there in a fresh Wine prefix; the window and its captions,
 # typing with ä and €, Ctrl+S with a name in the system's save dialog, the file byte for byte;
+# Print and Printer set-up with no printer, each telling so;
 # asetus.ini beside the program after Exit; the About window's System button starting the tool
-# that the registry names; and the end of the session keeping what was typed as a recovery copy,
+# that the registry names; Qt's own buttons in Finnish, from the translation beside the program;
+# and the end of the session keeping what was typed as a recovery copy,
 # which the next start restores.
 # Usage: tests/support/xsession --require xdotool --require setxkbmap --require wine
-#            --require wineboot --require wineserver -- windows.sh ZIP SYSINFOPROBE
+#            --require wineboot --require wineserver -- windows.sh ZIP SYSINFOPROBE QUESTIONPROBE
 set -euo pipefail
 
-zip=$1 probe=$2
+zip=$1 probe=$2 question_probe=$3
 . "$(dirname "$0")/../support/e2e.sh"
 
 # Wine reads the keyboard's layout when it starts and does not see the keys xdotool maps on the fly
 # for a character the layout lacks, so the layout is one that has ä and € on keys of their own.
 setxkbmap fi || fail "could not set the Finnish keyboard layout"
 
+# Wine lists the printers of the CUPS server it is pointed at; this one does not exist, so the
+# program finds no printer whatever this machine has.
+export CUPS_SERVER=$work/no-cups.sock
 . "$(dirname "$0")/../support/wine-e2e.sh"
 
 # Wine shows the whole file system as drive Z:.
@@ -27,6 +32,17 @@ mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 folder=$(echo "$work"/unpacked/vihkura-*-win64)
 [ -f "$folder/vihkura.exe" ] || fail "the zip holds no vihkura-*-win64/vihkura.exe"
+
+# Qt's own buttons speak Finnish with the translation the zip carries beside the program. The
+# probe asks the program's question from the program's folder and is removed again.
+cp "$question_probe" "$folder/questionprobe.exe"
+buttons=$(cd "$folder" && timeout 60 wine ./questionprobe.exe 2>>"$work/program.log" |
+    tr -d '\r') ||
+    fail "the question probe failed or did not end within 60 s"
+rm "$folder/questionprobe.exe"
+[ "$buttons" = $'&Kyll\xc3\xa4\n&Ei' ] ||
+    fail "the Finnish question's buttons read '$(echo "$buttons" | tr '\n' /)'," \
+        "not &Kyllä/&Ei (with their access keys)"
 
 mkdir "$work/tools"
 cp "$probe" "$work/tools/sysinfo.exe"
@@ -67,7 +83,25 @@ wait_until 20 test -s "$notebook" || fail "the notebook was not saved within 20 
 cmp "$work/expected.vhk" "$notebook" ||
     fail "the saved notebook differs from what was typed; it begins $(head -c 24 "$notebook" | hex)"
 
+# With no printer, the system's print dialog would not open: Print and Printer set-up each say
+# in a message of the program's own that there is none, and Return closes it.
+no_printer_message() {
+    wait_until 20 find_window '^Vihkura 99$' || fail "$1 with no printer said nothing within 20 s"
+    focus "$found" "the message of $1"
+    key Return
+    wait_until 10 dialog_gone || fail "the message of $1 did not close within 10 s of Return"
+    focus "$window" "the main window"
+}
+dialog_gone() {
+    ! find_window '^Vihkura 99$'
+}
 focus "$window" "the main window"
+key ctrl+p
+no_printer_message Print
+key alt+t
+key s
+no_printer_message "Printer set-up"
+
 key alt+t
 key l
 wait_for_end

@@ -120,7 +120,9 @@ void SaveFaults::saveAsOntoWhatIsNotAFile()
     const ScriptedDialogs::Shown &told = f.test.dialogs.shown()[1];
     QCOMPARE(told.kind, Kind::Message);
     QCOMPARE(told.icon, Dialogs::Icon::Critical);
-    QCOMPARE(told.text, u"The file %1 could not be saved.\n\nNot a regular file"_s.arg(chosen));
+    QCOMPARE(
+        told.text,
+        u"The file %1 could not be saved.\n\nThe target is not an ordinary file"_s.arg(chosen));
     QVERIFY(f.window->CurrentNotebook().Modified());
     QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.programFolder));
     QCOMPARE(f.page(1), u"work"_s);
@@ -196,7 +198,7 @@ void SaveFaults::fileSizeLimitOnTheRunningProgram()
 
     QCOMPARE(f.test.dialogs.shown().size(), 1);
     QCOMPARE(f.test.dialogs.shown()[0].text,
-             u"The file %1 could not be saved.\n\nFile too large"_s.arg(path));
+             u"The file %1 could not be saved.\n\nThe file is too large"_s.arg(path));
     QVERIFY(f.window->CurrentNotebook().Modified());
     QCOMPARE(corefiles::fileBytes(path), old);
     QCOMPARE(entries(f.folder.path()), (QStringList{u"asetus.ini"_s, u"vihko.vhk"_s}));
@@ -249,8 +251,8 @@ void SaveFaults::inPlaceWriteOnAFullDisk()
     const QString copy = SaveBackupPath(f.dataFolder(), path);
     QCOMPARE(f.test.dialogs.shown().size(), 1);
     QCOMPARE(f.test.dialogs.shown()[0].text,
-             u"The file %1 could not be saved.\n\nNo space left on device\n\nThe whole notebook is "
-             u"kept in the file %2."_s.arg(path, copy));
+             u"The file %1 could not be saved.\n\nThere is no space left on the disk\n\nThe whole "
+             u"notebook is kept in the save backup %2."_s.arg(path, copy));
     QCOMPARE(corefiles::fileBytes(copy), NotebookFileBytes(f.window->CurrentNotebook()).bytes);
     QVERIFY(f.window->CurrentNotebook().Modified());
 
@@ -281,7 +283,7 @@ void SaveFaults::fileOfFourGigabytes()
     f.window->mnuAvaa_Click();
     QCOMPARE(f.test.dialogs.shown().size(), 2);
     QCOMPARE(f.test.dialogs.shown()[1].text,
-             u"The file %1 could not be opened.\n\nFile too large"_s.arg(path));
+             u"The file %1 could not be opened.\n\nThe file is too large"_s.arg(path));
     QCOMPARE(f.page(1), u"kept"_s);
     QVERIFY(f.window->CurrentNotebook().CurrentPath() != path);
 }

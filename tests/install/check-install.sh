@@ -41,7 +41,8 @@ appstreamcli validate --no-net "$prefix/$metainfo" || fail "appstreamcli rejects
 
 entry() { sed -n "s/^$1=//p" "$prefix/$desktop"; }
 [ "$(entry Name)" = "Vihkura 99" ] || fail "Name is '$(entry Name)'"
-[ "$(entry Exec)" = "vihkura %f" ] || fail "Exec is '$(entry Exec)'"
+# The installed program by its full path, so that it starts whatever PATH holds.
+[ "$(entry Exec)" = "$prefix/bin/vihkura %f" ] || fail "Exec is '$(entry Exec)'"
 [ "$(entry MimeType)" = "application/x-vihkura-notebook;" ] || fail "MimeType is '$(entry MimeType)'"
 [ "$(entry StartupWMClass)" = vihkura ] || fail "StartupWMClass is '$(entry StartupWMClass)'"
 [ "$(entry Icon)" = vihkura ] || fail "Icon is '$(entry Icon)'"
@@ -49,13 +50,23 @@ entry() { sed -n "s/^$1=//p" "$prefix/$desktop"; }
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$prefix/$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
 
-# The entry's command, found on the PATH of the prefix as a desktop would, starts.
+# The entry's command starts, read by a desktop's own parser where gio is there to do it, with a
+# PATH that does not hold the prefix.
 command=$(entry Exec)
-program=$(PATH=$prefix/bin command -v "${command%% *}" || true)
-if [ -z "$program" ]; then
-    fail "Exec ${command%% *} is not on the prefix's PATH"
-else
-    check_start "$program" "$program"
+check_start "${command%% *}" "${command%% *}"
+if command -v gio >/dev/null; then
+    check_launch "gio launch of the entry" "$prefix/bin/vihkura" \
+        env HOME="$work" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen gio launch "$prefix/$desktop"
+fi
+
+# A prefix with a blank and the characters a desktop entry escapes: the entry quotes the path,
+# stays valid, and the desktop starts the program it names.
+odd=$work/"my \"notes\" \$HOME"
+cmake --install "$build" --prefix "$odd" >"$work/install-odd.log"
+desktop-file-validate "$odd/$desktop" || fail "desktop-file-validate rejects $desktop in '$odd'"
+if command -v gio >/dev/null; then
+    check_launch "gio launch of the entry in '$odd'" "$odd/bin/vihkura" \
+        env HOME="$work" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen gio launch "$odd/$desktop"
 fi
 
 echo "installed files: $(find "$prefix" -type f | wc -l), failures: $failures"

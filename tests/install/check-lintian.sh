@@ -11,7 +11,8 @@ require_tools cpack lintian
 build_deb "$build"
 
 status=0
-lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning "$deb" \
+# lintian's own temporary files go in the scratch folder, removed with it.
+TMPDIR=$work lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning "$deb" \
     >"$work/lintian.log" 2>&1 || status=$?
 cat "$work/lintian.log"
 tags=$(grep -cE '^[EWIPX]: ' "$work/lintian.log" || true)

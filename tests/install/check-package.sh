@@ -55,6 +55,9 @@ dpkg --root="$root" --log=/dev/null --force-depends --force-not-root --force-scr
     --install "$deb" >"$work/dpkg.log" 2>&1 || { fail "dpkg --install failed"; cat "$work/dpkg.log"; }
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' vihkura)" = installed ] ||
     fail "dpkg does not list vihkura as installed in the scratch root"
+# The menu entry names the program where the package puts it, not where it was put together.
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/fi.norvelo.Vihkura.desktop" 2>/dev/null || true)
+[ "$exec_line" = "/usr/bin/vihkura %f" ] || fail "the package's entry has Exec '$exec_line'"
 if [ -x "$root/usr/bin/vihkura" ]; then
     if readelf -d "$root/usr/bin/vihkura" | grep -qE 'R(UN)?PATH'; then
         fail "the installed program carries a library search path:"

@@ -34,7 +34,7 @@ trace=$work/trace
     ./vihkura) >"$work/program.log" 2>&1 &
 tracer=$!
 pids+=($tracer)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n 1) ||
+window=$(await_window 20 --name '^Norvelo Vihkura 99$') ||
     { echo "FAIL: the program showed no window within 20 s"; cat "$work/program.log"; exit 1; }
 program=$(xdotool getwindowpid "$window")
 pids=("$program" "${pids[@]}")
@@ -80,21 +80,26 @@ echo "trace: $(wc -l <"$trace") calls; $(paths openat | wc -l) files opened"
 
 # A user who cannot write the installed program's folder: closing the window writes the settings
 # into the per-user data folder, and nothing lands beside the program.
-if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1 &&
+    chmod 755 "$work" && runuser -u nobody -- test -x "$prefix/bin/vihkura"; then
     home=$work/home
     mkdir -p "$home"
     chown nobody "$home"
-    chmod 755 "$work"
+    # The session's runtime folder is root's; nobody's is one of its own, or Qt would make one in
+    # the temporary folder and leave it there.
+    runtime=$work/runtime
+    mkdir -m 0700 "$runtime"
+    chown nobody "$runtime"
     before=$(ls -A "$prefix/bin")
     # Started from its desktop entry, as a desktop menu does, when gio is there to do it.
     launch=("$prefix/bin/vihkura")
     command -v gio >/dev/null && launch=(gio launch "$prefix/share/applications/fi.norvelo.Vihkura.desktop")
     # The session's bus belongs to root; nobody's desktop has a bus of its own.
-    runuser -u nobody -- env HOME="$home" XDG_DATA_HOME= DISPLAY="$DISPLAY" PATH="$prefix/bin:$PATH" \
+    runuser -u nobody -- env HOME="$home" XDG_DATA_HOME= XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" \
+        PATH="$prefix/bin:$PATH" \
         dbus-run-session -- "${launch[@]}" >"$work/user.log" 2>&1 &
     pids=("$!" "${pids[@]}")
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' |
-        head -n 1) ||
+    window=$(await_window 20 --name '^Norvelo Vihkura 99$') ||
         { echo "FAIL: the program showed no window to nobody within 20 s"; cat "$work/user.log"; exit 1; }
     user_run=$(xdotool getwindowpid "$window")
     pids=("$user_run" "${pids[@]}")
@@ -112,7 +117,8 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null
     [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "the program wrote beside itself in $prefix/bin"
     [ -f "$settings" ] && echo "per-user settings: $(od -c "$settings" | head -n 2 | tr -s ' ' | tr '\n' ' ')"
 else
-    echo "SKIP (part): the per-user folder needs root and runuser to start the program as nobody"
+    echo "SKIP (part): the per-user folder needs root, runuser and a temporary folder that nobody may" \
+        "enter, to start the program as nobody"
 fi
 
 echo "failures: $failures"

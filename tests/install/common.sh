@@ -51,3 +51,41 @@ check_start() {
     fi
     cat "$work/run.log"
 }
+
+# running_program PROGRAM: whether a process runs PROGRAM (a full path); sets `launched` to it.
+running_program() {
+    local process
+    for process in /proc/[0-9]*; do
+        if [ "$(readlink "$process/exe" 2>/dev/null)" = "$1" ]; then
+            launched=${process#/proc/}
+            return 0
+        fi
+    done
+    return 1
+}
+
+gone() {
+    ! running "$1"
+}
+
+# check_launch NAME PROGRAM COMMAND...: runs COMMAND, which starts PROGRAM (a full path) as a
+# desktop does and returns (gio launch, gio open); PROGRAM has started once it waits for events,
+# within 30 s. Ends it then. NAME says what started it in the failure.
+check_launch() {
+    local name=$1 program=$2 launched=
+    shift 2
+    if ! "$@" >"$work/launch.log" 2>&1; then
+        fail "$name failed"
+        cat "$work/launch.log"
+        return
+    fi
+    if ! wait_until 30 running_program "$program"; then
+        fail "$name started no $program within 30 s"
+        cat "$work/launch.log"
+        return
+    fi
+    wait_until 30 settled "$launched" ||
+        fail "$name: $program did not come to wait for events within 30 s"
+    kill "$launched" 2>/dev/null || true
+    wait_until 10 gone "$launched" || fail "$name: $program did not end within 10 s of SIGTERM"
+}

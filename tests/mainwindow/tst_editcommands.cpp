@@ -159,8 +159,8 @@ void EditCommandsTest::copyGivesTheSelection_data()
     QTest::addColumn<QString>("copied");
 
     QTest::newRow("part of a line") << u"abcdef"_s << 1 << 4 << u"bcd"_s;
-    QTest::newRow("across lines, CR LF between them")
-        << u"ab\r\ncd\r\nef"_s << 1 << 7 << u"b\r\ncd\r\ne"_s;
+    QTest::newRow("across lines, with the desk's line ends")
+        << u"ab\r\ncd\r\nef"_s << 1 << 7 << OnTheDesk(u"b\ncd\ne"_s);
     QTest::newRow("nothing selected empties the clipboard") << u"abc"_s << 2 << 2 << QString();
     QTest::newRow("no-break space kept") << u"a\u00A0b"_s << 0 << 3 << u"a\u00A0b"_s;
     QTest::newRow("empty editor") << QString() << 0 << 0 << QString();
@@ -193,8 +193,10 @@ void EditCommandsTest::cutMovesTheSelectionIntoThePage_data()
     QTest::addColumn<bool>("modified");
 
     QTest::newRow("middle of a line") << u"abcdef"_s << 1 << 4 << u"bcd"_s << u"aef"_s << true;
-    QTest::newRow("a line break") << u"ab\r\ncd"_s << 1 << 4 << u"b\r\nc"_s << u"ad"_s << true;
-    QTest::newRow("everything") << u"ab\r\ncd"_s << 0 << 5 << u"ab\r\ncd"_s << QString() << true;
+    QTest::newRow("a line break") << u"ab\r\ncd"_s << 1 << 4 << OnTheDesk(u"b\nc"_s) << u"ad"_s
+                                  << true;
+    QTest::newRow("everything") << u"ab\r\ncd"_s << 0 << 5 << OnTheDesk(u"ab\ncd"_s) << QString()
+                                << true;
     QTest::newRow("nothing selected") << u"abc"_s << 1 << 1 << QString() << u"abc"_s << false;
 }
 

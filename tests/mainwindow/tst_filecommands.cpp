@@ -156,8 +156,8 @@ private slots:
             << QByteArray("fin") << u"plain.txt/x.vhk"_s << finnish << u"Polun osa ei ole kansio"_s;
         QTest::newRow("missing") << QByteArray("fin") << u"missing.vhk"_s << finnish
                                  << u"Tiedostoa tai kansiota ei ole"_s;
-        QTest::newRow("missing, usa")
-            << QByteArray("usa") << u"missing.vhk"_s << english << u"No such file or directory"_s;
+        QTest::newRow("missing, usa") << QByteArray("usa") << u"missing.vhk"_s << english
+                                      << u"The file or folder does not exist"_s;
     }
 
     void openOfAnUnreadableFileTellsAndChangesNothing()
@@ -466,11 +466,17 @@ private slots:
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Open, Kind::Message}));
         const ScriptedDialogs::Shown &told = f.test.dialogs.shown()[1];
         QCOMPARE(told.icon, Dialogs::Icon::Warning);
-        QVERIFY2(
-            told.text.startsWith(u"The file %1 has lines longer than 5000 characters."_s.arg(path)),
-            qPrintable(told.text));
+        QCOMPARE(
+            told.text,
+            u"Page 1 of the file %1 has lines longer than 5000 characters. The page is shown "
+            u"read-only, with the long lines wrapped, and it is saved exactly as it was read."_s
+                .arg(path));
 
         QVERIFY(f.editor().isReadOnly());
+        // The page says it is read-only where the user meets it: the page selector's tooltip, and
+        // the editor's description, which a screen reader says with the editor.
+        QCOMPARE(f.palkki().toolTip(), u"Page 1: read-only"_s);
+        QCOMPARE(f.editor().accessibleDescription(), u"long.vhk, read-only"_s);
         qsizetype longest = 0;
         for (QTextBlock block = f.editor().document()->firstBlock(); block.isValid();
              block = block.next())
@@ -506,6 +512,8 @@ private slots:
         // The other page is edited as usual; the long page is read-only again when shown again.
         f.showPage(2);
         QVERIFY(!f.editor().isReadOnly());
+        QCOMPARE(f.palkki().toolTip(), QString());
+        QCOMPARE(f.editor().accessibleDescription(), u"long.vhk"_s);
         f.editor().moveCursor(QTextCursor::End);
         type(f, u" more"_s);
         f.showPage(1);
@@ -514,6 +522,63 @@ private slots:
         trigger(f, u"mnuTallenna"_s);
         QCOMPARE(f.test.dialogs.shown().size(), 2); // nothing more was told
         QCOMPARE(corefiles::fileBytes(path), corefiles::records({line, "short\r\nlines more"}));
+    }
+
+    // The notice names the pages shown read-only, in the language; a page says so itself.
+    void longLinesNoticeNamesThePages_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("fin, one page")
+            << QByteArray("fin") << QList<int>{4}
+            << u"Tiedoston %1 sivulla 4 on yli 5000 merkin rivejä. Sivu näytetään vain luku "
+               u"-tilassa ja pitkät rivit rivitettyinä, ja se tallennetaan täsmälleen sellaisena "
+               u"kuin se luettiin."_s
+            << u"Sivu 4: vain luku"_s;
+        QTest::newRow("fin, three pages")
+            << QByteArray("fin") << QList<int>{1, 7, 20}
+            << u"Tiedoston %1 sivuilla 1, 7, 20 on yli 5000 merkin rivejä. Sivut näytetään vain "
+               u"luku -tilassa ja pitkät rivit rivitettyinä, ja ne tallennetaan täsmälleen "
+               u"sellaisina kuin ne luettiin."_s
+            << u"Sivu 1: vain luku"_s;
+        QTest::newRow("usa, two pages")
+            << QByteArray("usa") << QList<int>{2, 3}
+            << u"Pages 2, 3 of the file %1 have lines longer than 5000 characters. The pages are "
+               u"shown read-only, with the long lines wrapped, and they are saved exactly as they "
+               u"were read."_s
+            << u"Page 2: read-only"_s;
+    }
+
+    void longLinesNoticeNamesThePages()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QList<int>, pages);
+        QFETCH(QString, notice);
+        QFETCH(QString, tip);
+        WindowFixture f(settingsOf(language));
+        // A line of one character more than is edited, between two short ones.
+        QList<QByteArray> records(20, "short");
+        for (int page : pages)
+            records[page - 1] = "a\r\n" + QByteArray(5001, 'x') + "\r\nb";
+        const QString path = f.folder.filePath(u"pitkä.vhk"_s);
+        QVERIFY(corefiles::putBytes(path, corefiles::records(records)));
+
+        f.test.dialogs.queueFileName(path);
+        trigger(f, u"mnuAvaa"_s);
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Open, Kind::Message}));
+        QCOMPARE(f.test.dialogs.shown()[1].text, notice.arg(path));
+        f.showPage(pages.constFirst());
+        QVERIFY(f.editor().isReadOnly());
+        QCOMPARE(f.palkki().toolTip(), tip);
+        QVERIFY2(f.editor().accessibleDescription().startsWith(u"pitkä.vhk, "_s),
+                 qPrintable(f.editor().accessibleDescription()));
+        const int editable = pages.constFirst() == 1 ? 2 : 1;
+        f.showPage(editable);
+        QVERIFY(!f.editor().isReadOnly());
+        QCOMPARE(f.palkki().toolTip(), QString());
+        QCOMPARE(f.editor().accessibleDescription(), u"pitkä.vhk"_s);
     }
 };
 

@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QTextCursor>
 
@@ -31,6 +33,11 @@ FindWindow &findWindow(const WindowFixture &f)
 template<typename T> T &control(const WindowFixture &f, const QString &name)
 {
     return *findWindow(f).findChild<T *>(name);
+}
+
+QString rectText(const QRect &rect)
+{
+    return u"%1x%2+%3+%4"_s.arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
 }
 
 QString status(const WindowFixture &f)
@@ -95,7 +102,7 @@ private slots:
         QCOMPARE(f.editor().accessibleName(), u"Text of page %1"_s.arg(hitPage));
         QCOMPARE(selection(f), u"Needle"_s);
         QCOMPARE(f.editor().textCursor().selectionStart(), 15);
-        QCOMPARE(status(f), wrapped ? u"The search went on from page 1."_s : QString());
+        QCOMPARE(status(f), wrapped ? u"The search continued from page 1."_s : QString());
         QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
@@ -259,6 +266,120 @@ private slots:
                               control<QPushButton>(f, u"cmdEtsiSeuraava"_s).accessibleName(),
                               control<QPushButton>(f, u"cmdSulje"_s).accessibleName()}),
                  heard);
+    }
+
+    // Each control has an access key of its own, Close too, and Close's key closes the window.
+    void everyControlHasAnAccessKeyOfItsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QKeySequence>("closeKey");
+        QTest::newRow("fin") << QByteArray("fin\r\n") << QKeySequence(Qt::ALT | Qt::Key_U);
+        QTest::newRow("usa") << QByteArray("usa\r\n") << QKeySequence(Qt::ALT | Qt::Key_L);
+    }
+
+    void everyControlHasAnAccessKeyOfItsOwn()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QKeySequence, closeKey);
+        WindowFixture f(language);
+        typeFindText(f, QString());
+        const QStringList captions{control<QLabel>(f, u"lblEtsittava"_s).text(),
+                                   control<QCheckBox>(f, u"chkKirjainkoko"_s).text(),
+                                   control<QPushButton>(f, u"cmdEtsiSeuraava"_s).text(),
+                                   control<QPushButton>(f, u"cmdSulje"_s).text()};
+        QSet<QKeySequence> keys;
+        for (const QString &caption : captions) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            QVERIFY2(!key.isEmpty(), qPrintable(caption));
+            keys.insert(key);
+        }
+        QCOMPARE(keys.size(), captions.size());
+        QCOMPARE(QKeySequence::mnemonic(control<QPushButton>(f, u"cmdSulje"_s).text()), closeKey);
+
+        QVERIFY(QTest::qWaitForWindowActive(&findWindow(f)));
+        QTest::keyClick(&control<QLineEdit>(f, u"txtEtsittava"_s), Qt::Key(closeKey[0].key()),
+                        closeKey[0].keyboardModifiers());
+        QTRY_VERIFY(!findWindow(f).isVisible());
+    }
+
+    // The window opens beside the main window, on the first side the screen has room for, and
+    // never over the page it finds in.
+    void theWindowOpensBesideThePage_data()
+    {
+        QTest::addColumn<Qt::Alignment>("mainWindowAt");
+        QTest::addColumn<Qt::Edge>("side");
+        QTest::newRow("centred: below") << Qt::Alignment(Qt::AlignCenter) << Qt::BottomEdge;
+        QTest::newRow("at the top left: below")
+            << Qt::Alignment(Qt::AlignTop | Qt::AlignLeft) << Qt::BottomEdge;
+        QTest::newRow("at the bottom: to the right")
+            << Qt::Alignment(Qt::AlignBottom | Qt::AlignLeft) << Qt::RightEdge;
+        QTest::newRow("at the bottom right: above")
+            << Qt::Alignment(Qt::AlignBottom | Qt::AlignRight) << Qt::TopEdge;
+    }
+
+    void theWindowOpensBesideThePage()
+    {
+        QFETCH(Qt::Alignment, mainWindowAt);
+        QFETCH(Qt::Edge, side);
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QRect screen = f.window->screen()->availableGeometry();
+        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, mainWindowAt,
+                                                 f.window->frameGeometry().size(), screen);
+        f.window->move(placed.topLeft());
+        QTRY_COMPARE(f.window->frameGeometry(), placed);
+        typeFindText(f, QString());
+        QVERIFY(QTest::qWaitForWindowExposed(&findWindow(f)));
+
+        // The editor reaches a little past the window's right edge, which hides that part.
+        const QRect page = QRect(f.editor().mapToGlobal(QPoint(0, 0)), f.editor().size())
+                               .intersected(f.window->geometry());
+        const QRect main = f.window->frameGeometry();
+        const QRect find = findWindow(f).frameGeometry();
+        QVERIFY2(!find.intersects(page),
+                 qPrintable(u"%1 over the page %2"_s.arg(rectText(find), rectText(page))));
+        QVERIFY2(!find.intersects(main),
+                 qPrintable(u"%1 over the main window %2"_s.arg(rectText(find), rectText(main))));
+        QVERIFY2(screen.contains(find), qPrintable(rectText(find)));
+        switch (side) {
+        case Qt::BottomEdge:
+            QCOMPARE(find.top(), main.bottom() + 1);
+            break;
+        case Qt::RightEdge:
+            QCOMPARE(find.left(), main.right() + 1);
+            break;
+        case Qt::TopEdge:
+            QCOMPARE(find.bottom(), main.top() - 1);
+            break;
+        case Qt::LeftEdge:
+            QCOMPARE(find.right(), main.left() - 1);
+            break;
+        }
+    }
+
+    // Where the user moves the window, it opens again for the rest of the run, also after the
+    // main window moved.
+    void theWindowKeepsThePlaceTheUserGaveIt()
+    {
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        typeFindText(f, QString());
+        QVERIFY(QTest::qWaitForWindowExposed(&findWindow(f)));
+        const QPoint moved = findWindow(f).pos() + QPoint(37, 23);
+        findWindow(f).move(moved);
+        findWindow(f).close();
+        f.window->move(f.window->pos() + QPoint(-20, 10));
+
+        f.window->findChild<QAction *>(u"mnuEtsi"_s)->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(&findWindow(f)));
+        QCOMPARE(findWindow(f).pos(), moved);
+        // F3 with no text to find brings the window up too.
+        findWindow(f).close();
+        f.window->findChild<QAction *>(u"actEtsiSeuraava"_s)->trigger();
+        QVERIFY(findWindow(f).isVisible());
+        QCOMPARE(findWindow(f).pos(), moved);
     }
 
     // The window follows the language switch while it is open.

@@ -433,9 +433,8 @@ private slots:
         QTest::keyClicks(&f.editor(), u"two"_s);
         f.editor().selectAll();
         QTest::keyClick(&f.editor(), Qt::Key_C, Qt::ControlModifier);
-        // The menu command puts the lines on the clipboard with CR LF, the editor's own copy
-        // would not.
-        QCOMPARE(QGuiApplication::clipboard()->text(), u"one\r\ntwo"_s);
+        // The menu command puts the lines on the clipboard with the desk's line ends.
+        QCOMPARE(QGuiApplication::clipboard()->text(), OnTheDesk(u"one\ntwo"_s));
     }
 
     void editorKeepsItsOwnUndoAndSelectAll()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -105,6 +106,8 @@ private slots:
     {
         WindowFixture f;
         const QByteArray raw = QFile::encodeName(f.folder.path()) + "/vihko\xff\xfe.vhk";
+        // QTemporaryDir removes only names that are UTF-8.
+        const auto removeFile = qScopeGuard([&raw] { ::unlink(raw.constData()); });
         const QString file = DecodeFileName(raw);
         const int made = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         QVERIFY(made >= 0);

@@ -115,6 +115,7 @@ class PrintCupsTest : public QObject
 private slots:
     void initTestCase();
     void noSchedulerNoPrinter();
+    void noSchedulerNothingToSetUp();
     void printsThroughCups();
     void refusedJobIsReported();
     void queuedJobComesOutAsQtPrintsIt_data();
@@ -180,6 +181,22 @@ void PrintCupsTest::noSchedulerNoPrinter()
     QCOMPARE(shown.at(1).caption, u"Vihkura 99"_s);
     QCOMPARE(shown.at(1).icon, Dialogs::Icon::Warning);
     QCOMPARE(shown.at(1).text, u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä."_s);
+}
+
+// With no scheduler there is no printer to set up either, and the user is told so rather than
+// shown a dialog with an empty printer list.
+void PrintCupsTest::noSchedulerNothingToSetUp()
+{
+    WindowFixture fixture(SystemPrinter);
+    QVERIFY(fixture.folder.isValid());
+    fixture.window->mnuTulostimenAsetukset_Click();
+
+    const QList<ScriptedDialogs::Shown> shown = fixture.test.dialogs.shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).kind, ScriptedDialogs::Shown::Kind::Message);
+    QCOMPARE(shown.at(0).icon, Dialogs::Icon::Warning);
+    QCOMPARE(shown.at(0).text,
+             u"Tulostimen asetuksia ei voi muuttaa: tulostinta ei ole käytettävissä."_s);
 }
 
 std::optional<QString> PrintCupsTest::missingForScheduler() const

@@ -78,6 +78,9 @@ private slots:
     void printConfirmed();
     void printerSetup_data();
     void printerSetup();
+    void noPrinter_data();
+    void noPrinter();
+    void noPrinterPrintsToFile();
     void chosenPrinterStays();
     void printFailureReported_data();
     void printFailureReported();
@@ -315,7 +318,7 @@ void PrintingTest::failureMessage_data()
                                << NotWrittenFinnish.arg(file);
     QTest::newRow("printer, usa")
         << notStarted << u"Office"_s << false << u"usa"_s
-        << u"The notebook was not printed: the printer \"Office\" could not start the job."_s;
+        << u"The notebook was not printed: the printer \"Office\" could not start the print job."_s;
     QTest::newRow("printer, fin")
         << notStarted << u"Office"_s << false << u"fin"_s
         << u"Vihkoa ei tulostettu: tulostin \"Office\" ei voinut aloittaa tulostustyötä."_s;
@@ -356,9 +359,10 @@ void PrintingTest::failureMessageGivesTheReason_data()
 {
     QTest::addColumn<QString>("languageCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("usa") << u"usa"_s
-                         << u"The notebook was not printed: the printer \"Office\" could not start "
-                            u"the job.\n\nDestination \"Office\" is not accepting jobs (%1)."_s;
+    QTest::newRow("usa")
+        << u"usa"_s
+        << u"The notebook was not printed: the printer \"Office\" could not start "
+           u"the print job.\n\nDestination \"Office\" is not accepting jobs (%1)."_s;
     QTest::newRow("fin")
         << u"fin"_s
         << u"Vihkoa ei tulostettu: tulostin \"Office\" ei voinut aloittaa "
@@ -452,6 +456,77 @@ void PrintingTest::printerSetup()
     fixture.window->mnuTulosta_Click();
     QCOMPARE(fixture.test.dialogs.shown().last().kind, ScriptedDialogs::Shown::Kind::Print);
     QCOMPARE(fixture.window->Cmd().Flags, 12);
+}
+
+void PrintingTest::noPrinter_data()
+{
+    QTest::addColumn<QString>("languageCode");
+    QTest::addColumn<bool>("setUp");
+    QTest::addColumn<QString>("message");
+    const QString print = u"Vihkoa ei tulostettu: tulostinta ei ole käytettävissä."_s;
+    const QString setUp =
+        u"Tulostimen asetuksia ei voi muuttaa: tulostinta ei ole käytettävissä."_s;
+    QTest::newRow("print, fin") << u"fin"_s << false << print;
+    QTest::newRow("print, usa")
+        << u"usa"_s << false << u"The notebook was not printed: there is no printer to print on."_s;
+    QTest::newRow("print, no language") << QString() << false << print;
+    QTest::newRow("set-up, fin") << u"fin"_s << true << setUp;
+    QTest::newRow("set-up, usa")
+        << u"usa"_s << true << u"The printer cannot be set up: there is no printer to print on."_s;
+    QTest::newRow("set-up, no language") << QString() << true << setUp;
+}
+
+// With no printer and a print dialog that cannot stand in for one (Windows' own), each command
+// says so in the program's language instead of a dialog that would not open or would offer
+// nothing; nothing is drawn, and the flags stay on the control as after the dialog.
+void PrintingTest::noPrinter()
+{
+    QFETCH(QString, languageCode);
+    QFETCH(bool, setUp);
+    QFETCH(QString, message);
+    WindowFixture fixture(settingsWithLanguage(languageCode));
+    fixture.showPage(1, u"text"_s);
+    fixture.test.printers.printerPresent = false;
+    fixture.test.printers.fileWithoutPrinter = false;
+    if (setUp)
+        fixture.window->mnuTulostimenAsetukset_Click();
+    else
+        fixture.window->mnuTulosta_Click();
+
+    const QList<ScriptedDialogs::Shown> shown = fixture.test.dialogs.shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, ScriptedDialogs::Shown::Kind::Message);
+    QCOMPARE(shown.first().caption, u"Vihkura 99"_s);
+    QCOMPARE(shown.first().icon, Dialogs::Icon::Warning);
+    QCOMPARE(shown.first().text, message);
+    QCOMPARE(fixture.window->Cmd().Flags, setUp ? 64 : 12);
+    QVERIFY(!fixture.test.printers.made());
+    QVERIFY(!QFile::exists(fixture.test.printers.pdfPath()));
+}
+
+// Qt's own print dialog writes a file where there is no printer, so Print still offers it and
+// prints there; set-up, which has no printer to choose, says there is none.
+void PrintingTest::noPrinterPrintsToFile()
+{
+    WindowFixture fixture;
+    fixture.showPage(1, u"to a file"_s);
+    fixture.test.printers.printerPresent = false;
+    fixture.test.dialogs.queueConfirm();
+    fixture.window->mnuTulosta_Click();
+
+    QVERIFY(fixture.test.dialogs.allUsed());
+    QCOMPARE(fixture.test.dialogs.shown().size(), 1);
+    QCOMPARE(fixture.test.dialogs.shown().first().kind, ScriptedDialogs::Shown::Kind::Print);
+    const std::optional<PdfDocument> pdf = readPdf(fixture.test.printers.pdfPath());
+    QVERIFY(pdf);
+    const QStringList sheet{Title, u""_s, Separator, u"to a file"_s};
+    QCOMPARE(pdf->sheetLines(), QList<QStringList>{sheet});
+
+    fixture.window->mnuTulostimenAsetukset_Click();
+    QCOMPARE(fixture.test.dialogs.shown().size(), 2);
+    QCOMPARE(fixture.test.dialogs.shown().last().kind, ScriptedDialogs::Shown::Kind::Message);
+    QCOMPARE(fixture.test.dialogs.shown().last().text,
+             u"Tulostimen asetuksia ei voi muuttaa: tulostinta ei ole käytettävissä."_s);
 }
 
 // What the user chose in the set-up dialog is where this job and the next one go.

@@ -314,6 +314,69 @@ private slots:
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"first folder"_s);
     }
 
+    // Two copies of the program on one folder (its lock could not be used, or the second start
+    // could not reach the first) each keep a store of their own; both lost, the next start offers
+    // one after the other, settling the first restored notebook before the second replaces it,
+    // and no page holds what the other copy typed.
+    void twoCopiesOnOneFolderKeepAStoreEach()
+    {
+        WindowFixture f(QuickSetup);
+        auto second =
+            std::make_unique<Ohjelma>(f.test.platform, f.programFolder, f.dataFolder(), Quick);
+        auto &secondEditor = *second->findChild<QPlainTextEdit *>(u"Teksti"_s);
+        for (int round = 1; round <= 3; ++round) {
+            QTest::keyClicks(&f.editor(), u"eka %1 "_s.arg(round));
+            QTest::keyClicks(&secondEditor, u"toka %1 "_s.arg(round));
+        }
+        const QString first = u"eka 1 eka 2 eka 3 "_s;
+        const QString other = u"toka 1 toka 2 toka 3 "_s;
+        // Whichever window writes first takes the first store.
+        const RecoveryStore secondStore(f.dataFolder(), f.programFolder, 2);
+        const auto pageOne = [](const RecoveryStore &store) {
+            const std::optional<RecoveryCopy> copy = corefiles::keptCopy(store);
+            return copy ? copy->notebook.PageText(1).value_or(QString()) : QString();
+        };
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QStringList held{pageOne(storeOf(f)), pageOne(secondStore)};
+                         return held.contains(first) && held.contains(other);
+                     },
+                     5000),
+                 "the two windows did not keep a copy each within 5 s of typing");
+        const QString last = pageOne(secondStore);
+        // A running copy's store is offered to no other start.
+        QVERIFY(RecoveryStore::left(f.dataFolder(), f.programFolder).empty());
+
+        second.reset();
+        f.startAgain();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No); // the first restored notebook, not saved
+        f.window->OfferRecoveryCopy();
+        QVERIFY(f.test.dialogs.allUsed());
+        const QList<ScriptedDialogs::Shown> shown = f.test.dialogs.shown();
+        QCOMPARE(shown.size(), 3);
+        for (const int restore : {0, 1})
+            QVERIFY2(shown[restore].text.contains(u"Haluatko palauttaa ne?"_s),
+                     qPrintable(shown[restore].text));
+        QCOMPARE(shown[2].text, u"Tiedostoa %1 on muutettu. Haluatko tallentaa muutokset?"_s.arg(
+                                    UntitledPath(f.programFolder)));
+        QCOMPARE(f.page(1), last);
+        QVERIFY(!storeOf(f).read());
+        QCOMPARE(secondStore.read()->notebook.PageText(1), last);
+
+        // Answered No, the copy goes; each copy is offered once.
+        f.startAgain();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.window->OfferRecoveryCopy();
+        QVERIFY(f.test.dialogs.allUsed());
+        QVERIFY(RecoveryStore::left(f.dataFolder(), f.programFolder).empty());
+        QVERIFY(!QFileInfo::exists(QDir(f.dataFolder()).filePath(u"unsaved"_s)) ||
+                QDir(QDir(f.dataFolder()).filePath(u"unsaved"_s))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    }
+
     void theCopyGoesWhenTheNotebookIsSettled_data()
     {
         QTest::addColumn<QString>("command");

@@ -70,9 +70,48 @@ QByteArray nextLine(QProcess &process)
 constexpr uid_t OrdinaryUser = 65534;
 constexpr uid_t SecondUser = 4242;
 
+// A copy of instancehelper that the other users can run, in a folder of its own (mode 0755) in
+// the temporary folder, removed when the test ends: the build folder may lie where only its owner
+// may enter (a home folder, a clone in a folder made by mktemp -d). Empty when none could be made.
+QString helperForOthers()
+{
+    static QTemporaryDir folder;
+    static const QString copy = [] {
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        const QString path = folder.filePath(u"instancehelper"_s);
+        const bool made = folder.isValid() && QFile::setPermissions(folder.path(), open) &&
+                          QFile::copy(helperPath(), path) && QFile::setPermissions(path, open);
+        return made ? path : QString();
+    }();
+    return copy;
+}
+
+// Whether helpers can be run as other users here: as root, with setpriv, and from a copy that the
+// ordinary user can reach (a temporary folder the user may not enter keeps it out of reach).
 bool canRunAsOthers()
 {
-    return ::geteuid() == 0 && !QStandardPaths::findExecutable(u"setpriv"_s).isEmpty();
+    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+    const QString test = QStandardPaths::findExecutable(u"test"_s);
+    if (::geteuid() != 0 || setpriv.isEmpty() || test.isEmpty() || helperForOthers().isEmpty())
+        return false;
+    QProcess check;
+    check.start(setpriv, {u"--reuid="_s + QString::number(OrdinaryUser),
+                          u"--regid="_s + QString::number(OrdinaryUser), u"--clear-groups"_s, test,
+                          u"-x"_s, helperForOthers()});
+    return check.waitForFinished(WaitMilliseconds) && check.exitStatus() == QProcess::NormalExit &&
+           check.exitCode() == 0;
+}
+
+// The environment for helpers that run as other users, none of whom has a runtime folder: its
+// temporary folder is temporary (shared, as /tmp is), so that Qt's stand-in for each user's
+// runtime folder is made, and removed, there.
+QProcessEnvironment sharedTemporaryFolder(const QTemporaryDir &temporary)
+{
+    ::chmod(QFile::encodeName(temporary.path()).constData(), 01777);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMPDIR"_s, temporary.path());
+    return environment;
 }
 
 // Starts instancehelper with arguments, as user (this one for 0 when this user is root, or as
@@ -86,10 +125,10 @@ std::unique_ptr<QProcess> startAs(uid_t user, const QStringList &arguments,
         helper->start(helperPath(), arguments);
     } else {
         const QString id = QString::number(user);
-        helper->start(
-            QStandardPaths::findExecutable(u"setpriv"_s),
-            QStringList{u"--reuid="_s + id, u"--regid="_s + id, u"--clear-groups"_s, helperPath()} +
-                arguments);
+        helper->start(QStandardPaths::findExecutable(u"setpriv"_s),
+                      QStringList{u"--reuid="_s + id, u"--regid="_s + id, u"--clear-groups"_s,
+                                  helperForOthers()} +
+                          arguments);
     }
     helper->waitForStarted(WaitMilliseconds);
     return helper;
@@ -327,9 +366,11 @@ void SingleInstanceTest::aLockThatCannotBeUsedLetsTheProgramStart()
     QFETCH(bool, asUser);
     const bool anotherUser = lock.contains(u"another user"_s);
     if ((asUser || anotherUser) && !canRunAsOthers())
-        QSKIP("running as other users needs root and setpriv");
+        QSKIP("running as other users needs root, setpriv and a temporary folder they may enter");
     const uid_t starter = asUser ? OrdinaryUser : ::geteuid();
     const uid_t other = asUser ? SecondUser : OrdinaryUser;
+    const QTemporaryDir temporary;
+    const QProcessEnvironment environment = sharedTemporaryFolder(temporary);
     QTemporaryDir folder;
     // Both users may make files in the program folder when another user's copy is the point.
     QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), anotherUser ? 0777 : 0755), 0);
@@ -359,15 +400,14 @@ void SingleInstanceTest::aLockThatCannotBeUsedLetsTheProgramStart()
     if (lock == u"stale, another user's")
         QVERIFY(putBytes(path, "999999999\nvihkura\n\n"));
     if (lock == u"running, another user's") {
-        running =
-            startAs(other, {folder.path(), u"hold"_s}, QProcessEnvironment::systemEnvironment());
+        running = startAs(other, {folder.path(), u"hold"_s}, environment);
         QCOMPARE(nextLine(*running), "owner");
     }
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         giveTo(path, anotherUser ? other : starter);
 
     const std::unique_ptr<QProcess> start =
-        startAs(starter, {folder.path(), u"start"_s}, QProcessEnvironment::systemEnvironment());
+        startAs(starter, {folder.path(), u"start"_s}, environment);
     const auto [status, said] = finish(*start);
     QCOMPARE(said, outcome);
     QCOMPARE(status, 0);
@@ -418,7 +458,7 @@ void SingleInstanceTest::theSocketIsNeverInASharedFolder()
     QFETCH(QString, runtime);
     QFETCH(bool, asUser);
     if (!canRunAsOthers())
-        QSKIP("another user listening needs root and setpriv");
+        QSKIP("another user listening needs root, setpriv and a temporary folder users may enter");
     const uid_t user = asUser ? OrdinaryUser : ::geteuid();
     const uid_t other = asUser ? SecondUser : OrdinaryUser;
     QTemporaryDir base;

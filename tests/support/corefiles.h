@@ -9,6 +9,8 @@
 #include <QList>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -123,18 +125,37 @@ inline Run run(const QString &program, const QStringList &arguments)
 }
 
 #ifdef Q_OS_UNIX
-// Runs program as the ordinary user 65534 through setpriv; nothing when that cannot be done
-// here (no setpriv, not root, or a build folder that user may not read), which shows as an exit
-// code other than the writer's 0 or 1.
-inline std::optional<Run> runAsOrdinaryUser(const QString &program, const QStringList &arguments)
+// Runs command, a program and its arguments, as the ordinary user 65534 through setpriv, with
+// helper, one of the tests' own programs, run from a copy that the user can reach wherever the
+// command names it: the build folder may lie where only its owner may enter (a home folder, a
+// clone in a folder made by mktemp -d). The copy is in a folder of its own (mode 0755) in the
+// temporary folder, gone when this returns. Nothing when the command cannot be run so here (no
+// setpriv, not root, no copy the user can run), which shows as an exit code other than the
+// writer's 0 or 1.
+inline std::optional<Run> runAsOrdinaryUser(QStringList command, const QString &helper)
 {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
+    const QString test = QStandardPaths::findExecutable(QStringLiteral("test"));
+    QTemporaryDir folder;
+    if (setpriv.isEmpty() || test.isEmpty() || !folder.isValid())
         return std::nullopt;
-    Run result =
-        run(setpriv, QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                 QStringLiteral("--clear-groups"), program} +
-                         arguments);
+    const QString copy = folder.filePath(QFileInfo(helper).fileName());
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    if (!QFile::setPermissions(folder.path(), open) || !QFile::copy(helper, copy) ||
+        !QFile::setPermissions(copy, open))
+        return std::nullopt;
+    for (QString &part : command) {
+        if (part == helper)
+            part = copy;
+    }
+    const QStringList asUser{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                             QStringLiteral("--clear-groups")};
+    // A temporary folder the user may not enter (TMPDIR set to one of root's) leaves the copy
+    // out of reach too.
+    if (run(setpriv, asUser + QStringList{test, QStringLiteral("-x"), copy}).exitCode != 0)
+        return std::nullopt;
+    Run result = run(setpriv, asUser + command);
     if (result.exitCode != 0 && result.exitCode != 1)
         return std::nullopt;
     return result;

@@ -51,9 +51,8 @@ start_settled_program() {
     (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb "$@" ./vihkura >>"$work/program.log" 2>&1) &
     program=$!
     pids+=("$program")
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvelo Vihkura 99$' | head -n1 ||
-        true)
-    [ -n "$window" ] || fail "the main window did not appear within 20 s"
+    window=$(await_window 20 --name '^Norvelo Vihkura 99$') ||
+        fail "the main window did not appear within 20 s"
     wait_until 30 settled "$program" || fail "the program did not settle within 30 s of its window"
 }
 
@@ -68,7 +67,8 @@ wait_for_dialog() {
 
 # shown_window PATTERN: whether a window titled PATTERN is shown; sets `dialog` to it.
 shown_window() {
-    dialog=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$dialog" ]
+    local shown
+    window_shown --name "$1" && dialog=$shown
 }
 
 hex() {

@@ -19,7 +19,12 @@ public:
     ~PdfPrinters() override;
 
     QPrinter &defaultPrinter() override;
+    bool hasPrinter() const override { return printerPresent; }
+    bool printsToFileWithoutPrinter() const override { return fileWithoutPrinter; }
     std::unique_ptr<QueueJob> queueJob(QPrinter &printer) override;
+    // What the system has: a printer, and without one a print dialog that writes a file.
+    bool printerPresent = true;
+    bool fileWithoutPrinter = true;
     std::optional<QString> queueRefusal;
     // The jobs handed to the queue.
     int submitted = 0;

@@ -47,3 +47,21 @@ settled() {
     after=$(cpu_ticks "$1") || return 1
     [ "$before" = "$after" ] && grep -qE 'poll|select' "/proc/$1/wchan" 2>/dev/null
 }
+
+# window_shown SEARCH-ARGUMENT...: whether `xdotool search --onlyvisible` with these arguments
+# finds a window; sets `shown` to the first it finds. Needs xdotool.
+window_shown() {
+    shown=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1) && [ -n "$shown" ]
+}
+
+# await_window SECONDS SEARCH-ARGUMENT...: prints the first window that `xdotool search
+# --onlyvisible` with these arguments finds within SECONDS (status 1 when none did). A search
+# fails (BadWindow, the same status as "not found") when a window it looks at goes away
+# meanwhile, which `xdotool search --sync` takes as the end of its wait; this one asks again
+# until its deadline.
+await_window() {
+    local seconds=$1 shown=
+    shift
+    wait_until "$seconds" window_shown "$@" || return 1
+    echo "$shown"
+}

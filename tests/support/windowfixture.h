@@ -13,6 +13,17 @@
 #include <memory>
 #include <optional>
 
+// Lines written with LF as the clipboard gives them to other programs: with the desk's own line
+// ends, CR LF on Windows and LF elsewhere.
+inline QString OnTheDesk(const QString &lines)
+{
+#ifdef Q_OS_WIN
+    return QString(lines).replace(u'\n', QStringLiteral("\r\n"));
+#else
+    return lines;
+#endif
+}
+
 // The real main window for a test, on a program folder of its own or one the test names (and a
 // user's data folder inside the fixture's folder), with the asetus.ini the test writes
 // beforehand, the test platform's scripted dialogs, the clipboard and printers the test chooses

@@ -13,6 +13,8 @@ for tool in x86_64-w64-mingw32-g++ wine wineboot wineserver; do
 done
 
 work=$(mktemp -d)
+# Wine keeps its server's folder in the temporary folder and leaves it there: it goes in work.
+export TMPDIR="$work"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true

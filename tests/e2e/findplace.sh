@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Where the Find window opens, on the real program under Xvfb with a window manager (openbox):
+# beside the main window, where the screen has room, never over the page; and after the user
+# moved it, where the user put it, for the rest of the run.
+# Usage: tests/support/xsession --require xdotool --require xclip --require xprop
+#            --require xwininfo -- findplace.sh PATH-TO-VIHKURA
+set -euo pipefail
+
+binary=$1
+. "$(dirname "$0")/../support/e2e.sh"
+
+# geometry WINDOW: sets X, Y, WIDTH and HEIGHT to the window's place on the screen, inside its
+# frame. (xdotool's getwindowgeometry adds the frame's offset once more.)
+geometry() {
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    [ -n "$X" ] && [ -n "$Y" ] && [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]
+}
+
+find_window=
+find_shown() {
+    find_window=$(xdotool search --onlyvisible --name '^Etsi$' 2>/dev/null | head -n1) &&
+        [ -n "$find_window" ] && has_focus "$find_window"
+}
+
+find_closed() {
+    [ -z "$(xdotool search --onlyvisible --name '^Etsi$' 2>/dev/null)" ] && has_focus "$window"
+}
+
+# frame WINDOW: sets `frame` to the left, top, right and bottom edges (the last two past the end)
+# of the window with the frame the window manager put around it.
+frame() {
+    local extents
+    geometry "$1" || return 1
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    [ -n "$extents" ] || return 1
+    IFS=, read -r left right top bottom <<<"$extents"
+    frame=($((X - left)) $((Y - top)) $((X + WIDTH + right)) $((Y + HEIGHT + bottom)))
+}
+
+# at WINDOW X Y: whether the window system has the window at X, Y.
+at() {
+    geometry "$1" && [ "$X $Y" = "$2 $3" ]
+}
+
+mkdir "$work/program"
+cp "$binary" "$work/program/vihkura"
+start_settled_program
+focus "$window" "the main window"
+wait_until 10 frame "$window" || fail "the window manager gave the main window no frame within 10 s"
+main=("${frame[@]}")
+
+key ctrl+f
+wait_until 20 find_shown || fail "Ctrl+F opened no Find window within 20 s"
+wait_until 10 frame "$find_window" || fail "the window manager gave the Find window no frame within 10 s"
+echo "main window ${main[*]}, Find window ${frame[*]} (left top right bottom, frames included)"
+below=$((frame[1] >= main[3]))
+right=$((frame[0] >= main[2]))
+[ $((below || right)) -eq 1 ] || fail "the Find window opened over the main window"
+[ $((frame[0] >= 0 && frame[1] >= 0 && frame[2] <= 1024 && frame[3] <= 768)) -eq 1 ] ||
+    fail "the Find window reaches off the screen"
+
+# Moved by the user, closed with Escape and opened again: it is where the user put it.
+opened=("$X" "$Y")
+moved_away() {
+    geometry "$find_window" && [ "$X $Y" != "${opened[*]}" ]
+}
+xdotool windowmove "$find_window" 600 100
+wait_until 10 moved_away || fail "the Find window did not move from ${opened[*]} within 10 s"
+moved=("$X" "$Y")
+key Escape
+wait_until 10 find_closed || fail "the Find window did not close on Escape within 10 s"
+key ctrl+f
+wait_until 20 find_shown || fail "Ctrl+F opened the Find window no more within 20 s"
+wait_until 10 at "$find_window" "${moved[@]}" ||
+    fail "the Find window opened again at $X,$Y, not at ${moved[0]},${moved[1]} where it was moved"
+echo "findplace: the Find window opened beside the main window and kept the place it was moved to"
