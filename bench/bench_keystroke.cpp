@@ -1,16 +1,16 @@
 // The time from a key press to the editor's repaint while typing into the main window's editor on
-// a page of 100 KB, 1 MB and 10 MB in its middle, and of 10 MB at its start, with the recovery copy
-// at work on its default timing, against a bare QPlainTextEdit of the same size and settings
-// without any handler, measured in the same run. The main window opens the page from a notebook
-// file, as a user does, and the bare editor is given it: the first key is the first change after
-// an open, which sets the recovery copy going with a whole notebook, and is timed as every other.
-// The keys come as a quick typist's do, 20 to 35 ms apart with one pause longer than the copy's,
-// alternating one letter and Backspace, so the page keeps its size; between them the event loop
-// runs, the copy's timers among it. A key's time runs from the moment it is due until the event
-// loop has handled it and the editor's viewport has painted: a key that falls due while the
-// interface thread is busy waits, as it would in the user's hands. Rounds of the bare editor and
-// of the main window take turns. The tail of the times (p99 and max), where a stall shows, is
-// compared over all keys of all rounds: a stall in any round is one the user feels.
+// a page of 100 KB, 1 MB and 10 MB in its middle, and of a page of short lines of 10 MB at its
+// start, with the recovery copy at work on its default timing, against a bare QPlainTextEdit of the
+// same size and settings without any handler, measured in the same run. The main window opens the
+// page from a notebook file, as a user does, and the bare editor is given it: the first key is the
+// first change after an open, which sets the recovery copy going with a whole notebook, and is
+// timed as every other. The keys come as a quick typist's do, 20 to 35 ms apart with one pause
+// longer than the copy's, alternating one letter and Backspace, so the page keeps its size; between
+// them the event loop runs, the copy's timers among it. A key's time runs from the moment it is due
+// until the event loop has handled it and the editor's viewport has painted: a key that falls due
+// while the interface thread is busy waits, as it would in the user's hands. Rounds of the bare
+// editor and of the main window take turns. The tail of the times (p99 and max), where a stall
+// shows, is compared over all keys of all rounds: a stall in any round is one the user feels.
 //
 // For the main window the bytes the process handed to write() while typing (wchar of
 // /proc/self/io), beyond what the bare editor's event loop writes to wake itself, are compared
@@ -83,9 +83,16 @@ struct BenchFailure : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-QString pageText(qsizetype size)
+// In the middle a page of lines as long as the editor is wide; at the start one of short lines,
+// a shopping list's, which the editor does not wrap: there the bare editor's layout takes the
+// page's first line for its widest and measures the whole page again each time typing makes it
+// narrower.
+QString pageText(const Row &row)
 {
-    return repeatedTo(u"Tänään: kauppa, posti ja kirjasto; hinta 5 € ja 20 %.\r\n"_s, size);
+    return repeatedTo(row.place == Place::Middle
+                          ? u"Tänään: kauppa, posti ja kirjasto; hinta 5 € ja 20 %.\r\n"_s
+                          : u"Maito, leipä ja kahvi.\r\n"_s,
+                      row.size);
 }
 
 std::string label(qsizetype size)
@@ -473,7 +480,7 @@ int main(int argc, char **argv)
     const std::vector<std::chrono::nanoseconds> times = keyTimes();
     try {
         for (const Row &row : Rows) {
-            const QString page = pageText(row.size);
+            const QString page = pageText(row);
             Window window(page, row.place);
             BareEditor bare(window.editor(), page, row.place);
             Typed floor;
