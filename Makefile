@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
 
 .PHONY: all deps test-deps configure build run test bench fuzz package screenshot format \
-	check-format tidy clean windows-deps windows windows-test
+	check-format tidy asan clean windows-deps windows windows-test
 
 all: build
 
@@ -87,6 +87,12 @@ tidy:
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	git ls-files '*.cpp' | xargs run-clang-tidy -p build-debug -quiet -j $(JOBS)
+
+# The unit and window tests under AddressSanitizer and UBSan, built with clang: the asan preset.
+asan: test-deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) build-bench build-package fuzz-build build-debug build-asan \

@@ -44,10 +44,9 @@ int main(int argc, char *argv[])
     if (start == SingleInstance::Start::HandedOver)
         return 0;
     if (start != SingleInstance::Start::Owner) {
-        TellStart(system.platform().dialogs, LanguageOf(window.LanguageCode()), start,
-                  instance.lockFile());
+        TellStart(system.platform().dialogs, LanguageOf(window.LanguageCode()), instance, start);
     }
-    if (start == SingleInstance::Start::NotAnswering)
+    if (start == SingleInstance::Start::NotAnswering || start == SingleInstance::Start::Blocked)
         return 1;
     QObject::connect(&instance, &SingleInstance::handedOver, &window, &Ohjelma::TakeHandedFile);
 

@@ -1,8 +1,9 @@
 #include "atomicfile.h"
 
-#include "filenames.h"
+#include "savebackup.h"
 #include "systemfiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <new>
@@ -21,14 +22,9 @@ FilePieces OnePiece(QByteArrayView data)
     };
 }
 
-FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data, const QString &saveBackup)
+FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data, const QString &dataFolder)
 {
-    return WriteFileSafely(path, OnePiece(data), saveBackup);
-}
-
-QString InPlaceNotePath(const QString &saveBackup)
-{
-    return saveBackup + u".file"_s;
+    return WriteFileSafely(path, OnePiece(data), dataFolder);
 }
 
 FileReadError ReadErrorOf(int error)
@@ -73,32 +69,30 @@ std::variant<QByteArray, FileReadError> ReadToEnd(qint64 size, const ReadSome &r
     }
 }
 
-SaveBackup KeepSaveBackup(const QString &target, const QString &saveBackup,
+SaveBackup KeepSaveBackup(const QString &target, const QString &dataFolder,
                           const FilePieces &content)
 {
     SaveBackup kept;
-    const QFileInfo copyFile(saveBackup);
-    if (copyFile.isRelative()) {
+    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) {
         kept.failure =
             WriteFailure(u"No folder for a save backup"_s, FileErrorCause::NoBackupFolder);
         return kept;
     }
-    // The copy's folder is the user's data folder, and the copy is theirs alone.
-    const QString copyFolder = copyFile.absolutePath();
-    PrivateFolder folder(copyFolder, {}, true);
-    kept.backupName = copyFile.fileName();
+    // The backups' folder is the program's own, and the backup is the user's alone.
+    kept.path = SaveBackupPath(dataFolder, target);
+    const QString backupFolder = QFileInfo(kept.path).path();
+    PrivateFolder folder(dataFolder, {SaveBackupFolder}, true);
+    kept.backupName = SaveBackupName(target);
     kept.failure = folder.write(kept.backupName, content);
     if (!kept.failure.ok) {
-        kept.failure.failedFolder = copyFolder;
+        kept.failure.failedFolder = backupFolder;
         return kept;
     }
-    // The note names the file as the system does, so that a name of any bytes is found again.
-    kept.noteName = QFileInfo(InPlaceNotePath(saveBackup)).fileName();
-    const QByteArray note = EncodeFileName(target);
-    kept.failure = folder.write(kept.noteName, OnePiece(note));
+    kept.noteName = InPlaceNoteName(target);
+    kept.failure = folder.write(kept.noteName, OnePiece(InPlaceNote(target)));
     if (!kept.failure.ok) {
         folder.remove(kept.backupName);
-        kept.failure.failedFolder = copyFolder;
+        kept.failure.failedFolder = backupFolder;
         return kept;
     }
     kept.folder.emplace(std::move(folder));

@@ -46,6 +46,12 @@ enum class FileErrorCause {
     // in-place write was asked for with no folder to keep its save backup in.
     ReplacedWhileSaving,
     NoBackupFolder,
+    // Windows' names: a device's (CON, NUL, COM1, con.vhk), which names no file; one with a
+    // character or a form that Windows does not take; one that ends in a dot or a space, which
+    // Windows drops, so that another file would be written.
+    DeviceName,
+    InvalidName,
+    NameEndsInDotOrSpace,
 };
 
 // The cause of a system error number (errno on POSIX, GetLastError() on Windows); Other for 0
@@ -74,18 +80,15 @@ using FilePieces = std::function<PieceSource()>;
 // The content in one piece; data must outlive the writing.
 FilePieces OnePiece(QByteArrayView data);
 
-// Writes the file at path as described above; saveBackup is where an in-place write keeps its
-// copy, and without one a file that only an in-place write would keep whole is not written.
-// After a failure that names no save backup, the file is as it was. Once its copy is whole, an
-// in-place write leaves a note beside it naming the file (InPlaceNotePath), and removes the note
-// only after the copy: a note is left by a write that did not finish, and its copy is whole.
+// Writes the file at path as described above; an in-place write keeps its save backup and its
+// note in dataFolder (see savebackup.h), and without a data folder a file that only an in-place
+// write would keep whole is not written. After a failure that names no save backup, the file is
+// as it was. The note is written once the backup is whole and removed only after it: a note is
+// left by a write that did not finish, and its backup is whole.
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
-                                const QString &saveBackup);
+                                const QString &dataFolder);
 FileWriteResult WriteFileSafely(const QString &path, QByteArrayView data,
-                                const QString &saveBackup);
-
-// The note beside an in-place write's copy: the file's path as the system names it.
-QString InPlaceNotePath(const QString &saveBackup);
+                                const QString &dataFolder);
 
 struct FileReadError
 {
@@ -130,7 +133,8 @@ public:
     std::variant<QByteArray, FileReadError> read(const QString &name) const;
     // The names of everything in the folder but folders.
     QStringList fileNames() const;
-    // Removes the file or link name; a link's target stays.
+    // Removes the file name; a link's target stays. (On Windows a link stays too: Wine removes
+    // what a link names even through the link's own handle.)
     void remove(const QString &name) const;
     // Removes the folder name when it is empty.
     void removeFolder(const QString &name) const;

@@ -3,7 +3,6 @@
 #include "ansicodec.h"
 #include "atomicfile.h"
 #include "notebook.h"
-#include "programfiles.h"
 #include "systemfiles.h"
 
 #include <array>
@@ -91,8 +90,8 @@ NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &noteb
                                       const QString &dataFolder)
 {
     qsizetype replaced = 0;
-    const FileWriteResult written = WriteFileSafely(path, NotebookFilePieces(notebook, &replaced),
-                                                    SaveBackupPath(dataFolder, path));
+    const FileWriteResult written =
+        WriteFileSafely(path, NotebookFilePieces(notebook, &replaced), dataFolder);
     return {written.ok, written.error,      written.cause,
             replaced,   written.saveBackup, written.failedFolder};
 }

@@ -24,8 +24,8 @@ struct NotebookWriteResult
 };
 
 // Writes all 20 pages so that the old file or the new one is whole at every moment (see
-// WriteFileSafely); the notebook itself is not changed. An in-place write keeps its recovery
-// copy in dataFolder (SaveBackupPath); without one, a file that only an in-place write would
+// WriteFileSafely); the notebook itself is not changed. An in-place write keeps its save
+// backup in dataFolder (see savebackup.h); without one, a file that only an in-place write would
 // keep whole is not written.
 NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook,
                                       const QString &dataFolder = {});

@@ -280,7 +280,7 @@ int copyInto(int target, const Handle &from)
 
 // The road for a file that a replacement would lose something of; see atomicfile.h.
 FileWriteResult writeInPlace(const QString &target, const struct stat &old,
-                             const FilePieces &content, const QString &saveBackup)
+                             const FilePieces &content, const QString &dataFolder)
 {
     // Opened first, without cutting it, so that a file that may not be written is refused
     // before anything else happens. Opening does not wait for a pipe's reader, and the file
@@ -297,7 +297,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
         return WriteFailure(u"The file was replaced while it was being saved"_s,
                             FileErrorCause::ReplacedWhileSaving);
 
-    const SaveBackup kept = KeepSaveBackup(target, saveBackup, content);
+    const SaveBackup kept = KeepSaveBackup(target, dataFolder, content);
     if (!kept.folder)
         return kept.failure;
     const QByteArray backupName = EncodeFileName(kept.backupName);
@@ -309,7 +309,7 @@ FileWriteResult writeInPlace(const QString &target, const struct stat &old,
     if (error == 0)
         error = syncAndClose(file);
     if (error != 0)
-        return WriteFailure(error, saveBackup);
+        return WriteFailure(error, kept.path);
     kept.remove();
     return {true, {}, FileErrorCause::Other, {}, {}};
 }
@@ -427,7 +427,7 @@ FileErrorCause CauseOfError(int error)
 }
 
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
-                                const QString &saveBackup)
+                                const QString &dataFolder)
 {
     ignoreFileSizeSignal();
     const QString target = finalTarget(path);
@@ -441,7 +441,7 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
         return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
 
     if (exists && old.st_nlink > 1)
-        return writeInPlace(target, old, content, saveBackup);
+        return writeInPlace(target, old, content, dataFolder);
     const Handle folder = openFolderOf(target);
     if (folder.get() < 0)
         return WriteFailure(errno);
@@ -452,7 +452,7 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
     case Replaced::Done:
         return {true, {}, FileErrorCause::Other, {}, {}};
     case Replaced::NotKeepable:
-        return writeInPlace(target, old, content, saveBackup);
+        return writeInPlace(target, old, content, dataFolder);
     case Replaced::Failed:
         break;
     }

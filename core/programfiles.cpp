@@ -1,10 +1,6 @@
 #include "programfiles.h"
 
-#include "filenames.h"
-
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,6 +8,11 @@ using namespace Qt::Literals::StringLiterals;
 QString UntitledPath(const QString &programFolder)
 {
     return programFolder + QDir::separator() + u"Nimetön.vhk"_s;
+}
+
+QString NumberedUntitledPath(const QString &programFolder, int number)
+{
+    return programFolder + QDir::separator() + u"Nimetön %1.vhk"_s.arg(number);
 }
 
 QString SettingsPath(const QString &programFolder)
@@ -22,17 +23,4 @@ QString SettingsPath(const QString &programFolder)
 QString UserDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-QString SaveBackupPath(const QString &dataFolder, const QString &target)
-{
-    if (dataFolder.isEmpty())
-        return {};
-    const QFileInfo file(target);
-    const QByteArray key = QCryptographicHash::hash(EncodeFileName(file.absoluteFilePath()),
-                                                    QCryptographicHash::Sha256);
-    QString name = u"in-place-save-"_s + QString::fromLatin1(key.left(8).toHex());
-    if (const QString suffix = file.suffix(); !suffix.isEmpty() && suffix.size() <= 16)
-        name += u'.' + suffix;
-    return QDir(dataFolder).filePath(name);
 }

@@ -6,13 +6,10 @@
 // are, so a folder that already ends in a separator gives two separators in a row; every caller
 // builds the path the same way, so comparisons with it still hold.
 QString UntitledPath(const QString &programFolder);
+// The untitled file's name with a number from 2 on ("Nimetön 2.vhk"), for an untitled notebook
+// that finds the untitled file taken by another.
+QString NumberedUntitledPath(const QString &programFolder, int number);
 QString SettingsPath(const QString &programFolder);
 
 // The user's own data folder for the program (in ~/.local/share on Linux); it need not exist yet.
 QString UserDataFolder();
-
-// Where the safe in-place write of the file at target keeps its complete copy until the file
-// itself is whole again (see WriteFileSafely): a name of its own for each target in the data
-// folder, short whatever the target's name, and ending in the target's suffix so that the copy
-// opens as what it is. Empty when there is no data folder.
-QString SaveBackupPath(const QString &dataFolder, const QString &target);

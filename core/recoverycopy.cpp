@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <new>
 #include <set>
 #include <utility>
 #include <variant>
@@ -369,22 +370,35 @@ bool RecoveryStore::writeBase(const RecoveryUpdate &update)
 }
 
 // A record or copy that is not valid is never offered, and it goes at once: nothing would ever
-// make it valid again.
-std::optional<RecoveryCopy> RecoveryStore::read() const
+// make it valid again. Every length in it was checked against the bytes it came in before
+// anything was made for it, so only a notebook larger than the memory at hand runs out of it.
+std::optional<RecoveryCopy> RecoveryStore::read(Damage *damage) const
 {
+    if (damage)
+        *damage = Damage::None;
     const PrivateFolder folder = openFolder(false);
-    if (!folder.isOpen())
+    if (!folder.isOpen() || folder.fileNames().isEmpty())
         return std::nullopt;
-    std::optional<RecoveryCopy> copy = readFrom(folder);
-    if (!copy && !folder.fileNames().isEmpty())
+    Damage found = Damage::None;
+    std::optional<RecoveryCopy> copy;
+    try {
+        copy = readFrom(folder, found);
+    } catch (const std::bad_alloc &) {
+        found = Damage::NoMemory;
+    }
+    if (!copy && found != Damage::NoMemory)
         removeFiles();
+    if (damage)
+        *damage = found;
     return copy;
 }
 
-std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder) const
+std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder,
+                                                    Damage &damage) const
 {
     const std::optional<QJsonObject> record = readRecord(folder);
     const int turn = turnNamedBy(record);
+    damage = Damage::Record;
     if (!record || turn == 0 || record->value(ProgramFolderKey).toString() != m_programFolder)
         return std::nullopt;
 
@@ -393,12 +407,18 @@ std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder)
     copy.keptAt = QDateTime::fromString(record->value(TimeKey).toString(), Qt::ISODateWithMs);
     if (!Notebook::IsPageNumber(copy.selectedPage) || !copy.keptAt.isValid())
         return std::nullopt;
+    damage = Damage::Notebook;
     const auto bytes = folder.read(copyName(turn));
     if (!std::holds_alternative<QByteArray>(bytes) ||
         ReadNotebookBytes(std::get<QByteArray>(bytes), copy.notebook).status !=
-            NotebookReadResult::Status::Complete)
+            NotebookReadResult::Status::Complete) {
+        if (!std::holds_alternative<QByteArray>(bytes) &&
+            std::get<FileReadError>(bytes).cause == FileErrorCause::OutOfMemory)
+            damage = Damage::NoMemory;
         return std::nullopt;
+    }
     // A copy kept before there were journals has none.
+    damage = Damage::Journal;
     const auto journal = folder.read(journalName(turn));
     if (std::holds_alternative<QByteArray>(journal)) {
         const std::optional<ReplayedJournal> replayed =
@@ -409,9 +429,13 @@ std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder)
             copy.selectedPage = replayed->selectedPage;
             copy.keptAt = replayed->keptAt;
         }
-    } else if (std::get<FileReadError>(journal).cause != FileErrorCause::NotFound) {
+    } else if (const FileErrorCause cause = std::get<FileReadError>(journal).cause;
+               cause != FileErrorCause::NotFound) {
+        if (cause == FileErrorCause::OutOfMemory)
+            damage = Damage::NoMemory;
         return std::nullopt;
     }
+    damage = Damage::None;
     copy.notebook.SetCurrentPath(record->value(NotebookKey).toString());
     copy.fileAsLastSeen = identityOf(record->value(FileKey));
     return copy;

@@ -100,10 +100,14 @@ public:
     bool write(const RecoveryUpdate &update);
     // Whether the next write must bring a base.
     bool needsBase() const;
+    // What kept a store's copy from being read.
+    enum class Damage { None, Record, Notebook, Journal, NoMemory };
+
     // The copy named by the record, when the record belongs to this program folder and the copy
     // is a whole notebook file; its CurrentPath is the notebook's own file. A store that holds
-    // no such copy is removed.
-    std::optional<RecoveryCopy> read() const;
+    // no such copy is removed, and damage (unless null) says what was wrong with it; one that
+    // could not be read for want of memory stays.
+    std::optional<RecoveryCopy> read(Damage *damage = nullptr) const;
     // Removes the record first, so that no half-removed copy is ever offered, and then the
     // store's folder.
     void remove();
@@ -125,7 +129,7 @@ private:
     // The turn (1 or 2) of the copy a record names, or 0.
     static int turnNamedBy(const std::optional<QJsonObject> &record);
     PrivateFolder openFolder(bool create) const;
-    std::optional<RecoveryCopy> readFrom(const PrivateFolder &folder) const;
+    std::optional<RecoveryCopy> readFrom(const PrivateFolder &folder, Damage &damage) const;
     // Removes every file but the record and the copy and journal of turn named (every file for 0).
     static void removeLeftovers(const PrivateFolder &folder, int named);
 

@@ -1,7 +1,6 @@
 #include "settingsfile.h"
 
 #include "ansicodec.h"
-#include "programfiles.h"
 
 #include <QStringList>
 
@@ -84,5 +83,5 @@ QByteArray SettingsBytes(const Settings &settings)
 FileWriteResult WriteSettings(const QString &path, const Settings &settings,
                               const QString &dataFolder)
 {
-    return WriteFileSafely(path, SettingsBytes(settings), SaveBackupPath(dataFolder, path));
+    return WriteFileSafely(path, SettingsBytes(settings), dataFolder);
 }

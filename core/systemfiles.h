@@ -38,16 +38,18 @@ using ReadSome = std::function<SystemError(char *data, qsizetype size, qsizetype
 std::variant<QByteArray, FileReadError> ReadToEnd(qint64 size, const ReadSome &read);
 
 // What an in-place write keeps before it cuts the file (see WriteFileSafely): the new content
-// whole in its save backup, in a private folder, and then beside it the note that names the file.
+// whole in its save backup, in the data folder's private folder of backups, and then beside it
+// the note that names the file.
 struct SaveBackup
 {
     std::optional<PrivateFolder> folder; // open once both are kept
     FileWriteResult failure;             // otherwise, why not
+    QString path;                        // the backup's, as the user is told it
     QString backupName;
     QString noteName;
 
     // Once the file is whole: the backup goes, then the note.
     void remove() const;
 };
-SaveBackup KeepSaveBackup(const QString &target, const QString &saveBackup,
+SaveBackup KeepSaveBackup(const QString &target, const QString &dataFolder,
                           const FilePieces &content);

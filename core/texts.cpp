@@ -45,6 +45,24 @@ constexpr Wording<Text> Wordings[] = {
      u"täällä. Haluatko korvata sen tällä vihkolla?",
      u"The file %1 has been changed by another program since it was opened or saved here. Do "
      u"you want to replace it with this notebook?"},
+    {Text::UntitledTaken,
+     u"Tiedostossa %1 on jo toinen vihko, joten tämä vihko tallennettiin tiedostoon %2.",
+     u"The file %1 already holds another notebook, so this notebook was saved to the file %2."},
+    {Text::NotANotebookYet,
+     u"Tiedostossa %1 ei ollut vihkoa. Tallennus tekee siitä vihkon ja korvaa sen tekstin 20 "
+     u"sivulla. Haluatko tallentaa sen vihkoksi? Jos vastaat Ei, voit valita toisen tiedoston.",
+     u"The file %1 held no notebook. Saving turns it into a notebook, replacing its text with "
+     u"20 pages. Do you want to save it as a notebook? If you answer No, you can choose another "
+     u"file."},
+    {Text::HandOverBlocked,
+     u"Samassa kansiossa on jo käynnissä ohjelman kopio, mutta tämä käynnistys ei voi antaa "
+     u"sille tiedostoa: kansio %1, jonka kautta kopiot ovat yhteydessä, ei ole vain sinun, sillä "
+     u"toinen käyttäjä on tehnyt sen tai pääsee siihen. Jatka käynnissä olevalla kopiolla. Kansion "
+     u"voi poistaa sen omistaja tai ylläpitäjä, ja ohjelma tekee sitten uuden.",
+     u"A copy of the program already runs on the same folder, but this start cannot hand it the "
+     u"file: the folder %1, through which the copies reach each other, is not yours alone, as "
+     u"another user made it or may enter it. Go on in the copy that runs. The folder's owner or "
+     u"an administrator can remove it, and the program then makes a new one."},
     {Text::NotSaved, u"Tiedostoa %1 ei voitu tallentaa.\n\n%2",
      u"The file %1 could not be saved.\n\n%2"},
     {Text::NotSavedBackupKept,
@@ -81,6 +99,28 @@ constexpr Wording<Text> Wordings[] = {
      u"tallessa ajalta %2. Haluatko palauttaa ne?",
      u"The changes to the file %1 were not saved when the program last ended. They were kept at "
      u"%2. Do you want to restore them?"},
+    {Text::CopyDropped,
+     u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu lukea, "
+     u"joten ne poistettiin: %2.",
+     u"The unsaved changes that the program kept in the folder %1 could not be read, so they "
+     u"were removed: %2."},
+    {Text::CopyRecordDamaged, u"niiden kirjanpito on vioittunut", u"their record is damaged"},
+    {Text::CopyNotebookDamaged, u"niiden vihko on vioittunut tai lukukelvoton",
+     u"their notebook is damaged or cannot be read"},
+    {Text::CopyJournalDamaged, u"niiden muutosloki on vioittunut tai lukukelvoton",
+     u"their journal is damaged or cannot be read"},
+    {Text::CopyNoMemory,
+     u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu lukea, "
+     u"koska muisti ei riittänyt. Ne jäävät tallelle seuraavaa käynnistystä varten.",
+     u"The unsaved changes that the program kept in the folder %1 could not be read, as there "
+     u"was not enough memory. They stay there for the next start."},
+    {Text::CopyNotKept,
+     u"Tallentamattomia muutoksia ei voitu pitää tallessa kansiossa %1: %2. Ohjelma yrittää "
+     u"uudelleen muutaman sekunnin välein. Tallenna vihko, jos voit.",
+     u"The unsaved changes could not be kept in the folder %1: %2. The program tries again "
+     u"every few seconds. Save the notebook if you can."},
+    {Text::CopyKeptAgain, u"Tallentamattomat muutokset ovat taas tallessa kansiossa %1.",
+     u"The unsaved changes are kept again in the folder %1."},
     {Text::UnfinishedSave,
      u"Tiedoston %1 tallennus jäi kesken, kun ohjelma viimeksi päättyi, joten tiedosto voi olla "
      u"vajaa. Koko vihko on tallessa varakopiossa %2. Haluatko kirjoittaa sen tiedostoon %1? Jos "
@@ -175,11 +215,24 @@ constexpr Wording<FileErrorCause> CauseWordings[] = {
      u"The file was replaced while it was being saved"},
     {FileErrorCause::NoBackupFolder, u"Varakopiolle ei ole kansiota",
      u"There is no folder for the save backup"},
+    {FileErrorCause::DeviceName,
+     u"Nimi on varattu Windowsin laitteelle (kuten CON, PRN, AUX, NUL, COM1 tai LPT1), eikä "
+     u"se voi olla tiedoston nimi",
+     u"The name is reserved for a Windows device (such as CON, PRN, AUX, NUL, COM1 or LPT1) "
+     u"and cannot name a file"},
+    {FileErrorCause::InvalidName,
+     u"Nimi ei kelpaa Windowsissa: siinä ei saa olla merkkejä \\ / : * ? \" < > |",
+     u"The name is not valid on Windows: it may not hold the characters \\ / : * ? \" < > |"},
+    {FileErrorCause::NameEndsInDotOrSpace,
+     u"Nimi päättyy pisteeseen tai välilyöntiin, jonka Windows jättäisi pois, jolloin tallennus "
+     u"menisi toiseen tiedostoon",
+     u"The name ends in a dot or a space, which Windows would drop, so that another file would "
+     u"be written"},
 };
 
 static_assert(inKeyOrder(Wordings, Text::FindNoHit),
               "every Text has its row, in the order of the enum");
-static_assert(inKeyOrder(CauseWordings, FileErrorCause::NoBackupFolder),
+static_assert(inKeyOrder(CauseWordings, FileErrorCause::NameEndsInDotOrSpace),
               "every FileErrorCause has its row, in the order of the enum");
 
 } // namespace

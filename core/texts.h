@@ -25,6 +25,9 @@ enum class Text {
 
     SaveQuestion,       // %1 the notebook's path
     ChangedElsewhere,   // %1 the notebook's path
+    UntitledTaken,      // %1 the untitled file, %2 the file the notebook was saved to
+    NotANotebookYet,    // %1 the notebook's path
+    HandOverBlocked,    // %1 the folder that is not the user's alone
     NotSaved,           // %1 the path, %2 the system's reason
     NotSavedBackupKept, // %1 the path, %2 the system's reason, %3 the save backup
     NotOpened,          // %1 the path, %2 the system's reason
@@ -35,10 +38,17 @@ enum class Text {
     ReplacedOne,        // %1 the path
     ReplacedMany,       // %1 the path, %2 the characters replaced
     RestoreQuestion,    // %1 the path, %2 the time the changes were kept
-    UnfinishedSave,     // %1 the path, %2 the whole copy
-    InFolder,           // %1 the folder, %2 the reason
-    LockNotUsable,      // %1 the lock file
-    CopyNotAnswering,   // %1 the lock file
+    CopyDropped,        // %1 the recovery store's folder, %2 what was wrong with it
+    CopyRecordDamaged,
+    CopyNotebookDamaged,
+    CopyJournalDamaged,
+    CopyNoMemory,     // %1 the recovery store's folder
+    CopyNotKept,      // %1 the data folder, %2 the reason
+    CopyKeptAgain,    // %1 the data folder
+    UnfinishedSave,   // %1 the path, %2 the whole copy
+    InFolder,         // %1 the folder, %2 the reason
+    LockNotUsable,    // %1 the lock file
+    CopyNotAnswering, // %1 the lock file
 
     NoPrinter,
     NoPrinterToSetUp,

@@ -1,9 +1,6 @@
 #include "unfinishedsaves.h"
 
-#include "filenames.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "savebackup.h"
 
 #include <variant>
 
@@ -16,23 +13,18 @@ std::optional<QByteArray> contentOf(std::variant<QByteArray, FileReadError> cont
     return std::nullopt;
 }
 
-// The copies and their notes are the program's own files in the data folder, read and removed
+// The backups and their notes are the program's own files in the data folder, read and removed
 // as such (see PrivateFolder).
-PrivateFolder folderOf(const UnfinishedSave &save)
+PrivateFolder folderOf(const QString &dataFolder)
 {
-    return PrivateFolder(QFileInfo(save.copy).path(), {}, false);
-}
-
-QString nameOf(const QString &path)
-{
-    return QFileInfo(path).fileName();
+    return PrivateFolder(dataFolder, {SaveBackupFolder}, false);
 }
 
 void removeCopy(const UnfinishedSave &save)
 {
-    const PrivateFolder folder = folderOf(save);
-    folder.remove(nameOf(save.copy));
-    folder.remove(nameOf(InPlaceNotePath(save.copy)));
+    const PrivateFolder folder = folderOf(save.dataFolder);
+    folder.remove(SaveBackupName(save.file));
+    folder.remove(InPlaceNoteName(save.file));
 }
 
 } // namespace
@@ -42,22 +34,30 @@ QList<UnfinishedSave> FindUnfinishedSaves(const QString &dataFolder)
     QList<UnfinishedSave> saves;
     if (dataFolder.isEmpty())
         return saves;
-    const PrivateFolder folder(dataFolder, {}, false);
-    const QString noteEnd = InPlaceNotePath(QString());
-    for (const QString &note : folder.fileNames()) {
-        if (!note.endsWith(noteEnd))
+    const PrivateFolder folder = folderOf(dataFolder);
+    for (const QString &name : folder.fileNames()) {
+        if (!IsInPlaceNoteName(name))
             continue;
-        const std::optional<QByteArray> file = contentOf(folder.read(note));
-        const QString copyName = note.chopped(noteEnd.size());
-        UnfinishedSave save{file ? DecodeFileName(*file) : QString(),
-                            QDir(dataFolder).filePath(copyName)};
-        const std::optional<QByteArray> copy = contentOf(folder.read(copyName));
-        // A note without its copy is what a save that removed its copy left.
-        if (!file || file->isEmpty() || !copy) {
-            folder.remove(note);
+        const std::optional<QByteArray> bytes = contentOf(folder.read(name));
+        if (!bytes)
+            continue;
+        const InPlaceNoteReading note = ReadInPlaceNote(name, *bytes);
+        if (note.kind == InPlaceNoteReading::Kind::Foreign)
+            continue;
+        // A note of the program's own that names no file is never written through.
+        if (note.kind == InPlaceNoteReading::Kind::Damaged) {
+            folder.remove(name);
             continue;
         }
-        if (contentOf(ReadWholeFile(save.file)) == copy) {
+        const UnfinishedSave save{note.file, SaveBackupPath(dataFolder, note.file), dataFolder};
+        const auto copy = folder.read(SaveBackupName(note.file));
+        if (const auto *error = std::get_if<FileReadError>(&copy)) {
+            // A note without its backup is what a save that removed its backup left.
+            if (error->cause == FileErrorCause::NotFound)
+                folder.remove(name);
+            continue;
+        }
+        if (contentOf(ReadWholeFile(save.file)) == std::get<QByteArray>(copy)) {
             removeCopy(save);
             continue;
         }
@@ -68,11 +68,11 @@ QList<UnfinishedSave> FindUnfinishedSaves(const QString &dataFolder)
 
 FileWriteResult FinishSave(const UnfinishedSave &save)
 {
-    const auto copy = folderOf(save).read(nameOf(save.copy));
+    const auto copy = folderOf(save.dataFolder).read(SaveBackupName(save.file));
     if (const auto *error = std::get_if<FileReadError>(&copy))
         return {false, error->reason, error->cause, save.copy, {}};
     const FileWriteResult written =
-        WriteFileSafely(save.file, std::get<QByteArray>(copy), save.copy);
+        WriteFileSafely(save.file, std::get<QByteArray>(copy), save.dataFolder);
     if (written.ok)
         removeCopy(save);
     return written;
@@ -80,5 +80,5 @@ FileWriteResult FinishSave(const UnfinishedSave &save)
 
 void LeaveSave(const UnfinishedSave &save)
 {
-    folderOf(save).remove(nameOf(InPlaceNotePath(save.copy)));
+    folderOf(save.dataFolder).remove(InPlaceNoteName(save.file));
 }

@@ -6,15 +6,18 @@
 #include <QString>
 
 // An in-place save that did not finish (a kill, a crash or a power cut while it wrote the file):
-// the file may be cut short, and the save's copy in the data folder holds the notebook whole.
+// the file may be cut short, and the save's backup in the data folder holds the content whole.
 struct UnfinishedSave
 {
-    QString file; // the file the save was writing
-    QString copy; // the whole notebook that it was writing there
+    QString file;       // the file the save was writing
+    QString copy;       // the whole content that it was writing there
+    QString dataFolder; // where the backup and its note are kept
 };
 
-// The unfinished saves whose copies are in dataFolder. A save whose file already holds its copy
-// had only its copy left to remove; it is finished here, and not listed.
+// The unfinished saves whose notes and backups are in dataFolder (see savebackup.h). A save whose
+// file already holds its backup had only the backup left to remove; it is finished here, and not
+// listed. A note of the program's own that names no file, or whose backup is gone, is removed;
+// nothing else is touched.
 QList<UnfinishedSave> FindUnfinishedSaves(const QString &dataFolder);
 
 // Writes the copy into the file, as safely as a save, and removes the copy once the file holds

@@ -2,7 +2,8 @@
 // notebook. A file that cannot be written or read is reported, naming the file and the reason
 // (in the program's words where it is a common one, else in the system's), and a failed save
 // leaves the notebook marked modified. Save asks before it replaces a file that another program
-// changed since it was opened or saved here.
+// changed since it was opened or saved here, and before it turns a file of text that held no
+// notebook into one. An untitled notebook never replaces an untitled file it did not come from.
 //
 // The recovery copy of unsaved changes is written by the RecoveryKeeper shortly after typing
 // pauses; saves, New, Open and a normal end discard it. What is left after a crash, a kill or the
@@ -48,6 +49,27 @@ QString restoreQuestion(Language language, const QString &path, const QDateTime 
                                : QLocale(QLocale::Finnish, QLocale::Finland);
     const QString time = locale.toString(keptAt.toLocalTime(), QLocale::ShortFormat);
     return TextIn(language, Text::RestoreQuestion).arg(path, time);
+}
+
+// Text that is not a notebook: the file held something, but not one page's end.
+bool heldNoNotebook(const NotebookReadResult &read, qint64 size)
+{
+    return read.status == NotebookReadResult::Status::Incomplete && read.completePages == 0 &&
+           size > 0;
+}
+
+// What the file at path holds now, as Open would read it.
+bool fileHeldNoNotebook(const QString &path)
+{
+    Notebook scratch{QString()};
+    return heldNoNotebook(ReadNotebookFile(path, scratch), IdentityOfFile(path).size);
+}
+
+// Anything is at path: a file, a folder, or a link, even one that names nothing.
+bool isTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 // The pages with a line too long to edit, looked for in the bytes, so that no page is decoded
@@ -124,6 +146,8 @@ bool NotebookSession::writeNotebook(const QString &path, ReplacedNotice notice)
     // has no other program's change to ask about.
     if (written.ok || !written.saveBackup.isEmpty())
         m_fileAsLastSeen = IdentityOfFile(path);
+    if (written.ok)
+        m_fileHeldNoNotebook = false;
     if (!written.ok) {
         const QString reason =
             ReasonIn(m_language, written.cause, written.error, written.failedFolder);
@@ -147,6 +171,7 @@ bool NotebookSession::startNew()
     m_page.startAfresh();
     m_page.show(m_notebook);
     m_fileAsLastSeen = {};
+    m_fileHeldNoNotebook = false;
     m_page.showPath(m_notebook.CurrentPath());
     m_notebook.SetModified(false);
     m_recovery->discard();
@@ -200,6 +225,7 @@ void NotebookSession::readNotebook(const QString &path)
     // A notebook just opened counts as changed, as it always has.
     m_notebook.SetModified(true);
     m_fileAsLastSeen = seen;
+    m_fileHeldNoNotebook = heldNoNotebook(read, seen.size);
     m_page.showPath(path);
     // What the user should know about the file, told in one message.
     QStringList notices;
@@ -220,22 +246,47 @@ QString NotebookSession::longLinesNotice(const QString &path) const
         .arg(path, QString::number(LongestEditableLine), pages.join(u", "_s));
 }
 
-NotebookSession::SaveOutcome NotebookSession::saveAs()
+NotebookSession::SaveOutcome NotebookSession::saveTo(const QString &path)
 {
-    if (!m_cmd.run(CommonDialog::ShowSave, CommonDialog::HideReadOnly))
-        return SaveOutcome::Cancelled;
-    if (!writeNotebook(m_cmd.FileName))
+    if (!writeNotebook(path))
         return SaveOutcome::Failed;
-    m_notebook.SetCurrentPath(m_cmd.FileName);
+    m_notebook.SetCurrentPath(path);
     m_page.showPath(m_notebook.CurrentPath());
     m_notebook.SetModified(false);
     m_recovery->discard();
     return SaveOutcome::Saved;
 }
 
+NotebookSession::SaveOutcome NotebookSession::saveAs()
+{
+    if (!m_cmd.run(CommonDialog::ShowSave, CommonDialog::HideReadOnly))
+        return SaveOutcome::Cancelled;
+    return saveTo(m_cmd.FileName);
+}
+
+// The notebook came from the untitled file when it was last read from it or written to it.
+bool NotebookSession::untitledFileIsAnothers() const
+{
+    return !m_fileAsLastSeen.exists && isTaken(m_notebook.CurrentPath());
+}
+
+NotebookSession::SaveOutcome NotebookSession::saveBesideTheUntitledFile()
+{
+    const QString untitled = m_notebook.CurrentPath();
+    QString path;
+    for (int number = 2; path.isEmpty() || isTaken(path); ++number)
+        path = NumberedUntitledPath(m_programFolder, number);
+    const SaveOutcome saved = saveTo(path);
+    if (saved == SaveOutcome::Saved)
+        tell(text(Text::UntitledTaken).arg(untitled, path), Dialogs::Icon::Information);
+    return saved;
+}
+
 // A cancelled Save As leaves the notebook untitled, and Save then writes it to the untitled
-// file; only a Save As that could not write ends Save, as the user was just told. Save answers
-// Cancelled only when the user chose to keep a file that another program changed.
+// file, or beside it when that is another notebook's; only a Save As that could not write ends
+// Save, as the user was just told. Save answers Cancelled when the user chose to keep a file that
+// another program changed; a file that held no notebook is made one only when the user says so,
+// and otherwise saved as another file.
 NotebookSession::SaveOutcome NotebookSession::save()
 {
     SaveOutcome savedAs = SaveOutcome::Cancelled;
@@ -243,9 +294,19 @@ NotebookSession::SaveOutcome NotebookSession::save()
         savedAs = saveAs();
         if (savedAs == SaveOutcome::Failed)
             return SaveOutcome::Failed;
+        if (savedAs == SaveOutcome::Cancelled && untitledFileIsAnothers())
+            return saveBesideTheUntitledFile();
     }
     if (savedAs != SaveOutcome::Saved && keepFileChangedElsewhere())
         return SaveOutcome::Cancelled;
+    if (savedAs != SaveOutcome::Saved && m_fileHeldNoNotebook) {
+        const Dialogs::Answer answer = m_dialogs.question(
+            m_parent, ProductName, text(Text::NotANotebookYet).arg(m_notebook.CurrentPath()));
+        if (m_ended)
+            return SaveOutcome::Cancelled;
+        if (answer != Dialogs::Answer::Yes)
+            return saveAs();
+    }
     // After a Save As the same file is written once more; its "?" were reported already.
     const bool written = writeNotebook(m_notebook.CurrentPath(), savedAs == SaveOutcome::Saved
                                                                      ? ReplacedNotice::AlreadyTold
@@ -302,11 +363,14 @@ void NotebookSession::offerUnfinishedSaves()
 void NotebookSession::offerRecoveryCopy()
 {
     for (RecoveryStore &store : RecoveryStore::left(m_dataFolder, m_programFolder)) {
-        const std::optional<RecoveryCopy> copy = store.read();
-        if (!copy)
-            continue;
         if (m_ended)
             return;
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        const std::optional<RecoveryCopy> copy = store.read(&damage);
+        if (!copy) {
+            tellDamage(store.folder(), damage);
+            continue;
+        }
         const QString text =
             restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
         const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
@@ -322,6 +386,30 @@ void NotebookSession::offerRecoveryCopy()
     }
 }
 
+// A copy that could not be read is gone, except for want of memory; either way the user hears
+// of the changes it held.
+void NotebookSession::tellDamage(const QString &folder, RecoveryStore::Damage damage)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    Text why = Text::CopyJournalDamaged;
+    switch (damage) {
+    case RecoveryStore::Damage::None:
+        return;
+    case RecoveryStore::Damage::NoMemory:
+        tell(text(Text::CopyNoMemory).arg(shown), Dialogs::Icon::Warning);
+        return;
+    case RecoveryStore::Damage::Record:
+        why = Text::CopyRecordDamaged;
+        break;
+    case RecoveryStore::Damage::Notebook:
+        why = Text::CopyNotebookDamaged;
+        break;
+    case RecoveryStore::Damage::Journal:
+        break;
+    }
+    tell(text(Text::CopyDropped).arg(shown, text(why)), Dialogs::Icon::Warning);
+}
+
 // The copy stays until the restored notebook is saved or given up; it is modified, so the next
 // Save writes it where it belongs.
 void NotebookSession::restore(const RecoveryCopy &copy, RecoveryStore store)
@@ -329,6 +417,7 @@ void NotebookSession::restore(const RecoveryCopy &copy, RecoveryStore store)
     m_notebook = copy.notebook;
     m_page.startAfresh();
     m_fileAsLastSeen = copy.fileAsLastSeen;
+    m_fileHeldNoNotebook = fileHeldNoNotebook(m_notebook.CurrentPath());
     m_page.showPath(m_notebook.CurrentPath());
     m_page.select(copy.selectedPage, m_notebook);
     m_notebook.SetModified(true);

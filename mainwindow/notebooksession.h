@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fileidentity.h"
 #include "notebook.h"
+#include "recoverycopy.h"
 #include "recoveryjournal.h"
 #include "recoverytiming.h"
 #include "texts.h"
@@ -13,8 +14,6 @@
 
 class CommonDialog;
 class RecoveryKeeper;
-struct RecoveryCopy;
-class RecoveryStore;
 struct RecoveryUpdate;
 class QWidget;
 
@@ -105,11 +104,18 @@ private:
     // True when the file at the current path is no longer the one last read or written here
     // and the user does not want it replaced.
     bool keepFileChangedElsewhere();
+    // Writes the notebook to path and makes it the notebook's file.
+    SaveOutcome saveTo(const QString &path);
+    // Save of an untitled notebook whose name dialog was cancelled, when the untitled file is
+    // another notebook's: the notebook goes to the first free numbered name, and the user is told.
+    bool untitledFileIsAnothers() const;
+    SaveOutcome saveBesideTheUntitledFile();
     // The note that pages with lines too long to edit are shown read-only; empty when there are
     // none.
     QString longLinesNotice(const QString &path) const;
     // The notebook becomes the copy kept in store, which keeps it from now on.
     void restore(const RecoveryCopy &copy, RecoveryStore store);
+    void tellDamage(const QString &folder, RecoveryStore::Damage damage);
     RecoveryUpdate recoveryUpdate(bool whole);
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);
@@ -124,6 +130,9 @@ private:
     Notebook m_notebook;
     // The file at the current path as it was when the program last read or wrote it.
     FileIdentity m_fileAsLastSeen;
+    // The file at the current path held text but not one page's end when it was last read:
+    // saving makes a notebook of it, which Save asks about first.
+    bool m_fileHeldNoNotebook = false;
     bool m_ended = false;
     std::unique_ptr<RecoveryKeeper> m_recovery;
 };

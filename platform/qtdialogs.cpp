@@ -1,6 +1,7 @@
 #include "qtdialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -76,18 +78,83 @@ QMessageBox::Icon messageIcon(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+constexpr QChar ZeroWidthSpace(0x200B);
+
+// The text with a place to wrap in every run of characters without a blank that is wider than
+// width: after each separator of a path in it, and where a stretch without one would grow wider
+// than width. A message box only wraps at blanks, and a long file name would make it wider than
+// the screen.
+QString wrappable(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype runStart = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !text.at(at).isSpace())
+            continue;
+        const QStringView run = QStringView(text).sliced(runStart, at - runStart);
+        if (metrics.horizontalAdvance(run.toString()) <= width) {
+            result += run;
+        } else {
+            int stretch = 0;
+            for (const QChar c : run) {
+                const int advance = metrics.horizontalAdvance(c);
+                if (stretch + advance > width) {
+                    result += ZeroWidthSpace;
+                    stretch = 0;
+                }
+                result += c;
+                stretch += advance;
+                if (c == u'/' || c == u'\\') {
+                    result += ZeroWidthSpace;
+                    stretch = 0;
+                }
+            }
+        }
+        if (at < text.size())
+            result += text.at(at);
+        runStart = at + 1;
+    }
+    return result;
+}
+
+// A message box that shows its text as plain text and wraps it within half the screen's width,
+// long file names too; what it copies with Ctrl+C is the text as it was given.
+class PlainTextBox : public QMessageBox
+{
+public:
+    PlainTextBox(Icon icon, const QString &caption, const QString &text, StandardButtons buttons,
+                 QWidget *parent,
+                 Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+        : QMessageBox(icon, caption, QString(), buttons, parent, flags)
+    {
+        setTextFormat(Qt::PlainText);
+        const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        setText(wrappable(text, fontMetrics(), screen->availableGeometry().width() / 2));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const QString before = clipboard->text();
+        QMessageBox::keyPressEvent(event);
+        if (event->matches(QKeySequence::Copy) && clipboard->text() != before)
+            clipboard->setText(clipboard->text().remove(ZeroWidthSpace));
+    }
+};
+
 // A question that only Yes or No answers: Escape and the window's close button, which a message
 // box takes as No, leave it waiting, so that nothing is given up by a key pressed in a hurry.
-class YesNoBox : public QMessageBox
+class YesNoBox : public PlainTextBox
 {
 public:
     YesNoBox(const QString &caption, const QString &text, QWidget *parent)
-        : QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                      parent,
-                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
+        : PlainTextBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                       parent,
+                       Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::MSWindowsFixedSizeDialogHint)
     {
-        setTextFormat(Qt::PlainText);
         setDefaultButton(QMessageBox::Yes);
     }
 
@@ -97,7 +164,7 @@ protected:
         if (event->matches(QKeySequence::Cancel))
             event->accept();
         else
-            QMessageBox::keyPressEvent(event);
+            PlainTextBox::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
@@ -197,7 +264,6 @@ Dialogs::Answer QtDialogs::question(QWidget *parent, const QString &caption, con
 
 void QtDialogs::message(QWidget *parent, const QString &caption, const QString &text, Icon icon)
 {
-    QMessageBox box(messageIcon(icon), caption, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
+    PlainTextBox box(messageIcon(icon), caption, text, QMessageBox::Ok, parent);
     execOver(box);
 }

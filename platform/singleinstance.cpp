@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,6 +16,12 @@
 #include <QtEndian>
 
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include "atomicfile.h"
+
+#include <windows.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -34,6 +41,8 @@ namespace {
 // a moment before it listens.
 constexpr int AnswerMilliseconds = 5000;
 constexpr int RetryMilliseconds = 100;
+// An owner that has not shown its window after this long is not starting but hung.
+constexpr qint64 LongestStartMilliseconds = 120'000;
 
 QString canonicalFolder(const QString &folder)
 {
@@ -62,9 +71,15 @@ bool isUsersAlone(const QString &folder)
            S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
 }
 
+// The program's own folder for the socket in the temporary folder.
+QString ownSocketFolder()
+{
+    return QDir::tempPath() + u"/vihkura-"_s + QString::number(::geteuid());
+}
+
 // The folder for the socket: the runtime folder Qt names when it is the user's alone and the
-// socket's path fits, otherwise one of the program's own in the temporary folder, made the
-// user's alone; empty when that one is not (another user made it first).
+// socket's path fits, otherwise the program's own in the temporary folder, made the user's
+// alone; empty when that one is not (another user made it first).
 QString socketFolder(qsizetype nameLength)
 {
     const auto fits = [nameLength](const QString &folder) {
@@ -74,7 +89,7 @@ QString socketFolder(qsizetype nameLength)
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (isUsersAlone(runtime) && fits(runtime))
         return runtime;
-    const QString own = QDir::tempPath() + u"/vihkura-"_s + QString::number(::geteuid());
+    const QString own = ownSocketFolder();
     ::mkdir(QFile::encodeName(own).constData(), 0700);
     return isUsersAlone(own) && fits(own) ? own : QString();
 }
@@ -112,6 +127,72 @@ LockHolder removeUnheldLock(const QString &path, const QLockFile &lock)
     ::close(file);
     return holder;
 }
+
+// A start is quick here, and the time a later start gives the owner to answer is enough.
+bool ownerIsStarting(const QLockFile &)
+{
+    return false;
+}
+#endif
+
+#ifdef Q_OS_WIN
+// QLockFile keeps its lock file open, and lets no one remove it, for as long as the copy that
+// made it runs: a lock file that can be removed is held by no copy, whatever process it names.
+// (Wine numbers its processes afresh once its server has ended, so that a stale lock may name
+// this very process, which QLockFile then takes for a live owner.) A link or a folder in its
+// place is left alone.
+LockHolder removeUnheldLock(const QString &path, const QLockFile &)
+{
+    const HANDLE file = ::CreateFileW(
+        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        switch (::GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+            return LockHolder::Nobody;
+        case ERROR_SHARING_VIOLATION:
+            return LockHolder::ThisUser;
+        default:
+            return LockHolder::Unknown;
+        }
+    }
+    ::CloseHandle(file);
+    const QFileInfo lock(path);
+    PrivateFolder(lock.absolutePath(), {}, false).remove(lock.fileName());
+    return QFileInfo::exists(path) ? LockHolder::Unknown : LockHolder::Nobody;
+}
+
+// Whether the copy that holds the lock is still starting: its process runs and has shown no
+// window yet. It listens before it shows its main window.
+bool ownerIsStarting(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application))
+        return false;
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    const bool runs = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    struct Search
+    {
+        DWORD process;
+        bool shown;
+    } search{DWORD(pid), false};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto *search = reinterpret_cast<Search *>(data);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            search->shown = process == search->process && ::IsWindowVisible(window);
+            return !search->shown;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return runs && !search.shown;
+}
 #endif
 
 } // namespace
@@ -121,6 +202,10 @@ SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
       m_lockFile(QDir(programFolder).filePath(u"vihkura.lock"_s)), m_lock(m_lockFile)
 {
     // Only a lock whose process has gone is stale, however long its owner has been running.
+#ifdef Q_OS_UNIX
+    if (m_serverName.isEmpty() && !isUsersAlone(ownSocketFolder()))
+        m_blockedFolder = ownSocketFolder();
+#endif
     m_lock.setStaleLockTime(0);
     m_attempt = std::async(std::launch::async, [this] { return m_lock.tryLock(0); });
 }
@@ -172,24 +257,31 @@ void SingleInstance::listen()
 }
 
 // A lock that no process holds is taken over at once; for one that is held, the copy that
-// holds it is given its time to answer.
+// holds it is given its time to answer, and all the time it takes to start: two starts at the
+// same moment make one window.
 SingleInstance::Start SingleInstance::start(const QString &path)
 {
     if (acquire())
         return Start::Owner;
+    QElapsedTimer waiting;
+    waiting.start();
     LockHolder holder = LockHolder::Unknown;
-#ifdef Q_OS_UNIX
-    holder = removeUnheldLock(m_lockFile, m_lock);
-#endif
-    if (holder == LockHolder::Nobody && m_lock.tryLock(0)) {
-        m_owner = true;
-        listen();
-        return Start::Owner;
+    // An owner seen starting is asked once more after it is up.
+    for (bool starting = ownerIsStarting(m_lock), wasStarting = true; starting || wasStarting;) {
+        holder = removeUnheldLock(m_lockFile, m_lock);
+        if (holder == LockHolder::Nobody && m_lock.tryLock(0)) {
+            m_owner = true;
+            listen();
+            return Start::Owner;
+        }
+        if (handOver(path))
+            return Start::HandedOver;
+        wasStarting = starting;
+        starting = holder == LockHolder::ThisUser && ownerIsStarting(m_lock) &&
+                   waiting.elapsed() < LongestStartMilliseconds;
     }
-    if (handOver(path))
-        return Start::HandedOver;
     if (holder == LockHolder::ThisUser)
-        return Start::NotAnswering;
+        return m_blockedFolder.isEmpty() ? Start::NotAnswering : Start::Blocked;
     // No copy answers here, so the later starts hand over to this one.
     m_owner = true;
     listen();
@@ -248,14 +340,17 @@ bool SingleInstance::handOver(const QString &path)
     return false;
 }
 
-void TellStart(Dialogs &dialogs, Language language, SingleInstance::Start start,
-               const QString &lockFile)
+void TellStart(Dialogs &dialogs, Language language, const SingleInstance &instance,
+               SingleInstance::Start start)
 {
-    const Text text =
-        start == SingleInstance::Start::NotAnswering ? Text::CopyNotAnswering : Text::LockNotUsable;
-    const QString message = TextIn(language, text).arg(QDir::toNativeSeparators(lockFile));
+    const bool blocked = start == SingleInstance::Start::Blocked;
+    const Text text = blocked                                        ? Text::HandOverBlocked
+                      : start == SingleInstance::Start::NotAnswering ? Text::CopyNotAnswering
+                                                                     : Text::LockNotUsable;
+    const QString named = blocked ? instance.blockedFolder() : instance.lockFile();
+    const QString message = TextIn(language, text).arg(QDir::toNativeSeparators(named));
     std::fputs((u"vihkura: "_s + message + u'\n').toLocal8Bit().constData(), stderr);
     dialogs.message(nullptr, ProductName, message,
-                    start == SingleInstance::Start::NotAnswering ? Dialogs::Icon::Critical
-                                                                 : Dialogs::Icon::Warning);
+                    start == SingleInstance::Start::Unguarded ? Dialogs::Icon::Warning
+                                                              : Dialogs::Icon::Critical);
 }

@@ -23,7 +23,8 @@ class QLocalServer;
 // The socket lives only in a folder that is the user's alone: the user's runtime folder when it
 // is a folder of the user's that no one else may enter, otherwise a folder of the program's own
 // in the temporary folder, made so and checked before every use. Without either there is no
-// hand-over, and never a socket in a folder that others can write.
+// hand-over, and never a socket in a folder that others can write: a later start then tells the
+// user which folder is in the way, and ends, as the copy that runs goes on.
 //
 // Taking the lock waits for the disk, as the lock file is synced, so it is tried in a thread of
 // its own from the moment this object is made: the caller builds its window meanwhile and asks
@@ -38,6 +39,7 @@ public:
         Owner,        // this process owns the folder
         HandedOver,   // the copy that owns the folder has the file
         NotAnswering, // a copy of this user's holds the lock but does not answer
+        Blocked,      // a copy of this user's holds the lock, and no folder can hold the socket
         Unguarded,    // the lock cannot be used; this process runs without it
     };
 
@@ -65,6 +67,8 @@ public:
     Start start(const QString &path);
 
     QString lockFile() const { return m_lockFile; }
+    // The folder the socket would be in, when it is not the user's alone; empty otherwise.
+    QString blockedFolder() const { return m_blockedFolder; }
 
     // The socket's name for a folder: the same for every copy of one user on that folder, in a
     // folder that is the user's alone; empty when there is none.
@@ -81,6 +85,7 @@ private:
 
     QString m_serverName;
     QString m_lockFile;
+    QString m_blockedFolder;
     QLockFile m_lock;
     // The first try for the lock, under way or done; taken by the first acquire().
     std::future<bool> m_attempt;
@@ -93,5 +98,5 @@ enum class Language;
 
 // Tells the user, on screen and on standard error, what a start that is neither Owner nor
 // HandedOver means and what to do.
-void TellStart(Dialogs &dialogs, Language language, SingleInstance::Start start,
-               const QString &lockFile);
+void TellStart(Dialogs &dialogs, Language language, const SingleInstance &instance,
+               SingleInstance::Start start);

@@ -8,6 +8,7 @@
 #include "corefiles.h"
 #include "programfiles.h"
 #include "recoverycopy.h"
+#include "savebackup.h"
 #include "unfinishedsaves.h"
 
 #include <QDir>
@@ -252,6 +253,8 @@ private slots:
             {"a dangling link in the store", u"unsaved/%store/.vihkura-x.tmp"_s, u"none"_s,
              u"keep"_s, true},
             {"the in-place copy", u"%inplace"_s, u"file"_s, u"in place"_s, true},
+            {"the folder of in-place saves", u"in-place-saves"_s, u"folder"_s, u"in place"_s,
+             false},
         };
         for (const bool asUser : {false, true}) {
             for (const Row &row : rows) {
@@ -280,10 +283,11 @@ private slots:
         const QString link =
             QString(planted)
                 .replace(u"%store"_s, store)
-                .replace(u"%inplace"_s, QFileInfo(SaveBackupPath(m_data, notebook)).fileName())
+                .replace(u"%inplace"_s, SaveBackupFolder + u'/' + SaveBackupName(notebook))
                 .prepend(m_data + u'/');
         QDir(link).removeRecursively();
         QFile::remove(link);
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
         const QString pointed = target == u"folder" ? m_outside
                                 : target == u"file" ? victim()
                                                     : m_home + u"/nothing"_s;
@@ -354,14 +358,15 @@ private slots:
             QSKIP("files of another user need root");
         QVERIFY(QDir().mkpath(m_data));
         const QString copy = SaveBackupPath(m_data, victim());
-        const QString note = InPlaceNotePath(copy);
+        const QString note = QFileInfo(copy).dir().filePath(InPlaceNoteName(victim()));
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
         if (linked) {
             const QString elsewhere = m_outside + u"/note"_s;
-            QVERIFY(putBytes(elsewhere, native(victim())));
+            QVERIFY(putBytes(elsewhere, InPlaceNote(victim())));
             QCOMPARE(::symlink(native(elsewhere).constData(), native(note).constData()), 0);
             QCOMPARE(::symlink("/etc/hostname", native(copy).constData()), 0);
         } else {
-            QVERIFY(putBytes(note, native(victim())));
+            QVERIFY(putBytes(note, InPlaceNote(victim())));
             QVERIFY(putBytes(copy, "planted"));
             giveHomeToUser();
         }

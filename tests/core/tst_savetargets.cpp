@@ -11,6 +11,7 @@
 #include "notebook.h"
 #include "notebookfile.h"
 #include "programfiles.h"
+#include "savebackup.h"
 #include "settingsfile.h"
 
 #include <QDir>
@@ -81,6 +82,15 @@ class SaveTargetsTest : public QObject
                                       QDir::System);
     }
 
+    // What a write left in the data folder, besides an empty folder of save backups.
+    QStringList leftInData() const
+    {
+        QStringList left = entries(m_data);
+        if (entries(m_data + u'/' + SaveBackupFolder).isEmpty())
+            left.removeAll(SaveBackupFolder);
+        return left;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -132,7 +142,7 @@ private slots:
         if (throughLink)
             QCOMPARE(QFileInfo(target).symLinkTarget(), node);
         QCOMPARE(entries(m_folder), before);
-        QCOMPARE(entries(m_data), QStringList());
+        QCOMPARE(leftInData(), QStringList());
         ++m_checked;
     }
 
@@ -171,7 +181,7 @@ private slots:
         QCOMPARE(after.links, nlink_t(2));
         QCOMPARE(after.mode, before.mode);
         QCOMPARE(entries(m_folder), (QStringList{u"other-name.vhk"_s, u"vihko.vhk"_s}));
-        QCOMPARE(entries(m_data), QStringList());
+        QCOMPARE(leftInData(), QStringList());
         ++m_checked;
     }
 
@@ -213,7 +223,8 @@ private slots:
         QVERIFY(!written.ok);
         QVERIFY2(written.error.endsWith(reason), qPrintable(written.error));
         // The message names the folder that failed, not the notebook's own.
-        QCOMPARE(written.failedFolder, dataFolder);
+        QCOMPARE(written.failedFolder,
+                 data.isEmpty() ? QString() : dataFolder + u'/' + SaveBackupFolder);
         QVERIFY(written.saveBackup.isEmpty());
         QCOMPARE(fileBytes(path()), m_old);
         QCOMPARE(fileBytes(other), m_old);
@@ -289,7 +300,7 @@ private slots:
         QCOMPARE(uint(after.group), group);
         QCOMPARE(uint(after.mode & 07777), mode);
         QCOMPARE(entries(m_folder), QStringList{u"vihko.vhk"_s});
-        QCOMPARE(entries(m_data), QStringList());
+        QCOMPARE(leftInData(), QStringList());
         ++m_checked;
     }
 

@@ -3,6 +3,7 @@
 #include "notebook.h"
 #include "notebookfile.h"
 #include "programfiles.h"
+#include "savebackup.h"
 #include "settingsfile.h"
 
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "faultfiles.h"
 #include "notebookfile.h"
 #include "programfiles.h"
+#include "savebackup.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -133,7 +134,7 @@ void DiskFullTest::failedSaveKeepsTheOldFile()
     WindowFixture fault({.programFolder = programFolder});
     Ohjelma &window = *fault.window;
     ScriptedDialogs &dialogs = fault.test.dialogs;
-    if (how == u"save"_s) {
+    if (how == u"save"_s || untitled) {
         dialogs.queueFileName(target);
         window.mnuAvaa_Click();
     } else {
@@ -154,11 +155,8 @@ void DiskFullTest::failedSaveKeepsTheOldFile()
         dialogs.queueFileName(target);
         window.mnuTallennaNimella_Click();
     } else {
-        // An untitled notebook: Save asks for a name first; cancelled, it writes the untitled file.
-        // New empties every page, so the new notebook is pasted, larger than the room left.
-        dialogs.queueAnswer(Dialogs::Answer::No);
-        window.mnuUusi_Click();
-        dialogs.clearShown();
+        // The untitled notebook it came from: Save asks for a name first; cancelled, it writes the
+        // untitled file again, with more pasted than the room left.
         fault.editor().insertPlainText(u"more than the disk holds\n"_s.repeated(2048));
         dialogs.queueCancel();
         window.mnuTallenna_Click();
@@ -247,7 +245,8 @@ void DiskFullTest::aFullDataFolderIsNamed()
     QCOMPARE(fault.test.dialogs.shown().size(), 1);
     QCOMPARE(fault.test.dialogs.shown()[0].text,
              u"Tiedostoa %1 ei voitu tallentaa.\n\nTallennuksen varakopiota ei voitu kirjoittaa "
-             u"kansioon %2: Levyllä ei ole tilaa"_s.arg(target, fault.dataFolder()));
+             u"kansioon %2: Levyllä ei ole tilaa"_s.arg(target, fault.dataFolder() + u'/' +
+                                                                    SaveBackupFolder));
     QCOMPARE(corefiles::fileBytes(target), oldBytes);
     QVERIFY(fault.window->CurrentNotebook().Modified());
     QDir(fault.dataFolder()).removeRecursively();

@@ -10,6 +10,7 @@
 #include "faultfiles.h"
 #include "notebook.h"
 #include "notebookfile.h"
+#include "savebackup.h"
 #include "unfinishedsaves.h"
 
 #include <QDeadlineTimer>
@@ -240,7 +241,10 @@ void KillSaveTest::killedInPlaceSavesAreFoundAndFinished()
         QCOMPARE(corefiles::fileBytes(target), copy);
         QCOMPARE(corefiles::fileBytes(otherName), copy);
         QVERIFY(FindUnfinishedSaves(data).isEmpty());
-        QVERIFY2(QDir(data).isEmpty(), "the finished save left files in the data folder");
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{SaveBackupFolder});
+        QVERIFY2(QDir(data + u'/' + SaveBackupFolder).isEmpty(),
+                 "the finished save left files in the folder of in-place saves");
     }
     qInfo("after the kills: %d saves found unfinished and finished, %d files whole", unfinished,
           whole);

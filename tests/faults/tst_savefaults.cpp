@@ -11,6 +11,7 @@
 #include "corefiles.h"
 #include "notebookfile.h"
 #include "programfiles.h"
+#include "savebackup.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -80,6 +81,8 @@ private slots:
     void anotherUsersFileWithTheSetGroupIdBit();
     void fileSizeLimitOnTheRunningProgram();
     void inPlaceWriteOnAFullDisk();
+    void inPlaceSaveKilledThenTheNextStart_data();
+    void inPlaceSaveKilledThenTheNextStart();
     void fileOfFourGigabytes();
 
 private:
@@ -266,6 +269,71 @@ void SaveFaults::inPlaceWriteOnAFullDisk()
     QCOMPARE(corefiles::fileBytes(disk + u"/second.vhk"_s), corefiles::fileBytes(path));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!f.window->CurrentNotebook().Modified());
+    ++m_checked;
+}
+
+void SaveFaults::inPlaceSaveKilledThenTheNextStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a notebook") << u"vihko.vhk"_s;
+    QTest::newRow("a notebook named like a note") << u"report.file"_s;
+    QTest::newRow("a notebook named like the new notes") << u"x.note"_s;
+    QTest::newRow("a name without a suffix") << u"muistio"_s;
+}
+
+// A notebook with two names is saved in place by a run of the program's core (savewriter) that
+// is killed as it cuts the file. The next start of the window finds the save by its note,
+// whatever the notebook is called, names the file and its backup, and Yes writes the whole
+// notebook into both names. The user's own files in the data folder, some named as the notes
+// once were, stay byte for byte, and nothing of the save is left.
+void SaveFaults::inPlaceSaveKilledThenTheNextStart()
+{
+    QFETCH(QString, name);
+    const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+    if (strace.isEmpty())
+        QSKIP("strace is not installed; scripts/install-deps test installs it");
+    WindowFixture f(English);
+    const QString path = f.folder.filePath(name);
+    const QString second = f.folder.filePath(u"second-"_s + name);
+    const QString saved = f.folder.filePath(u"saved.vhk"_s);
+    const QByteArray old = corefiles::records({"vanha"});
+    const QByteArray whole = corefiles::records({"uusi vihko", "toinen sivu"});
+    QVERIFY(corefiles::putBytes(path, old));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    QVERIFY(corefiles::putBytes(saved, whole));
+    const QMap<QString, QByteArray> users{{u"mynotes.file"_s, "omat muistiinpanot"},
+                                          {u"x.file"_s, ""},
+                                          {u"tyo.vhk.file"_s, QFile::encodeName(path)}};
+    QVERIFY(QDir().mkpath(f.dataFolder()));
+    for (auto file = users.begin(); file != users.end(); ++file)
+        QVERIFY(corefiles::putBytes(f.dataFolder() + u'/' + file.key(), file.value()));
+
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    writer.start(strace,
+                 {u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject=ftruncate:signal=KILL"_s,
+                  QStringLiteral(SAVE_WRITER), path, saved, saved, f.dataFolder()});
+    QVERIFY2(writer.waitForFinished(60'000), "savewriter under strace did not end");
+    const QString output = QString::fromUtf8(writer.readAll());
+    if (output.contains(u"ptrace"_s))
+        QSKIP("strace cannot trace here (ptrace is not permitted)");
+    QVERIFY2(!output.contains(u"saved"_s), qPrintable(output));
+    const QString backup = SaveBackupPath(f.dataFolder(), path);
+    QCOMPARE(corefiles::fileBytes(backup), whole);
+
+    f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+    f.startAgain();
+    f.window->StartUp({});
+
+    QCOMPARE(f.test.dialogs.shown().size(), 1);
+    const QString asked = f.test.dialogs.shown()[0].text;
+    QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Question);
+    QVERIFY2(asked.contains(path) && asked.contains(backup), qPrintable(asked));
+    QCOMPARE(corefiles::fileBytes(path), whole);
+    QCOMPARE(corefiles::fileBytes(second), whole);
+    for (auto file = users.begin(); file != users.end(); ++file)
+        QCOMPARE(corefiles::fileBytes(f.dataFolder() + u'/' + file.key()), file.value());
+    QCOMPARE(entries(f.dataFolder() + u'/' + SaveBackupFolder), QStringList());
     ++m_checked;
 }
 

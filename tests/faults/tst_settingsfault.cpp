@@ -6,6 +6,7 @@
 
 #include "corefiles.h"
 #include "programfiles.h"
+#include "savebackup.h"
 #include "windowfixture.h"
 
 #include <QDir>

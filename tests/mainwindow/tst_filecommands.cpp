@@ -5,6 +5,7 @@
 
 #include "windowfixture.h"
 
+#include "ansicodec.h"
 #include "corefiles.h"
 #include "notebook.h"
 #include "notebookfile.h"
@@ -438,6 +439,216 @@ private slots:
         QCOMPARE(f.page(1), u"work typed"_s);
         QVERIFY(f.window->CurrentNotebook().Modified());
         QCOMPARE(corefiles::fileBytes(path), QByteArray("changed elsewhere"));
+    }
+
+    // An untitled notebook whose name dialog is cancelled goes to the untitled file, unless
+    // something else is there: an earlier untitled notebook stays as it is, the notebook goes to
+    // the first free numbered name, which it keeps, and the user is told where it went.
+    void untitledSaveNeverReplacesAnotherNotebook_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("taken"); // names in the program folder, "/" for a folder
+        QTest::addColumn<QString>("savedTo");
+        QTest::addColumn<QString>("message"); // %1 the untitled file, %2 the file saved to
+        const QString fin =
+            u"Tiedostossa %1 on jo toinen vihko, joten tämä vihko tallennettiin tiedostoon %2."_s;
+        const QString usa = u"The file %1 already holds another notebook, so this notebook was "
+                            u"saved to the file %2."_s;
+        QTest::newRow("nothing there")
+            << QByteArray("fin") << QStringList() << u"Nimetön.vhk"_s << QString();
+        QTest::newRow("an earlier untitled notebook, fin")
+            << QByteArray("fin") << QStringList{u"Nimetön.vhk"_s} << u"Nimetön 2.vhk"_s << fin;
+        QTest::newRow("an earlier untitled notebook, usa")
+            << QByteArray("usa") << QStringList{u"Nimetön.vhk"_s} << u"Nimetön 2.vhk"_s << usa;
+        QTest::newRow("two earlier ones")
+            << QByteArray("usa") << QStringList{u"Nimetön.vhk"_s, u"Nimetön 2.vhk"_s}
+            << u"Nimetön 3.vhk"_s << usa;
+        QTest::newRow("a folder of that name")
+            << QByteArray("usa") << QStringList{u"Nimetön.vhk/"_s} << u"Nimetön 2.vhk"_s << usa;
+    }
+
+    void untitledSaveNeverReplacesAnotherNotebook()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, savedTo);
+        QFETCH(QString, message);
+        WindowFixture f(settingsOf(language));
+        const QDir folder(f.folder.path());
+        for (const QString &name : taken) {
+            if (name.endsWith(u'/'))
+                QVERIFY(folder.mkpath(name));
+            else
+                QVERIFY(corefiles::putBytes(folder.filePath(name), fileOfFirstPage("earlier")));
+        }
+        type(f, u"uusi"_s);
+        f.test.dialogs.queueCancel();
+        trigger(f, u"mnuTallenna"_s);
+
+        const QString untitled = UntitledPath(f.folder.path());
+        const QString path = QDir::toNativeSeparators(folder.filePath(savedTo));
+        QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("uusi"));
+        for (const QString &name : taken) {
+            if (!name.endsWith(u'/'))
+                QCOMPARE(corefiles::fileBytes(folder.filePath(name)), fileOfFirstPage("earlier"));
+        }
+        QVERIFY(QFileInfo(untitled).isDir() || QFileInfo(untitled).isFile());
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), message.isEmpty() ? untitled : path);
+        QCOMPARE(shownToolTip(f.editor()), f.window->CurrentNotebook().CurrentPath());
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+        if (message.isEmpty()) {
+            QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
+            return;
+        }
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Save, Kind::Message}));
+        QCOMPARE(f.test.dialogs.shown()[1].text, message.arg(untitled, path));
+
+        // The notebook has a name now: the next Save writes it there and asks nothing.
+        f.test.dialogs.clearShown();
+        typeAtEnd(f, u" taas"_s);
+        trigger(f, u"mnuTallenna"_s);
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("uusi taas"));
+    }
+
+    // The untitled file this notebook came from, saved to or opened, is its own, and Save with
+    // the dialog cancelled writes it again without a word; the next notebook does not.
+    void untitledSaveReplacesItsOwnUntitledFile_data()
+    {
+        QTest::addColumn<bool>("opened"); // the notebook was opened from it, else saved there
+        QTest::newRow("saved there before") << false;
+        QTest::newRow("opened from it") << true;
+    }
+
+    void untitledSaveReplacesItsOwnUntitledFile()
+    {
+        QFETCH(bool, opened);
+        WindowFixture f;
+        const QString untitled = UntitledPath(f.folder.path());
+        if (opened) {
+            QVERIFY(corefiles::putBytes(untitled, fileOfFirstPage("vanha")));
+            f.test.dialogs.queueFileName(untitled);
+            trigger(f, u"mnuAvaa"_s);
+        } else {
+            type(f, u"vanha"_s);
+            f.test.dialogs.queueCancel();
+            trigger(f, u"mnuTallenna"_s);
+        }
+        QCOMPARE(corefiles::fileBytes(untitled), fileOfFirstPage("vanha"));
+        f.test.dialogs.clearShown();
+        typeAtEnd(f, u" ja uusi"_s);
+        f.test.dialogs.queueCancel();
+        trigger(f, u"mnuTallenna"_s);
+
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
+        QCOMPARE(corefiles::fileBytes(untitled), fileOfFirstPage("vanha ja uusi"));
+        QVERIFY(!QFile::exists(NumberedUntitledPath(f.folder.path(), 2)));
+
+        // A new notebook did not come from it.
+        f.test.dialogs.clearShown();
+        trigger(f, u"mnuUusi"_s);
+        type(f, u"seuraava"_s);
+        f.test.dialogs.queueCancel();
+        trigger(f, u"mnuTallenna"_s);
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Save, Kind::Message}));
+        QCOMPARE(corefiles::fileBytes(untitled), fileOfFirstPage("vanha ja uusi"));
+        QCOMPARE(corefiles::fileBytes(NumberedUntitledPath(f.folder.path(), 2)),
+                 fileOfFirstPage("seuraava"));
+    }
+
+    // A file of text that held no page's end opens as "0 of its 20 pages"; Save asks before it
+    // makes a notebook of it: Yes does, No goes to Save As, and the text file stays. A notebook,
+    // and an empty file, save as before, without the question.
+    void saveAsksBeforeMakingANotebookOfText_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("answer"); // -1: no question
+        QTest::addColumn<QString>("question");
+        const QByteArray text = "Kauppalista\nmaito\nleipä\n";
+        const QString fin =
+            u"Tiedostossa %1 ei ollut vihkoa. Tallennus tekee siitä vihkon ja korvaa "
+            u"sen tekstin 20 sivulla. Haluatko tallentaa sen vihkoksi? Jos vastaat "
+            u"Ei, voit valita toisen tiedoston."_s;
+        const QString usa = u"The file %1 held no notebook. Saving turns it into a notebook, "
+                            u"replacing its text with 20 pages. Do you want to save it as a "
+                            u"notebook? If you answer No, you can choose another file."_s;
+        const int yes = int(Dialogs::Answer::Yes);
+        const int no = int(Dialogs::Answer::No);
+        QTest::newRow("text, fin, yes") << QByteArray("fin") << text << yes << fin;
+        QTest::newRow("text, fin, no") << QByteArray("fin") << text << no << fin;
+        QTest::newRow("text, usa, yes") << QByteArray("usa") << text << yes << usa;
+        QTest::newRow("text, usa, no") << QByteArray("usa") << text << no << usa;
+        QTest::newRow("a notebook")
+            << QByteArray("usa") << fileOfFirstPage("vihko") << -1 << QString();
+        QTest::newRow("a notebook cut short")
+            << QByteArray("usa") << fileOfFirstPage("vihko").left(30) << -1 << QString();
+        QTest::newRow("an empty file") << QByteArray("usa") << QByteArray() << -1 << QString();
+    }
+
+    void saveAsksBeforeMakingANotebookOfText()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QByteArray, content);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        WindowFixture f(settingsOf(language));
+        const QString path = QDir::toNativeSeparators(f.folder.filePath(u"muistio.txt"_s));
+        const QString other = QDir::toNativeSeparators(f.folder.filePath(u"vihko.vhk"_s));
+        QVERIFY(corefiles::putBytes(path, content));
+        f.test.dialogs.queueFileName(path);
+        trigger(f, u"mnuAvaa"_s);
+        typeAtEnd(f, u"!"_s);
+        f.test.dialogs.clearShown();
+        if (answer >= 0)
+            f.test.dialogs.queueAnswer(Dialogs::Answer(answer));
+        if (answer == int(Dialogs::Answer::No))
+            f.test.dialogs.queueFileName(other);
+        trigger(f, u"mnuTallenna"_s);
+
+        QVERIFY(f.test.dialogs.allUsed());
+        const QByteArray notebook = NotebookFileBytes(f.window->CurrentNotebook()).bytes;
+        QVERIFY(!f.window->CurrentNotebook().Modified());
+        if (answer < 0) {
+            QVERIFY(f.test.dialogs.shown().isEmpty());
+            QCOMPARE(corefiles::fileBytes(path), notebook);
+            return;
+        }
+        QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Question);
+        QCOMPARE(f.test.dialogs.shown()[0].text, question.arg(path));
+        if (answer == int(Dialogs::Answer::Yes)) {
+            QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Question});
+            QCOMPARE(corefiles::fileBytes(path), notebook);
+            // A notebook now: the next Save asks nothing.
+            f.test.dialogs.clearShown();
+            typeAtEnd(f, u"?"_s);
+            trigger(f, u"mnuTallenna"_s);
+            QVERIFY(f.test.dialogs.shown().isEmpty());
+            return;
+        }
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
+        QCOMPARE(corefiles::fileBytes(path), content);
+        QCOMPARE(corefiles::fileBytes(other), notebook);
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), other);
+    }
+
+    // No to the question, then a cancelled Save As: nothing is written and the work stays.
+    void keepingTheTextFileKeepsTheWork()
+    {
+        WindowFixture f;
+        const QString path = QDir::toNativeSeparators(f.folder.filePath(u"muistio.txt"_s));
+        QVERIFY(corefiles::putBytes(path, "omaa tekstiä\n"));
+        f.test.dialogs.queueFileName(path);
+        trigger(f, u"mnuAvaa"_s);
+        typeAtEnd(f, u"!"_s);
+        f.test.dialogs.clearShown();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.test.dialogs.queueCancel();
+        trigger(f, u"mnuTallenna"_s);
+        QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
+        QCOMPARE(corefiles::fileBytes(path), QByteArray("omaa tekstiä\n"));
+        QVERIFY(f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), path);
     }
 
     // A page with a line too long to edit opens at once, is shown read-only with its long lines

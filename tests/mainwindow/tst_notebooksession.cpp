@@ -12,6 +12,7 @@
 #include "notebook.h"
 #include "notebookfile.h"
 #include "programfiles.h"
+#include "savebackup.h"
 #include "scripteddialogs.h"
 #include "testprinters.h"
 
@@ -578,10 +579,11 @@ private slots:
         const QByteArray whole = corefiles::records({"koko vihko"});
         const QByteArray cut = whole.left(7);
         const QString copy = SaveBackupPath(f.dataFolder(), target);
-        QVERIFY(QDir().mkpath(f.dataFolder()));
+        const QString note = QFileInfo(copy).dir().filePath(InPlaceNoteName(target));
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
         QVERIFY(corefiles::putBytes(target, cut));
         QVERIFY(corefiles::putBytes(copy, whole));
-        QVERIFY(corefiles::putBytes(InPlaceNotePath(copy), QFile::encodeName(target)));
+        QVERIFY(corefiles::putBytes(note, InPlaceNote(target)));
 
         f.dialogs.queueAnswer(Dialogs::Answer(answer));
         f.session.offerUnfinishedSaves();
@@ -594,7 +596,7 @@ private slots:
         const bool yes = answer == int(Dialogs::Answer::Yes);
         QCOMPARE(corefiles::fileBytes(target), yes ? whole : cut);
         QCOMPARE(QFile::exists(copy), !yes);
-        QVERIFY(!QFile::exists(InPlaceNotePath(copy)));
+        QVERIFY(!QFile::exists(note));
         QVERIFY(!f.session.upToDate().Modified());
 
         // The next start.

@@ -151,6 +151,39 @@ private slots:
         QCOMPARE(saved.Pages(), f.window->CurrentNotebook().Pages());
     }
 
+    // A text file that held no notebook, opened and typed into, then the window lost: the
+    // restored notebook still asks before Save makes a notebook of the text, and No keeps it.
+    void aRestoredTextFileIsStillAskedAbout()
+    {
+        WindowFixture f(QuickSetup);
+        const QString path = QDir::toNativeSeparators(f.folder.filePath(u"muistio.txt"_s));
+        QVERIFY(corefiles::putBytes(path, "omaa tekstiä\n"));
+        f.test.dialogs.queueFileName(path);
+        f.window->mnuAvaa_Click();
+        f.editor().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&f.editor(), u" ja lisaa"_s);
+        const QString typed = f.page(1);
+        QVERIFY(typed.endsWith(u" ja lisaa"_s));
+        QVERIFY2(copyHolds(f, 1, typed), "no copy held page 1 within 3 s of typing");
+
+        f.startAgain();
+        f.test.dialogs.clearShown();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        f.window->OfferRecoveryCopy();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.test.dialogs.queueCancel();
+        f.window->mnuTallenna_Click();
+
+        QCOMPARE(f.test.dialogs.shown().size(), 3);
+        QCOMPARE(f.test.dialogs.shown()[1].kind, Kind::Question);
+        QVERIFY2(f.test.dialogs.shown()[1].text.contains(path),
+                 qPrintable(f.test.dialogs.shown()[1].text));
+        QCOMPARE(f.test.dialogs.shown()[2].kind, Kind::Save);
+        QCOMPARE(corefiles::fileBytes(path), QByteArray("omaa tekstiä\n"));
+        QCOMPARE(f.page(1), typed);
+        QVERIFY(f.window->CurrentNotebook().Modified());
+    }
+
     // Whatever the editor does to a page, the copy holds it exactly as the notebook does once
     // it is kept, and the notebook of the copy was written once, at the first change: all that
     // came after went into its journal.
@@ -375,6 +408,30 @@ private slots:
                 QDir(QDir(f.dataFolder()).filePath(u"unsaved"_s))
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                     .isEmpty());
+    }
+
+    // A copy that cannot be read is not offered: the user is told which folder held it and what
+    // was wrong, once, and it is gone.
+    void aDamagedCopyIsToldOfAndGoes()
+    {
+        WindowFixture f(QuickSetup);
+        QTest::keyClicks(&f.editor(), u"abc"_s);
+        QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy held page 1 within 3 s of typing");
+        f.startAgain();
+        for (const QString &journal : QDir(storeOf(f).folder()).entryList({u"*.journal"_s}))
+            QVERIFY(corefiles::putBytes(QDir(storeOf(f).folder()).filePath(journal), "x"));
+        f.window->OfferRecoveryCopy();
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Message);
+        QCOMPARE(f.test.dialogs.shown()[0].text,
+                 u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu "
+                 u"lukea, joten ne poistettiin: niiden muutosloki on vioittunut tai "
+                 u"lukukelvoton."_s.arg(storeOf(f).folder()));
+        QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
+        f.test.dialogs.clearShown();
+        f.startAgain();
+        f.window->OfferRecoveryCopy();
+        QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
     void theCopyGoesWhenTheNotebookIsSettled_data()

@@ -2,7 +2,9 @@
 // argument:
 //   instancehelper FOLDER start [FILE]  starts as the program does: owns the folder and says
 //                                       "owner", or hands FILE over and says "handed over";
-//                                       "unguarded" runs without the lock, "not answering" ends
+//                                       "unguarded" runs without the lock, "not answering" ends;
+//                                       "blocked FOLDER" ends too, after the two messages that
+//                                       tell of it, in Finnish and English, a line each
 //   instancehelper FOLDER hold          owns the folder, says "owner", then prints every path
 //                                       handed over to it, one a line, until it is killed
 //   instancehelper FOLDER mute          holds the folder's lock as a copy that hangs would,
@@ -11,6 +13,7 @@
 //   instancehelper SOCKET listen        listens on the socket SOCKET, open to every user, says
 //                                       "listening", and "connection" for each one it gets
 
+#include "scripteddialogs.h"
 #include "singleinstance.h"
 
 #include <QCoreApplication>
@@ -72,6 +75,15 @@ int main(int argc, char *argv[])
         case SingleInstance::Start::NotAnswering:
             say("not answering");
             return 1;
+        case SingleInstance::Start::Blocked: {
+            ScriptedDialogs dialogs;
+            for (const Language language : {Language::Finnish, Language::English}) {
+                TellStart(dialogs, language, instance, SingleInstance::Start::Blocked);
+                say(dialogs.shown().constLast().text.toUtf8());
+            }
+            say("blocked " + instance.blockedFolder().toUtf8());
+            return 1;
+        }
         }
     }
     if (!instance.acquire())

@@ -9,6 +9,7 @@
 #include "whenshown.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,6 +24,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -293,6 +295,63 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(shown, text);
         QCOMPARE(icon, QMessageBox::Critical);
+    }
+
+    // A file name of 300 characters wraps inside the box, which stays within the screen (and so
+    // within a screen 1024 pixels wide); the box shows the whole text. On Windows, where Ctrl+C
+    // copies a message box, it copies the text as given.
+    void longFileNamesWrapInsideTheBox_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("message") << false;
+        QTest::newRow("question") << true;
+    }
+
+    void longFileNamesWrapInsideTheBox()
+    {
+        QFETCH(bool, question);
+        QtDialogs dialogs;
+        const QString path = u"/home/käyttäjä/"_s + QString(120, u'a') + u'/' + QString(150, u'b') +
+                             u"-muistiinpanot.vhk"_s;
+        const QString text =
+            u"Tiedostoa %1 ei voitu tallentaa.\n\nTiedoston nimi on liian pitkä"_s.arg(path);
+        QRect frame;
+        QRect screen;
+        QString shown;
+        bool labelFits = false;
+        [[maybe_unused]] QString copied;
+        WhenShown closer([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            QVERIFY(box);
+            frame = box->frameGeometry();
+            screen = box->screen()->availableGeometry();
+            shown = box->text();
+            // The text's widest word fits the label, so that none of it is cut off.
+            for (const QLabel *label : box->findChildren<QLabel *>()) {
+                if (label->text() == shown)
+                    labelFits = label->minimumSizeHint().width() <= label->width();
+            }
+#ifdef Q_OS_WIN
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+#endif
+            QTest::keyClick(box, question ? Qt::Key_Y : Qt::Key_Return,
+                            question ? Qt::AltModifier : Qt::NoModifier);
+        });
+        if (question)
+            dialogs.question(nullptr, u"Vihkura 99"_s, text);
+        else
+            dialogs.message(nullptr, u"Vihkura 99"_s, text, Dialogs::Icon::Critical);
+        QVERIFY(closer.seen());
+        QVERIFY2(frame.width() <= screen.width() && frame.width() <= 1024,
+                 qPrintable(u"a box %1 pixels wide on a screen of %2"_s.arg(frame.width())
+                                .arg(screen.width())));
+        QVERIFY2(screen.contains(frame), "the box reaches off the screen");
+        QVERIFY2(labelFits, "the text is wider than its label");
+        QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
+#ifdef Q_OS_WIN
+        QVERIFY2(copied.contains(text), qPrintable(copied));
+#endif
     }
 
     void printDialogOffersRangesOnlyWhenAsked_data()

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -103,17 +104,6 @@ bool canRunAsOthers()
            check.exitCode() == 0;
 }
 
-// The environment for helpers that run as other users, none of whom has a runtime folder: its
-// temporary folder is temporary (shared, as /tmp is), so that Qt's stand-in for each user's
-// runtime folder is made, and removed, there.
-QProcessEnvironment sharedTemporaryFolder(const QTemporaryDir &temporary)
-{
-    ::chmod(QFile::encodeName(temporary.path()).constData(), 01777);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TMPDIR"_s, temporary.path());
-    return environment;
-}
-
 // Starts instancehelper with arguments, as user (this one for 0 when this user is root, or as
 // the one given), with environment; the process has started when this returns.
 std::unique_ptr<QProcess> startAs(uid_t user, const QStringList &arguments,
@@ -161,6 +151,21 @@ QString userName(uid_t user)
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
+// Makes shared, inside base, a temporary folder of every user's (mode 01777), and gives the
+// environment of a start whose temporary folder it is, without a runtime folder; none when the
+// folders could not be made so.
+std::optional<QProcessEnvironment> sharedTemporaryFolder(const QTemporaryDir &base,
+                                                         const QString &shared)
+{
+    if (!QDir().mkpath(shared) || ::chmod(QFile::encodeName(base.path()).constData(), 0755) != 0 ||
+        ::chmod(QFile::encodeName(shared).constData(), 01777) != 0)
+        return std::nullopt;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMPDIR"_s, shared);
+    environment.remove(u"XDG_RUNTIME_DIR"_s);
+    return environment;
+}
+
 } // namespace
 
 class SingleInstanceTest : public QObject
@@ -182,6 +187,7 @@ private slots:
     void aCopyThatDoesNotAnswerIsToldApart();
     void theSocketIsNeverInASharedFolder_data();
     void theSocketIsNeverInASharedFolder();
+    void aHandOverBlockedByAnotherUserNamesTheFolder();
     void aHandOverLongerThanAPathIsRefused();
     void aPathLongerThanAnyIsNotSent();
 };
@@ -369,8 +375,12 @@ void SingleInstanceTest::aLockThatCannotBeUsedLetsTheProgramStart()
         QSKIP("running as other users needs root, setpriv and a temporary folder they may enter");
     const uid_t starter = asUser ? OrdinaryUser : ::geteuid();
     const uid_t other = asUser ? SecondUser : OrdinaryUser;
-    const QTemporaryDir temporary;
-    const QProcessEnvironment environment = sharedTemporaryFolder(temporary);
+    // The helpers' temporary folder is the test's own: Qt's stand-in for the runtime folder of
+    // each user, who has none, is made in it and goes with it.
+    const QTemporaryDir base;
+    const std::optional<QProcessEnvironment> environment =
+        sharedTemporaryFolder(base, base.filePath(u"tmp"_s));
+    QVERIFY(environment);
     QTemporaryDir folder;
     // Both users may make files in the program folder when another user's copy is the point.
     QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), anotherUser ? 0777 : 0755), 0);
@@ -400,14 +410,14 @@ void SingleInstanceTest::aLockThatCannotBeUsedLetsTheProgramStart()
     if (lock == u"stale, another user's")
         QVERIFY(putBytes(path, "999999999\nvihkura\n\n"));
     if (lock == u"running, another user's") {
-        running = startAs(other, {folder.path(), u"hold"_s}, environment);
+        running = startAs(other, {folder.path(), u"hold"_s}, *environment);
         QCOMPARE(nextLine(*running), "owner");
     }
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         giveTo(path, anotherUser ? other : starter);
 
     const std::unique_ptr<QProcess> start =
-        startAs(starter, {folder.path(), u"start"_s}, environment);
+        startAs(starter, {folder.path(), u"start"_s}, *environment);
     const auto [status, said] = finish(*start);
     QCOMPARE(said, outcome);
     QCOMPARE(status, 0);
@@ -465,13 +475,9 @@ void SingleInstanceTest::theSocketIsNeverInASharedFolder()
     QTemporaryDir folder;
     QVERIFY(giveTo(folder.path(), user));
     const QString shared = base.filePath(u"tmp"_s);
-    QVERIFY(QDir().mkpath(shared));
-    QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TMPDIR"_s, shared);
-    environment.remove(u"XDG_RUNTIME_DIR"_s);
+    std::optional<QProcessEnvironment> withShared = sharedTemporaryFolder(base, shared);
+    QVERIFY(withShared);
+    QProcessEnvironment environment = *withShared;
     // The runtime folder Qt falls back to, made first by the other user.
     const QString fallback = shared + u"/runtime-"_s + userName(user);
     QVERIFY(QDir().mkpath(fallback));
@@ -508,6 +514,51 @@ void SingleInstanceTest::theSocketIsNeverInASharedFolder()
     listener->kill();
     listener->waitForFinished();
     QCOMPARE(listener->readAllStandardOutput().trimmed(), QByteArray());
+    holder->kill();
+    holder->waitForFinished();
+}
+
+// Another user made both folders the socket may live in first: the runtime folder Qt falls back
+// to and the program's own in the temporary folder. The copy that owns the program folder runs
+// without a socket; a later start cannot hand its file over, and says why, naming the program's
+// folder in the temporary folder, in both languages, without a word of ending the copy that
+// runs, which goes on.
+void SingleInstanceTest::aHandOverBlockedByAnotherUserNamesTheFolder()
+{
+    if (!canRunAsOthers())
+        QSKIP("folders of another user need root and setpriv");
+    const uid_t user = OrdinaryUser;
+    const uid_t other = SecondUser;
+    QTemporaryDir base;
+    QTemporaryDir folder;
+    QVERIFY(giveTo(folder.path(), user));
+    const QString shared = base.filePath(u"tmp"_s);
+    const std::optional<QProcessEnvironment> environment = sharedTemporaryFolder(base, shared);
+    QVERIFY(environment);
+    const QString blocked = shared + u"/vihkura-"_s + QString::number(user);
+    for (const QString &made : {shared + u"/runtime-"_s + userName(user), blocked}) {
+        QVERIFY(QDir().mkpath(made));
+        QVERIFY(giveTo(made, other));
+    }
+
+    const std::unique_ptr<QProcess> holder =
+        startAs(user, {folder.path(), u"hold"_s}, *environment);
+    QCOMPARE(nextLine(*holder), "owner");
+    const std::unique_ptr<QProcess> later =
+        startAs(user, {folder.path(), u"start"_s, u"/tmp/g.vhk"_s}, *environment);
+    QVERIFY2(later->waitForFinished(WaitMilliseconds * 2), "the later start did not end");
+    QCOMPARE(later->exitCode(), 1);
+    const QList<QByteArray> said = later->readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(said.size(), 3);
+    QCOMPARE(said[2], "blocked " + QFile::encodeName(blocked));
+    for (const QByteArray &message : {said[0], said[1]}) {
+        QVERIFY2(message.contains(QFile::encodeName(blocked)), message.constData());
+        for (const char *word : {"lopeta", "sulje", "end its", "close it"})
+            QVERIFY2(!message.toLower().contains(word), message.constData());
+    }
+    QVERIFY(said[0].startsWith("Samassa kansiossa"));
+    QVERIFY(said[1].startsWith("A copy of the program"));
+    QCOMPARE(holder->state(), QProcess::Running);
     holder->kill();
     holder->waitForFinished();
 }
