@@ -66,8 +66,15 @@ public:
     explicit OpenDialogs(QString path) : m_path(std::move(path)) {}
 
     void setLanguage(Language) override {}
-    std::optional<QString> openFileName(QWidget *, const QString &) override { return m_path; }
-    std::optional<QString> saveFileName(QWidget *, const QString &) override { return {}; }
+    std::optional<QString> openFileName(QWidget *, const QString &, const QString &) override
+    {
+        return m_path;
+    }
+    std::optional<QString> saveFileName(QWidget *, const QString &, const QString &,
+                                        const QString &) override
+    {
+        return {};
+    }
     std::optional<QColor> color(QWidget *, const QColor &) override { return {}; }
     bool print(QWidget *, QPrinter &, bool) override { return false; }
     bool printerSetup(QWidget *, QPrinter &) override { return false; }

@@ -2,7 +2,6 @@
 
 #include "clipboard.h"
 #include "editortext.h"
-#include "pagecolors.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -287,6 +286,12 @@ void PageEditor::paint(ColorValue &background, ColorValue &foreground)
     palette.setColor(QPalette::Base, colors->background);
     palette.setColor(QPalette::Text, colors->text);
     m_teksti.setPalette(palette);
+}
+
+PageColors PageEditor::painted() const
+{
+    const QPalette &palette = m_teksti.palette();
+    return {palette.color(QPalette::Base), palette.color(QPalette::Text)};
 }
 
 // Copying the whole editor text on every keystroke costs milliseconds on a large page, so the
