@@ -6,8 +6,8 @@
 # has said, as the notifications a screen reader speaks when they are shown: the language Ctrl+T
 # switched to, and in both languages each status of Find once as it appears (the page of a hit on
 # another page, the search going on past page 20 or page 1, nothing found), with the Find window
-# open and closed; the save question again at Escape, which like a plain letter leaves it open and
-# rings the bell.
+# open and closed; the save question, and the question about a file changed elsewhere, again at
+# Escape, which like a plain letter leaves it open and rings the bell.
 # Then what it is told after each dialog, from the bus's events: the main window active again and
 # the editor focused after Save As, which starts in the home folder with the notebook's name, after
 # Open, which starts beside the notebook, by Return in the file dialog's list of completions,
