@@ -17,6 +17,7 @@
 #include "product.h"
 #include "programfiles.h"
 #include "recoverykeeper.h"
+#include "savesunderway.h"
 #include "unfinishedsaves.h"
 
 #include <QDir>
@@ -354,9 +355,12 @@ void NotebookSession::noteChange()
     m_recovery->noteChange();
 }
 
-// A question cut short by the end of the program was not answered: nothing is done about it.
+// What a killed save left beside its file goes first, without a question: it is the program's
+// own, and the file is whole. A question cut short by the end of the program was not answered:
+// nothing is done about it.
 void NotebookSession::offerUnfinishedSaves()
 {
+    TidyKilledSaves(m_dataFolder);
     for (const UnfinishedSave &save : FindUnfinishedSaves(m_dataFolder)) {
         const Dialogs::Answer answer = m_dialogs.question(
             m_parent, ProductName, text(Text::UnfinishedSave).arg(save.file, save.copy));
