@@ -168,6 +168,7 @@ bool NotebookSession::startNew()
 {
     if (!settle())
         return false;
+    noteFolder();
     m_notebook = Notebook(UntitledPath(m_programFolder));
     m_page.startAfresh();
     m_page.show(m_notebook);
@@ -183,6 +184,7 @@ void NotebookSession::open()
 {
     if (!settle())
         return;
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowOpen, CommonDialog::HideReadOnly))
         return;
 
@@ -238,6 +240,20 @@ void NotebookSession::readNotebook(const QString &path)
         tell(notices.join(u"\n\n"_s), Dialogs::Icon::Warning);
 }
 
+void NotebookSession::noteFolder()
+{
+    const QString &path = m_notebook.CurrentPath();
+    if (path != UntitledPath(m_programFolder))
+        m_lastFolder = QFileInfo(path).absolutePath();
+}
+
+void NotebookSession::startFileDialogsHere()
+{
+    noteFolder();
+    m_cmd.InitDir = m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
+    m_cmd.FileName = QFileInfo(m_notebook.CurrentPath()).fileName();
+}
+
 QString NotebookSession::longLinesNotice(const QString &path) const
 {
     const QStringList pages = pagesWithLongLines(m_notebook);
@@ -260,6 +276,7 @@ NotebookSession::SaveOutcome NotebookSession::saveTo(const QString &path)
 
 NotebookSession::SaveOutcome NotebookSession::saveAs()
 {
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowSave, CommonDialog::HideReadOnly))
         return SaveOutcome::Cancelled;
     return saveTo(m_cmd.FileName);

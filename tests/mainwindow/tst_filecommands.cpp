@@ -113,6 +113,48 @@ private slots:
         QVERIFY(f.test.dialogs.allUsed());
     }
 
+    // The file dialogs start beside the notebook, Save As with its name filled in, so that a name
+    // typed there goes into the folder the user works in; an untitled notebook's start in the
+    // folder of the last notebook that had a name, and in the home folder before any had.
+    void fileDialogsStartBesideTheNotebook()
+    {
+        WindowFixture f;
+        QVERIFY(QDir(f.folder.path()).mkdir(u"vihot"_s));
+        const QString folder = f.folder.filePath(u"vihot"_s);
+        const QString file = folder + u"/vanha.vhk"_s;
+        QVERIFY(corefiles::putBytes(file, numberedNotebook()));
+        ScriptedDialogs &dialogs = f.test.dialogs;
+        const auto lastShown = [&dialogs] { return dialogs.shown().constLast(); };
+
+        dialogs.queueCancel();
+        trigger(f, u"mnuTallennaNimella"_s);
+        QCOMPARE(lastShown().folder, QDir::homePath());
+        QCOMPARE(lastShown().name, u"Nimetön.vhk"_s);
+        dialogs.queueFileName(file);
+        trigger(f, u"mnuAvaa"_s);
+        QCOMPARE(lastShown().folder, QDir::homePath());
+
+        dialogs.queueCancel();
+        trigger(f, u"mnuTallennaNimella"_s);
+        QCOMPARE(lastShown().kind, Kind::Save);
+        QCOMPARE(lastShown().folder, folder);
+        QCOMPARE(lastShown().name, u"vanha.vhk"_s);
+        // Just opened, the notebook counts as changed, and Open asks first.
+        dialogs.queueAnswer(Dialogs::Answer::No);
+        dialogs.queueCancel();
+        trigger(f, u"mnuAvaa"_s);
+        QCOMPARE(lastShown().kind, Kind::Open);
+        QCOMPARE(lastShown().folder, folder);
+
+        dialogs.queueAnswer(Dialogs::Answer::No);
+        trigger(f, u"mnuUusi"_s);
+        dialogs.queueCancel();
+        trigger(f, u"mnuTallennaNimella"_s);
+        QCOMPARE(lastShown().folder, folder);
+        QCOMPARE(lastShown().name, u"Nimetön.vhk"_s);
+        QVERIFY(dialogs.allUsed());
+    }
+
     void openReadsAllPagesAndTakesThePath()
     {
         WindowFixture f;
