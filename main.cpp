@@ -1,13 +1,13 @@
-#include "commandline.h"
-#include "endsignals.h"
-#include "guiapplication.h"
-#include "ohjelma.h"
-#include "product.h"
-#include "programfiles.h"
-#include "programfolder.h"
-#include "singleinstance.h"
-#include "systemplatform.h"
-#include "texts.h"
+#include "formats/programfiles.h"
+#include "mainwindow/ohjelma.h"
+#include "platform/systemplatform.h"
+#include "startup/commandline.h"
+#include "startup/endsignals.h"
+#include "startup/guiapplication.h"
+#include "startup/programfolder.h"
+#include "startup/singleinstance.h"
+#include "texts/product.h"
+#include "texts/texts.h"
 
 #include <QIcon>
 #include <QSessionManager>

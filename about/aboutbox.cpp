@@ -1,7 +1,7 @@
-#include "aboutbox.h"
+#include "about/aboutbox.h"
 
-#include "frmabout.h"
-#include "taskbar.h"
+#include "about/frmabout.h"
+#include "platform/taskbar.h"
 
 AboutBox::AboutBox(Platform &platform, QString settingsPath, QObject *parent)
     : QObject(parent), m_platform(platform), m_settingsPath(std::move(settingsPath))

@@ -1,11 +1,11 @@
-#include "frmabout.h"
+#include "about/frmabout.h"
 
-#include "contrast.h"
-#include "product.h"
-#include "settingsfile.h"
-#include "sysinfo.h"
-#include "texts.h"
-#include "twips.h"
+#include "about/sysinfo.h"
+#include "appearance/contrast.h"
+#include "appearance/twips.h"
+#include "formats/settingsfile.h"
+#include "texts/product.h"
+#include "texts/texts.h"
 
 #include <QApplication>
 #include <QIcon>

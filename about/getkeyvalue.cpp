@@ -1,4 +1,4 @@
-#include "getkeyvalue.h"
+#include "about/getkeyvalue.h"
 
 #include <array>
 #include <charconv>

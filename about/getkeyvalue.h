@@ -3,7 +3,7 @@
 // The general registry reader of the About window. Plain C++ without Qt, so that it builds with
 // the Windows cross compiler together with the real registry layer and is tested there too.
 
-#include "registry.h"
+#include "platform/registry.h"
 
 #include <string>
 

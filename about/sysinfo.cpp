@@ -1,11 +1,11 @@
-#include "sysinfo.h"
+#include "about/sysinfo.h"
 
-#include "ansicodec.h"
-#include "dialogs.h"
-#include "getkeyvalue.h"
-#include "launcher.h"
-#include "platform.h"
-#include "texts.h"
+#include "about/getkeyvalue.h"
+#include "encoding/ansicodec.h"
+#include "platform/dialogs.h"
+#include "platform/launcher.h"
+#include "platform/platform.h"
+#include "texts/texts.h"
 
 #include <QDir>
 

@@ -19,12 +19,12 @@
 // entries; its gap buffer is what keeps it well under the plain replace, which moves the rest of
 // the page at every change.
 
-#include "ansicodec.h"
-#include "editorlines.h"
-#include "notebook.h"
-#include "notebookfile.h"
-#include "notebooksearch.h"
-#include "recoveryjournal.h"
+#include "encoding/ansicodec.h"
+#include "encoding/editorlines.h"
+#include "formats/notebookfile.h"
+#include "notebook/notebook.h"
+#include "notebook/notebooksearch.h"
+#include "recovery/recoveryjournal.h"
 
 #include "aggregatereporter.h"
 #include "pagetext.h"

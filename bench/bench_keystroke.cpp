@@ -19,14 +19,14 @@
 // given apart.
 // After each of its rounds the recovery copy on disk must hold the page as the editor shows it.
 
-#include "guiapplication.h"
-#include "notebook.h"
-#include "notebookfile.h"
-#include "ohjelma.h"
+#include "formats/notebookfile.h"
+#include "mainwindow/ohjelma.h"
+#include "notebook/notebook.h"
 #include "pagetext.h"
-#include "recoverycopy.h"
-#include "recoverytiming.h"
-#include "systemplatform.h"
+#include "platform/systemplatform.h"
+#include "recovery/recoverycopy.h"
+#include "recovery/recoverytiming.h"
+#include "startup/guiapplication.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

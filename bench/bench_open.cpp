@@ -10,14 +10,14 @@
 // page shown.
 
 #include "aggregatereporter.h"
-#include "dialogs.h"
-#include "guiapplication.h"
-#include "notebook.h"
-#include "notebookfile.h"
-#include "ohjelma.h"
+#include "formats/notebookfile.h"
+#include "mainwindow/ohjelma.h"
+#include "notebook/notebook.h"
 #include "pagetext.h"
-#include "platform.h"
-#include "systemplatform.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "platform/systemplatform.h"
+#include "startup/guiapplication.h"
 
 #include <QApplication>
 #include <QFile>

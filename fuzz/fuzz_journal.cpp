@@ -7,9 +7,9 @@
 //   gives what the model holds, and cut short after any byte, what the model held after the last
 //   entry that stayed whole.
 
-#include "editorlines.h"
-#include "notebook.h"
-#include "recoveryjournal.h"
+#include "encoding/editorlines.h"
+#include "notebook/notebook.h"
+#include "recovery/recoveryjournal.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,9 +3,9 @@
 // the file line by line makes of it, and must survive a save and a load unchanged: the pages
 // written back read back the same, and writing them again gives the same bytes.
 
-#include "ansicodec.h"
-#include "notebook.h"
-#include "notebookfile.h"
+#include "encoding/ansicodec.h"
+#include "formats/notebookfile.h"
+#include "notebook/notebook.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -2,7 +2,7 @@
 // file must come back unchanged from the file the program writes for it, and reading the
 // language alone must agree with reading the whole file.
 
-#include "settingsfile.h"
+#include "formats/settingsfile.h"
 
 #include <QByteArrayView>
 

@@ -1,4 +1,4 @@
-#include "captiontable.h"
+#include "mainwindow/captiontable.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,13 +3,13 @@
 // m_settings, which asetus.ini is written from; the page editor paints the editor with the
 // colours they stand for.
 
-#include "ohjelma.h"
+#include "mainwindow/ohjelma.h"
 
-#include "colorvalue.h"
-#include "menuform.h"
-#include "notebooksession.h"
-#include "pageeditor.h"
-#include "platform.h"
+#include "appearance/colorvalue.h"
+#include "mainwindow/menuform.h"
+#include "mainwindow/pageeditor.h"
+#include "platform/platform.h"
+#include "session/notebooksession.h"
 
 #include <QCursor>
 #include <QKeyEvent>

@@ -3,8 +3,8 @@
 // modified notebook as Exit does. A signal or the session manager ends the program through
 // EndSession, which keeps the recovery copy for the next start.
 
-#include "notebooksession.h"
-#include "ohjelma.h"
+#include "mainwindow/ohjelma.h"
+#include "session/notebooksession.h"
 
 void Ohjelma::mnuUusi_Click()
 {

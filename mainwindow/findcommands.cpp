@@ -3,12 +3,12 @@
 // search went on past the last page or the first, the page of a hit on another page and when
 // nothing was found; with the window hidden, the main window has it said.
 
-#include "ohjelma.h"
+#include "mainwindow/ohjelma.h"
 
-#include "findwindow.h"
-#include "notebooksession.h"
-#include "pageeditor.h"
-#include "spokennotice.h"
+#include "mainwindow/findwindow.h"
+#include "mainwindow/pageeditor.h"
+#include "platform/spokennotice.h"
+#include "session/notebooksession.h"
 
 #include <QAction>
 

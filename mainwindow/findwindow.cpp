@@ -1,6 +1,6 @@
-#include "findwindow.h"
+#include "mainwindow/findwindow.h"
 
-#include "spokennotice.h"
+#include "platform/spokennotice.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notebooksearch.h"
-#include "texts.h"
+#include "notebook/notebooksearch.h"
+#include "texts/texts.h"
 
 #include <QDialog>
 

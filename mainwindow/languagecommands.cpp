@@ -3,16 +3,16 @@
 // the names screen readers speak and Qt's own dialogs. Shortcuts belong to the actions and stay
 // as they are.
 
-#include "ohjelma.h"
+#include "mainwindow/ohjelma.h"
 
-#include "captiontable.h"
-#include "dialogs.h"
-#include "findwindow.h"
-#include "menuform.h"
-#include "notebooksession.h"
-#include "pageeditor.h"
-#include "platform.h"
-#include "spokennotice.h"
+#include "mainwindow/captiontable.h"
+#include "mainwindow/findwindow.h"
+#include "mainwindow/menuform.h"
+#include "mainwindow/pageeditor.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "platform/spokennotice.h"
+#include "session/notebooksession.h"
 
 #include <QAction>
 #include <QMenu>

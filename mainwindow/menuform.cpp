@@ -1,7 +1,7 @@
-#include "menuform.h"
+#include "mainwindow/menuform.h"
 
-#include "captiontable.h"
-#include "texts.h"
+#include "mainwindow/captiontable.h"
+#include "texts/texts.h"
 
 #include <QAction>
 #include <QMenu>

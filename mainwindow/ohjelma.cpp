@@ -1,16 +1,16 @@
-#include "ohjelma.h"
+#include "mainwindow/ohjelma.h"
 
-#include "aboutbox.h"
-#include "captiontable.h"
-#include "findwindow.h"
-#include "menuform.h"
-#include "notebooksession.h"
-#include "pageeditor.h"
-#include "pageselector.h"
-#include "platform.h"
-#include "programfiles.h"
-#include "spokennotice.h"
-#include "twips.h"
+#include "about/aboutbox.h"
+#include "appearance/twips.h"
+#include "formats/programfiles.h"
+#include "mainwindow/captiontable.h"
+#include "mainwindow/findwindow.h"
+#include "mainwindow/menuform.h"
+#include "mainwindow/pageeditor.h"
+#include "mainwindow/pageselector.h"
+#include "platform/platform.h"
+#include "platform/spokennotice.h"
+#include "session/notebooksession.h"
 
 #include <QApplication>
 #include <QCloseEvent>

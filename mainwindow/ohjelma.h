@@ -1,11 +1,11 @@
 #pragma once
 
-#include "commondialog.h"
-#include "notebook.h"
-#include "notebooksearch.h"
-#include "recoverytiming.h"
-#include "settingsfile.h"
-#include "texts.h"
+#include "formats/settingsfile.h"
+#include "notebook/notebook.h"
+#include "notebook/notebooksearch.h"
+#include "platform/commondialog.h"
+#include "recovery/recoverytiming.h"
+#include "texts/texts.h"
 
 #include <QList>
 #include <QMainWindow>

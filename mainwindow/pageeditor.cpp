@@ -1,7 +1,7 @@
-#include "pageeditor.h"
+#include "mainwindow/pageeditor.h"
 
-#include "clipboard.h"
-#include "editortext.h"
+#include "notebook/editortext.h"
+#include "platform/clipboard.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "colorvalue.h"
-#include "notebooksearch.h"
-#include "notebooksession.h"
-#include "pagecolors.h"
-#include "texts.h"
+#include "appearance/colorvalue.h"
+#include "appearance/pagecolors.h"
+#include "notebook/notebooksearch.h"
+#include "session/notebooksession.h"
+#include "texts/texts.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "pageselector.h"
+#include "mainwindow/pageselector.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // The File menu's two print commands; the work is in printing.cpp.
-#include "ohjelma.h"
-#include "platform.h"
-#include "printing.h"
+#include "mainwindow/ohjelma.h"
+#include "mainwindow/printing.h"
+#include "platform/platform.h"
 
 void Ohjelma::mnuTulosta_Click()
 {

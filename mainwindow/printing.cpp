@@ -1,14 +1,14 @@
 // Printing has two halves: PrintedLines turns the notebook into the lines of the printout, and
 // PrintLines puts lines on paper. PrintNotebook joins them to the dialog control and reports a
 // job that did not get printed; SetUpPrinter shows the printer set-up.
-#include "printing.h"
+#include "mainwindow/printing.h"
 
-#include "commondialog.h"
-#include "dialogs.h"
-#include "notebook.h"
-#include "printers.h"
-#include "printqueue.h"
-#include "product.h"
+#include "notebook/notebook.h"
+#include "platform/commondialog.h"
+#include "platform/dialogs.h"
+#include "platform/printers.h"
+#include "platform/printqueue.h"
+#include "texts/product.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -6,9 +6,9 @@
 // (GnuTLS, Kerberos, Avahi) were loaded and bound at every start of the program, which took an
 // eighth of the work before the window was shown. By the first job Qt's own CUPS support has
 // usually loaded it.
-#include "printqueue.h"
+#include "platform/printqueue.h"
 
-#include "product.h"
+#include "texts/product.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Without CUPS every printer takes its jobs through Qt's own print engine.
-#include "printqueue.h"
+#include "platform/printqueue.h"
 
 std::unique_ptr<QueueJob> QueueJob::For(QPrinter &)
 {

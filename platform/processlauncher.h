@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcher.h"
+#include "platform/launcher.h"
 
 // The launcher of real use: starts a program detached from ours, by its absolute path, without a
 // shell and without searching PATH.

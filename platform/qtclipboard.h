@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipboard.h"
+#include "platform/clipboard.h"
 
 // The system clipboard through QGuiApplication::clipboard(). Text is given with the page's CR LF
 // between its lines and goes out with the desk's own line ends: CR LF on Windows, LF elsewhere.

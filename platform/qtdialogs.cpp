@@ -1,6 +1,6 @@
-#include "qtdialogs.h"
+#include "platform/qtdialogs.h"
 
-#include "spokennotice.h"
+#include "platform/spokennotice.h"
 
 #include <QApplication>
 #include <QClipboard>

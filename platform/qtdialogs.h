@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs.h"
-#include "qttranslations.h"
+#include "platform/dialogs.h"
+#include "platform/qttranslations.h"
 
 // The real Qt dialogs. File names and messages are shown as plain text: Qt would otherwise guess
 // rich text and show a file named like markup as markup.

@@ -1,6 +1,6 @@
-#include "qtprinters.h"
+#include "platform/qtprinters.h"
 
-#include "printqueue.h"
+#include "platform/printqueue.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

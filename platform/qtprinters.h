@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printers.h"
+#include "platform/printers.h"
 
 #include <memory>
 

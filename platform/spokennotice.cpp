@@ -1,4 +1,4 @@
-#include "spokennotice.h"
+#include "platform/spokennotice.h"
 
 #include <QAccessibleWidget>
 

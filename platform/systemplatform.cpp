@@ -1,10 +1,10 @@
-#include "systemplatform.h"
+#include "platform/systemplatform.h"
 
-#include "processlauncher.h"
-#include "qtclipboard.h"
-#include "qtdialogs.h"
-#include "qtprinters.h"
-#include "systemregistry.h"
+#include "platform/processlauncher.h"
+#include "platform/qtclipboard.h"
+#include "platform/qtdialogs.h"
+#include "platform/qtprinters.h"
+#include "platform/systemregistry.h"
 
 SystemPlatform::SystemPlatform()
     : m_dialogs(std::make_unique<QtDialogs>()), m_clipboard(std::make_unique<QtClipboard>()),

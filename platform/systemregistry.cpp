@@ -1,6 +1,6 @@
-#include "systemregistry.h"
+#include "platform/systemregistry.h"
 
-#include "ansicodec.h"
+#include "encoding/ansicodec.h"
 
 #include <QDir>
 #include <QFileInfo>

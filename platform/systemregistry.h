@@ -6,7 +6,7 @@
 // system information program, and fills it with the first such program found in the system's
 // program folders. The header builds without Qt on Windows for the cross-compiled test.
 
-#include "registry.h"
+#include "platform/registry.h"
 
 #ifndef _WIN32
 #include <QByteArray>

@@ -2,12 +2,12 @@
 // the settings file of a temporary program folder, the layout, and the load, show and unload
 // cycle with the language value that outlives the window.
 
-#include "aboutbox.h"
-#include "contrast.h"
-#include "desktoplook.h"
-#include "frmabout.h"
-#include "programfiles.h"
-#include "testplatform.h"
+#include "about/aboutbox.h"
+#include "about/frmabout.h"
+#include "appearance/contrast.h"
+#include "formats/programfiles.h"
+#include "support/desktoplook.h"
+#include "support/testplatform.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // reads it into a KeyVal that may already hold text, and checks the result, KeyVal and that the
 // key was closed again.
 
-#include "getkeyvalue.h"
-#include "scriptedregistry.h"
+#include "about/getkeyvalue.h"
+#include "support/scriptedregistry.h"
 
 #include <QTest>
 

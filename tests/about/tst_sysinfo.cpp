@@ -2,10 +2,10 @@
 // scripted dialogs: which program it asks to start, which registry places it reads, and when the
 // one message appears.
 
-#include "processlauncher.h"
-#include "sysinfo.h"
-#include "systemregistry.h"
-#include "testplatform.h"
+#include "about/sysinfo.h"
+#include "platform/processlauncher.h"
+#include "platform/systemregistry.h"
+#include "support/testplatform.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the zip unpacks to, beside vihkura.exe, it asks the program's Yes/No question (the one the save
 // question and the other questions use) in Finnish, and writes the texts of its buttons to its
 // output, one a line, before it answers No.
-#include "qtdialogs.h"
+#include "platform/qtdialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 //   open INDEX
 //   done INDEX PAGES_CHARACTERS PATH_TAKEN MESSAGES [LAST_MESSAGE_PERCENT_ENCODED]
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 

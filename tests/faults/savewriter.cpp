@@ -5,8 +5,8 @@
 // hard link) is written in place, its copy kept there.
 // Usage: savewriter TARGET NOTEBOOK_A NOTEBOOK_B [DATA_FOLDER]
 
-#include "notebook.h"
-#include "notebookfile.h"
+#include "formats/notebookfile.h"
+#include "notebook/notebook.h"
 
 #include <QString>
 

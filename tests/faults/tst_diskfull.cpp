@@ -4,12 +4,12 @@
 // place with room then succeeds. The settings file on a full disk keeps what it held. Mounting
 // needs root; without it the test says so and skips.
 
-#include "corefiles.h"
 #include "faultfiles.h"
-#include "notebookfile.h"
-#include "programfiles.h"
-#include "savebackup.h"
-#include "windowfixture.h"
+#include "formats/notebookfile.h"
+#include "formats/programfiles.h"
+#include "storage/savebackup.h"
+#include "support/corefiles.h"
+#include "support/windowfixture.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

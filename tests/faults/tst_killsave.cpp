@@ -6,12 +6,12 @@
 // names is written in place: a kill may cut it short, and then the save's whole copy is found and
 // put back.
 
-#include "corefiles.h"
 #include "faultfiles.h"
-#include "notebook.h"
-#include "notebookfile.h"
-#include "savebackup.h"
-#include "unfinishedsaves.h"
+#include "formats/notebookfile.h"
+#include "notebook/notebook.h"
+#include "storage/savebackup.h"
+#include "storage/unfinishedsaves.h"
+#include "support/corefiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

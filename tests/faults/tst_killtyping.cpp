@@ -9,12 +9,12 @@
 // file's other pages must come back as they were, and so must the file's path.
 // Each row's summary tells how long before its kill the oldest key lost was typed.
 
-#include "dialogs.h"
-#include "notebookfile.h"
-#include "ohjelma.h"
-#include "programfiles.h"
-#include "recoverycopy.h"
-#include "testplatform.h"
+#include "formats/notebookfile.h"
+#include "formats/programfiles.h"
+#include "mainwindow/ohjelma.h"
+#include "platform/dialogs.h"
+#include "recovery/recoverycopy.h"
+#include "support/testplatform.h"
 #include "typingscript.h"
 
 #include <QDeadlineTimer>

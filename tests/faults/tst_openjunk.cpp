@@ -5,9 +5,9 @@
 // what the reader found: nothing for a whole notebook, how many pages for a short one, why for
 // one that cannot be read, which then leaves the current path as it was.
 
-#include "corefiles.h"
-#include "notebook.h"
-#include "notebookfile.h"
+#include "formats/notebookfile.h"
+#include "notebook/notebook.h"
+#include "support/corefiles.h"
 
 #include <QDir>
 #include <QDirIterator>

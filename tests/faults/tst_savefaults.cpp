@@ -7,12 +7,12 @@
 // suite runs as root; a case that needs a right or a tool the machine lacks is skipped with a
 // message.
 
-#include "ansicodec.h"
-#include "corefiles.h"
-#include "notebookfile.h"
-#include "programfiles.h"
-#include "savebackup.h"
-#include "windowfixture.h"
+#include "encoding/ansicodec.h"
+#include "formats/notebookfile.h"
+#include "formats/programfiles.h"
+#include "storage/savebackup.h"
+#include "support/corefiles.h"
+#include "support/windowfixture.h"
 
 #include <QDir>
 #include <QProcess>

@@ -4,10 +4,10 @@
 // closing the window and by Exit, say nothing, leave what is there as it was, and start the next
 // time with what the file held. A writable asetus.ini in an immutable program folder is written.
 
-#include "corefiles.h"
-#include "programfiles.h"
-#include "savebackup.h"
-#include "windowfixture.h"
+#include "formats/programfiles.h"
+#include "storage/savebackup.h"
+#include "support/corefiles.h"
+#include "support/windowfixture.h"
 
 #include <QDir>
 #include <QProcess>

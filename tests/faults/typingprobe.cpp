@@ -9,8 +9,8 @@
 //   MONOTONIC_MS KEYS_TYPED
 // Usage: typingprobe PROGRAM_FOLDER DATA_FOLDER LOG PAGE SEED [NOTEBOOK]
 
-#include "ohjelma.h"
-#include "testplatform.h"
+#include "mainwindow/ohjelma.h"
+#include "support/testplatform.h"
 #include "typingscript.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 // painted on a dark and on a light palette, the layout at a large font, keyboard and pointer use
 // of the page selector, and every menu command by keyboard.
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "desktoplook.h"
-#include "menuform.h"
-#include "pagecolors.h"
-#include "settingsfile.h"
+#include "appearance/pagecolors.h"
+#include "formats/settingsfile.h"
+#include "mainwindow/menuform.h"
+#include "support/desktoplook.h"
 
 #include <QApplication>
 #include <QFont>

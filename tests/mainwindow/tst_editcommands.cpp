@@ -2,11 +2,11 @@
 // menu's colour commands, on the real main window with the offscreen platform's clipboard and
 // scripted colour dialogs.
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "colorvalue.h"
-#include "menuform.h"
-#include "settingsfile.h"
+#include "appearance/colorvalue.h"
+#include "formats/settingsfile.h"
+#include "mainwindow/menuform.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,14 +3,14 @@
 // how the program ends; faults are injected with paths that cannot be written or read and with
 // files that end early. The steps that need no window are tested on the notebook's session.
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "ansicodec.h"
-#include "corefiles.h"
-#include "fileidentity.h"
-#include "notebook.h"
-#include "notebookfile.h"
-#include "programfiles.h"
+#include "encoding/ansicodec.h"
+#include "formats/notebookfile.h"
+#include "formats/programfiles.h"
+#include "notebook/notebook.h"
+#include "storage/fileidentity.h"
+#include "support/corefiles.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,13 +1,13 @@
 // Find: the Edit menu's item and its Find window, F3 and Shift+F3, on the real main window with
 // the offscreen platform and scripted dialogs.
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "corefiles.h"
-#include "editortext.h"
-#include "findwindow.h"
-#include "heardnotices.h"
-#include "notebookfile.h"
+#include "formats/notebookfile.h"
+#include "mainwindow/findwindow.h"
+#include "notebook/editortext.h"
+#include "support/corefiles.h"
+#include "support/heardnotices.h"
 
 #include <QAction>
 #include <QCheckBox>

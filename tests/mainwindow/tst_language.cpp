@@ -1,10 +1,10 @@
 // The menus' language: the captions at start-up for each first line of asetus.ini, the
 // Finnish/English toggle in each state, the context menu's captions, and what never changes.
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "heardnotices.h"
-#include "menuform.h"
+#include "mainwindow/menuform.h"
+#include "support/heardnotices.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,14 +1,14 @@
 // The main window as it starts: layout, menus, the page selector, typing into pages, the bridge
 // between the editor and the pages, and the shortcuts while the editor has the focus.
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "aboutbox.h"
-#include "editortext.h"
-#include "frmabout.h"
-#include "menuform.h"
-#include "notebook.h"
-#include "programfiles.h"
+#include "about/aboutbox.h"
+#include "about/frmabout.h"
+#include "formats/programfiles.h"
+#include "mainwindow/menuform.h"
+#include "notebook/editortext.h"
+#include "notebook/notebook.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -2,12 +2,12 @@
 // line, dropped on the editor or handed over by a later start. Each goes through the steps of
 // Open after its dialog, with scripted dialogs and real files in a temporary program folder.
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "corefiles.h"
+#include "support/corefiles.h"
 
-#include "filenames.h"
-#include "programfiles.h"
+#include "encoding/filenames.h"
+#include "formats/programfiles.h"
 
 #include <QDialog>
 #include <QDir>

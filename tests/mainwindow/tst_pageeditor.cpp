@@ -1,11 +1,11 @@
 // The page editor's history: each page keeps its own undo and redo through page turns, and a
 // new or opened notebook starts every page's history afresh.
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "corefiles.h"
-#include "notebook.h"
-#include "pageeditor.h"
+#include "mainwindow/pageeditor.h"
+#include "notebook/notebook.h"
+#include "support/corefiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>

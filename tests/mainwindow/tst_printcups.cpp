@@ -3,14 +3,14 @@
 // scheduler of its own on a socket in a temporary folder, with a cups-pdf queue as its default
 // printer, and reads the PDF that cups-pdf writes back with pdftotext. Before the scheduler
 // runs there is no printer at all, which is the path of the failure message.
-#include "commondialog.h"
-#include "corefiles.h"
-#include "pdftext.h"
-#include "printing.h"
-#include "printqueue.h"
-#include "qtdialogs.h"
-#include "whenshown.h"
-#include "windowfixture.h"
+#include "mainwindow/printing.h"
+#include "platform/commondialog.h"
+#include "platform/printqueue.h"
+#include "platform/qtdialogs.h"
+#include "support/corefiles.h"
+#include "support/pdftext.h"
+#include "support/whenshown.h"
+#include "support/windowfixture.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>

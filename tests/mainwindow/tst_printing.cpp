@@ -1,11 +1,11 @@
 // Printing, from the lines of the printout to real PDF read back with pdftotext: the printed
 // lines as a table, the line printer on sheets of its own, and the two print commands on the
 // real main window with scripted dialogs and a PDF printer.
-#include "notebook.h"
-#include "pdftext.h"
-#include "printing.h"
-#include "settingsfile.h"
-#include "windowfixture.h"
+#include "formats/settingsfile.h"
+#include "mainwindow/printing.h"
+#include "notebook/notebook.h"
+#include "support/pdftext.h"
+#include "support/windowfixture.h"
 
 #include <QFile>
 #include <QPageLayout>

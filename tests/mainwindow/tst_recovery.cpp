@@ -2,14 +2,14 @@
 // program folder and data folder: typing keeps a copy, the next start offers it, and saves, New,
 // Open and a normal end discard it; an end asked for from outside keeps it at once.
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "atomicfile.h"
-#include "corefiles.h"
-#include "fileidentity.h"
-#include "notebookfile.h"
-#include "programfiles.h"
-#include "recoverycopy.h"
+#include "formats/notebookfile.h"
+#include "formats/programfiles.h"
+#include "recovery/recoverycopy.h"
+#include "storage/atomicfile.h"
+#include "storage/fileidentity.h"
+#include "support/corefiles.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The real launcher against files in a temporary folder: which files count as existing, and a
 // small script that it starts, which leaves a marker file with the number of its arguments.
 
-#include "processlauncher.h"
+#include "platform/processlauncher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The system clipboard of the offscreen platform: text goes out with the desk's line ends and
 // comes back as another program put it.
 
-#include "qtclipboard.h"
+#include "platform/qtclipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

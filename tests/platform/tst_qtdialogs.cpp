@@ -1,13 +1,13 @@
 // The real Qt dialogs behind the program's dialog control, shown for real and answered from a
 // timer as a user would answer them.
 
-#include "commondialog.h"
-#include "corefiles.h"
-#include "heardnotices.h"
-#include "qtdialogs.h"
-#include "scripteddialogs.h"
-#include "testprinters.h"
-#include "whenshown.h"
+#include "platform/commondialog.h"
+#include "platform/qtdialogs.h"
+#include "support/corefiles.h"
+#include "support/heardnotices.h"
+#include "support/scripteddialogs.h"
+#include "support/testprinters.h"
+#include "support/whenshown.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,11 +3,11 @@
 // in Finnish, without a language and in English, after switching back and forth, and with the
 // translation missing.
 
-#include "printers.h"
-#include "qtdialogs.h"
-#include "qttranslations.h"
-#include "testprinters.h"
-#include "whenshown.h"
+#include "platform/printers.h"
+#include "platform/qtdialogs.h"
+#include "platform/qttranslations.h"
+#include "support/testprinters.h"
+#include "support/whenshown.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 // The registry of our own on systems without one, over a temporary folder of fake programs: the
 // one value it answers, how it chooses the program, and that it searches only when first asked.
 
-#include "getkeyvalue.h"
-#include "systemregistry.h"
+#include "about/getkeyvalue.h"
+#include "platform/systemregistry.h"
 
 #include <QDir>
 #include <QFile>

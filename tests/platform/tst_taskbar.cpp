@@ -1,7 +1,7 @@
 // A window kept off the taskbar says so in its _NET_WM_STATE on a real X server, also after Qt
 // has mapped it. Runs in tests/support/xsession; without an X server it skips.
 
-#include "taskbar.h"
+#include "platform/taskbar.h"
 
 #include <QGuiApplication>
 #include <QTest>

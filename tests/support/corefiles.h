@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notebookfile.h"
-#include "recoverycopy.h"
+#include "formats/notebookfile.h"
+#include "recovery/recoverycopy.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "desktoplook.h"
+#include "support/desktoplook.h"
 
-#include "contrast.h"
+#include "appearance/contrast.h"
 
 #include <QApplication>
 

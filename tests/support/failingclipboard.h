@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipboard.h"
+#include "platform/clipboard.h"
 
 // A clipboard that another program holds open: every call fails.
 class FailingClipboard : public Clipboard

@@ -1,4 +1,4 @@
-#include "scriptedregistry.h"
+#include "support/scriptedregistry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "failingclipboard.h"
-#include "platform.h"
-#include "qtclipboard.h"
-#include "qtprinters.h"
-#include "recordinglauncher.h"
-#include "scripteddialogs.h"
-#include "scriptedregistry.h"
-#include "testprinters.h"
+#include "platform/platform.h"
+#include "platform/qtclipboard.h"
+#include "platform/qtprinters.h"
+#include "support/failingclipboard.h"
+#include "support/recordinglauncher.h"
+#include "support/scripteddialogs.h"
+#include "support/scriptedregistry.h"
+#include "support/testprinters.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "testprinters.h"
+#include "support/testprinters.h"
 
-#include "printqueue.h"
+#include "platform/printqueue.h"
 
 #include <QPrinter>
 

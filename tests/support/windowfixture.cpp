@@ -1,8 +1,8 @@
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "corefiles.h"
-#include "notebookfile.h"
-#include "programfiles.h"
+#include "formats/notebookfile.h"
+#include "formats/programfiles.h"
+#include "support/corefiles.h"
 
 #include <QTextDocument>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ohjelma.h"
-#include "testplatform.h"
+#include "mainwindow/ohjelma.h"
+#include "support/testplatform.h"
 
 #include <QByteArray>
 #include <QPlainTextEdit>

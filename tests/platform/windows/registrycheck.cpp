@@ -2,8 +2,8 @@
 // program's own Windows registry layer and registry reader, and prints one line for each case.
 // Plain C++ for the cross compiler; exit code 0 when every case held.
 
-#include "getkeyvalue.h"
-#include "systemregistry.h"
+#include "about/getkeyvalue.h"
+#include "platform/systemregistry.h"
 
 #include <cstdio>
 #include <string>

@@ -38,7 +38,7 @@ within() {
 }
 
 x86_64-w64-mingw32-g++ -std=c++20 -static -O1 -Wall -Wextra -Werror \
-    -I"$root/platform" -I"$root/about" \
+    -I"$root" \
     "$root/tests/platform/windows/registrycheck.cpp" "$root/about/getkeyvalue.cpp" \
     "$root/platform/winregistry.cpp" -ladvapi32 -o "$work/registrycheck.exe"
 

@@ -1,8 +1,0 @@
-// Without POSIX signals nothing asks the program to end but its windows and the session.
-#include "endsignals.h"
-
-EndSignals::EndSignals(QObject *parent) : QObject(parent) {}
-
-EndSignals::~EndSignals() = default;
-
-void EndSignals::readSignal() {}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "recovery/recoverycopy.h"
+#include "recovery/recoverytiming.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QThread;
+
+// Keeps the recovery copy up to date while the user types. Each change is noted; once typing
+// pauses, and during continuous typing at the latest maximumDelay after the first change that is
+// not in the copy yet, what the copy lacks is taken and written on a thread of its own, so that
+// encoding and syncing never hold up a keystroke. What is taken is the changes typed since the
+// last take, which cost what was typed; only when the store needs a base (at the first change
+// after a save, New, Open or a restore, after a failed write, or once the journal outgrew its
+// notebook) is the notebook taken too, as it stands. Updates that wait to be written are joined,
+// so none is lost.
+//
+// The keeper writes into a store of this running copy's own, which it claims at its first write
+// and holds until it is destroyed (see RecoveryStore::claimFree), or into the store that the
+// notebook was restored from (adopt).
+//
+// Once the copy was kept for the end of the program (keepForEnd), nothing changes it any more:
+// whatever the ending program still does, the copy stays for the next start.
+class RecoveryKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes what the copy lacks; with whole set, it must bring a base.
+    using Take = std::function<RecoveryUpdate(bool whole)>;
+    // The copy is kept among the stores of programFolder in dataFolder.
+    RecoveryKeeper(QString dataFolder, QString programFolder, Take take, RecoveryTiming timing = {},
+                   QObject *parent = nullptr);
+    // An update being written is finished; one still waiting is dropped.
+    ~RecoveryKeeper() override;
+
+    // The notebook changed and the copy no longer holds it.
+    void noteChange();
+    // The notebook was just restored from the copy in store, which holds it as it stands: from
+    // now on the copy is kept there, and the store this keeper wrote before goes.
+    void adopt(RecoveryStore store);
+    // The notebook was saved or given up: the copy goes, and no write still waiting lands.
+    void discard();
+    // Writes what the copy of a changed notebook lacks at once and waits until it is on disk.
+    void keepNow();
+    // The same, and the copy is kept from then on.
+    void keepForEnd();
+    // The program ends: the copy goes unless it was kept for the end, nothing is written any
+    // more, and the store is let go.
+    void end();
+
+private:
+    enum class State { Clean, Due, Kept, Final };
+
+    void keepLater();
+    void writeWaiting();
+    void writeNow(State after);
+    RecoveryUpdate take();
+    // Writes the update; m_disk is held.
+    void write(const RecoveryUpdate &update);
+
+    QString m_dataFolder;
+    QString m_programFolder;
+    // Claimed at the first write.
+    std::optional<RecoveryStore> m_store;
+    Take m_take;
+    RecoveryTiming m_timing;
+    State m_state = State::Clean;
+    QTimer m_pause;
+    QTimer m_deadline;
+    // Whether the next take must bring a base; the writer sets it when the store wants one.
+    std::atomic<bool> m_needsBase = true;
+
+    // m_queue guards m_waiting and m_stopping; m_disk is held while the store changes. Both are
+    // taken in this order, so a discard waits for a write under way and no write lands after
+    // it. They are the standard library's, whose every lock and wait ThreadSanitizer sees:
+    // QWaitCondition unlocks and locks a QMutex inside Qt itself.
+    std::mutex m_queue;
+    std::mutex m_disk;
+    std::condition_variable m_wake;
+    std::optional<RecoveryUpdate> m_waiting;
+    bool m_stopping = false;
+    std::unique_ptr<QThread> m_writer;
+};

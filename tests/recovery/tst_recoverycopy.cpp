@@ -1,0 +1,659 @@
+// The recovery copy against real files in a temporary data folder: what the store writes and
+// reads back, which records it refuses, that two program folders keep apart, and when the keeper
+// writes, discards and keeps the copy.
+
+#include "encoding/ansicodec.h"
+#include "formats/notebookfile.h"
+#include "recovery/recoverycopy.h"
+#include "recovery/recoverykeeper.h"
+#include "support/corefiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace corefiles;
+
+namespace {
+
+RecoveryCopy copyOf(const QString &firstPage, const QString &path = u"/home/a/muistio.vhk"_s,
+                    int selectedPage = 1)
+{
+    RecoveryCopy copy;
+    copy.notebook.SetPageText(1, firstPage);
+    copy.notebook.SetPageText(20, u"viimeinen sivu"_s);
+    copy.notebook.SetCurrentPath(path);
+    copy.selectedPage = selectedPage;
+    copy.keptAt = QDateTime(QDate(2026, 12, 22), QTime(7, 30, 15, 250), Qt::UTC);
+    return copy;
+}
+
+// Text typed at the end of page 1, taken as the session takes it: the notebook as it stood at the
+// last whole take with the typing since, or only what was typed since the last take.
+class Typist
+{
+public:
+    void type(const QString &text) { m_typed += text; }
+    QString typed() const { return m_typed; }
+    RecoveryUpdate take(bool whole)
+    {
+        ++takes;
+        wholeTakes += whole ? 1 : 0;
+        RecoveryUpdate update;
+        update.keptAt = QDateTime::currentDateTimeUtc();
+        if (whole) {
+            update.base = RecoveryUpdate::Base{Notebook(u"/home/a/muistio.vhk"_s), {}};
+            update.base->notebook.SetPageText(1, m_typed.left(m_taken));
+        }
+        update.changes = {{1, m_taken, 0, m_typed.mid(m_taken)}};
+        m_taken = m_typed.size();
+        return update;
+    }
+    int takes = 0;
+    int wholeTakes = 0;
+
+private:
+    QString m_typed;
+    qsizetype m_taken = 0;
+};
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// A keeper a few times quicker than the program's, so that the tests of its waits wait less; the
+// typing in these tests comes every TypingMs, well within the pause.
+using namespace std::chrono_literals;
+constexpr RecoveryTiming Quick{.pause = 60ms, .maximumDelay = 100ms};
+constexpr int TypingMs = 10;
+
+} // namespace
+
+class RecoveryCopyTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    const QString m_programFolder = u"/opt/vihkura 99/ohjelma"_s;
+    RecoveryStore store() const { return RecoveryStore(m_data.path(), m_programFolder); }
+    QString unsavedFolder() const { return store().folder(); }
+
+    // Rewrites one field of the store's record, or removes it when value is undefined.
+    void changeRecord(const QString &key, const QJsonValue &value)
+    {
+        const QString path = store().recordPath();
+        QJsonObject record = QJsonDocument::fromJson(fileBytes(path)).object();
+        if (value.isUndefined())
+            record.remove(key);
+        else
+            record[key] = value;
+        QVERIFY(putBytes(path, QJsonDocument(record).toJson()));
+    }
+
+    QString recordedCopyPath() const
+    {
+        const QJsonObject record =
+            QJsonDocument::fromJson(fileBytes(store().recordPath())).object();
+        return QDir(unsavedFolder()).filePath(record.value(u"copy"_s).toString());
+    }
+
+private slots:
+    void cleanup() { QDir(m_data.filePath(u"unsaved"_s)).removeRecursively(); }
+
+    void readsBackWhatItWrote()
+    {
+        const RecoveryCopy written =
+            copyOf(u"Hyvää päivää\r\nrivi 2 ja € merkki"_s, u"/home/a/My notes %1.vhk"_s, 7);
+        QVERIFY(store().write(based(written)));
+
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(read->notebook.Pages(), written.notebook.Pages());
+        QCOMPARE(read->notebook.CurrentPath(), written.notebook.CurrentPath());
+        QCOMPARE(read->selectedPage, 7);
+        QCOMPARE(read->keptAt, written.keptAt);
+        QVERIFY(!read->notebook.Modified());
+    }
+
+    // The notebook's file as last seen comes back exactly as it went in, whatever its numbers:
+    // the times as each system counts them, before 1970 too, and the largest there are.
+    void theFileAsLastSeenComesBackExactly_data()
+    {
+        QTest::addColumn<quint64>("number");
+        QTest::addColumn<qint64>("time");
+        QTest::newRow("a Windows file time of today")
+            << quint64(0x0001'0000'0000'0042) << qint64(134'434'080'001'234'567);
+        QTest::newRow("a POSIX time of today")
+            << quint64(2049) << qint64(1'798'934'400'123'456'789);
+        QTest::newRow("before 1970") << quint64(1) << qint64(-86'400'000'000'001);
+        QTest::newRow("the largest")
+            << std::numeric_limits<quint64>::max() << std::numeric_limits<qint64>::max();
+    }
+
+    void theFileAsLastSeenComesBackExactly()
+    {
+        QFETCH(quint64, number);
+        QFETCH(qint64, time);
+        RecoveryCopy written = copyOf(u"text"_s);
+        written.fileAsLastSeen = {true, number, number - 1, 12345, time, time - 1, number - 2};
+        QVERIFY(store().write(based(written)));
+
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(read->fileAsLastSeen.device, number);
+        QCOMPARE(read->fileAsLastSeen.inode, number - 1);
+        QCOMPARE(read->fileAsLastSeen.modifiedTime, time);
+        QCOMPARE(read->fileAsLastSeen.statusChangedTime, time - 1);
+        QCOMPARE(read->fileAsLastSeen.contentHash, std::optional(number - 2));
+        QVERIFY(read->fileAsLastSeen == written.fileAsLastSeen);
+    }
+
+    // A user who finds the copy can open it as any notebook: it holds exactly what Save writes.
+    void theCopyIsANotebookFile()
+    {
+        const RecoveryCopy written = copyOf(u"abc"_s);
+        QVERIFY(store().write(based(written)));
+        QCOMPARE(fileBytes(recordedCopyPath()), NotebookFileBytes(written.notebook).bytes);
+        const QJsonObject record =
+            QJsonDocument::fromJson(fileBytes(store().recordPath())).object();
+        QCOMPARE(record.value(u"programFolder"_s).toString(), m_programFolder);
+        QCOMPARE(record.value(u"notebook"_s).toString(), u"/home/a/muistio.vhk"_s);
+    }
+
+    void aNewerCopyReplacesTheOlder()
+    {
+        QVERIFY(store().write(based(copyOf(u"first"_s))));
+        QVERIFY(store().write(based(copyOf(u"second"_s))));
+        QVERIFY(store().write(based(copyOf(u"third"_s))));
+        QCOMPARE(store().read()->notebook.PageText(1), u"third"_s);
+        QCOMPARE(filesIn(unsavedFolder()).size(), 3); // the record, one copy and its journal
+    }
+
+    // A write cut short after its copy reached the disk but before the record did: the record
+    // still names the copy before it, which is whole, and the next write goes on from there.
+    void aWriteCutShortLeavesTheCopyBefore()
+    {
+        QVERIFY(store().write(based(copyOf(u"kept"_s))));
+        QString cut = recordedCopyPath();
+        cut.replace(cut.endsWith(u"/1.copy"_s) ? u"/1.copy"_s : u"/2.copy"_s,
+                    cut.endsWith(u"/1.copy"_s) ? u"/2.copy"_s : u"/1.copy"_s);
+        QVERIFY(putBytes(cut, NotebookFileBytes(copyOf(u"cut short"_s).notebook).bytes));
+        QCOMPARE(store().read()->notebook.PageText(1), u"kept"_s);
+
+        QVERIFY(store().write(based(copyOf(u"next"_s))));
+        QCOMPARE(store().read()->notebook.PageText(1), u"next"_s);
+        QCOMPARE(filesIn(unsavedFolder()).size(), 3);
+    }
+
+    void twoProgramFoldersKeepApart()
+    {
+        RecoveryStore first(m_data.path(), u"/home/a/vihkura"_s);
+        RecoveryStore second(m_data.path(), u"/home/a/vihkura2"_s);
+        QVERIFY(first.write(based(copyOf(u"first folder"_s))));
+        QVERIFY(second.write(based(copyOf(u"second folder"_s))));
+        QCOMPARE(first.read()->notebook.PageText(1), u"first folder"_s);
+        QCOMPARE(second.read()->notebook.PageText(1), u"second folder"_s);
+
+        first.remove();
+        QVERIFY(!first.read());
+        QCOMPARE(second.read()->notebook.PageText(1), u"second folder"_s);
+    }
+
+    void removeLeavesNothing()
+    {
+        QVERIFY(store().write(based(copyOf(u"a"_s))));
+        QVERIFY(store().write(based(copyOf(u"b"_s))));
+        store().remove();
+        QVERIFY(!store().read());
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
+        QVERIFY(!QFileInfo::exists(m_data.filePath(u"unsaved"_s)));
+        QVERIFY(QFileInfo::exists(m_data.path()));
+    }
+
+    // What killed writes left in the store's folder (a temporary file, the copy of the turn
+    // before) goes with the next write, and the copy the record names stays until then.
+    void theNextWriteRemovesWhatAKilledWriteLeft()
+    {
+        QVERIFY(store().write(based(copyOf(u"kept"_s))));
+        const QString named = recordedCopyPath();
+        const QString stale =
+            QDir(unsavedFolder())
+                .filePath(named.endsWith(u"/1.copy"_s) ? u"2.copy"_s : u"1.copy"_s);
+        const QString temporary = QDir(unsavedFolder()).filePath(u".vihkura-k1ll3d00.tmp"_s);
+        QVERIFY(putBytes(stale, "torn"));
+        QVERIFY(putBytes(temporary, "torn"));
+        QCOMPARE(store().read()->notebook.PageText(1), u"kept"_s);
+
+        QVERIFY(store().write(based(copyOf(u"next"_s))));
+        QCOMPARE(store().read()->notebook.PageText(1), u"next"_s);
+        const QString turn = QFileInfo(recordedCopyPath()).baseName();
+        QCOMPARE(filesIn(unsavedFolder()),
+                 QStringList({turn + u".copy"_s, turn + u".journal"_s, u"record.json"_s}));
+        QVERIFY(!QFileInfo::exists(temporary));
+    }
+
+    void nothingToReadWithoutACopy()
+    {
+        RecoveryStore::Damage damage = RecoveryStore::Damage::Journal;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::None);
+    }
+
+    void refusesWhatIsNotItsOwnWholeCopy_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("another program folder")
+            << u"programFolder"_s << QJsonValue(u"/opt/vihkura 99/toinen"_s);
+        QTest::newRow("no program folder") << u"programFolder"_s << QJsonValue();
+        QTest::newRow("a copy outside the folder") << u"copy"_s << QJsonValue(u"../x.vhk"_s);
+        QTest::newRow("another folder's copy")
+            << u"copy"_s << QJsonValue(u"../0123456789abcdef/1.copy"_s);
+        QTest::newRow("page 0") << u"page"_s << QJsonValue(0);
+        QTest::newRow("page 21") << u"page"_s << QJsonValue(21);
+        QTest::newRow("page 999") << u"page"_s << QJsonValue(999);
+        QTest::newRow("a copy named for a system file")
+            << u"copy"_s << QJsonValue(u"../../etc/passwd"_s);
+        QTest::newRow("no time") << u"time"_s << QJsonValue();
+        QTest::newRow("a time that is none") << u"time"_s << QJsonValue(u"eilen"_s);
+    }
+
+    void refusesWhatIsNotItsOwnWholeCopy()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
+        changeRecord(key, value.isNull() ? QJsonValue(QJsonValue::Undefined) : value);
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::Record);
+        // Nothing would ever make it valid again, so it goes at the first look.
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
+    }
+
+    void refusesATornCopy()
+    {
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
+        const QString copy = recordedCopyPath();
+        const QByteArray bytes = fileBytes(copy);
+        QVERIFY(putBytes(copy, bytes.left(bytes.size() - 3)));
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::Notebook);
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
+    }
+
+    void refusesACopyThatIsNoNotebook()
+    {
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
+        QVERIFY(putBytes(recordedCopyPath(), "#!/bin/sh\necho not a notebook\n"));
+        QVERIFY(!store().read());
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
+    }
+
+    void refusesAJournalThatIsNone()
+    {
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
+        QString journal = recordedCopyPath();
+        journal.replace(u".copy"_s, u".journal"_s);
+        QVERIFY(putBytes(journal, "not a journal\n"));
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::Journal);
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
+    }
+
+    void refusesARecordThatIsNoRecord()
+    {
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
+        QVERIFY(putBytes(store().recordPath(), "{\"copy\": "));
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::Record);
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
+    }
+
+    // Between two notebooks only the changes are written: the notebook file stays as it was,
+    // and the journal grows by what each write brings.
+    void changesAreAddedToTheJournal()
+    {
+        RecoveryStore kept = store();
+        QVERIFY(kept.write(based(copyOf(u"alku"_s))));
+        QVERIFY(!kept.needsBase());
+        const QString copy = recordedCopyPath();
+        const QString journal =
+            QDir(unsavedFolder()).filePath(QFileInfo(copy).baseName() + u".journal"_s);
+        const QByteArray notebookBytes = fileBytes(copy);
+        const qint64 journalSize = QFileInfo(journal).size();
+
+        const QDateTime later = QDateTime(QDate(2026, 12, 24), QTime(9, 0), Qt::UTC);
+        const QList<RecoveryUpdate> updates = {
+            {{}, {{1, 4, 0, u" ja"_s}}, 1, later},
+            {{}, {{1, 7, 0, u"\u2029loppu"_s}, {20, 0, 9, u"uusi"_s}}, 20, later.addSecs(1)},
+            {{}, {}, 5, later.addSecs(2)},
+        };
+        qint64 added = 0;
+        for (const RecoveryUpdate &update : updates) {
+            QVERIFY(kept.write(update));
+            added +=
+                EncodeJournalEntry({update.keptAt, update.selectedPage, {}, update.changes}).size();
+        }
+        QCOMPARE(fileBytes(copy), notebookBytes);
+        QCOMPARE(QFileInfo(journal).size(), journalSize + added);
+
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(*read->notebook.PageText(1), u"alku ja\r\nloppu"_s);
+        QCOMPARE(*read->notebook.PageText(20), u"uusi sivu"_s);
+        QCOMPARE(read->selectedPage, 5);
+        QCOMPARE(read->keptAt, later.addSecs(2));
+        QCOMPARE(read->notebook.CurrentPath(), u"/home/a/muistio.vhk"_s);
+    }
+
+    // A store adds only to a journal it began: another one, as in the next run, begins afresh.
+    void changesWithoutABaseAreRefused()
+    {
+        QVERIFY(store().write(based(copyOf(u"alku"_s))));
+        RecoveryStore next = store();
+        QVERIFY(next.needsBase());
+        QVERIFY(!next.write({{}, {{1, 0, 0, u"x"_s}}, 1, QDateTime::currentDateTimeUtc()}));
+        QCOMPARE(*store().read()->notebook.PageText(1), u"alku"_s);
+    }
+
+    // What the code page lacks, and a line that reads as a page's end, would not come back from
+    // the notebook file as typed: such pages come back whole from the journal.
+    void pagesTheNotebookFileWouldChangeComeBackAsTheyWere()
+    {
+        RecoveryCopy written = copyOf(u"日本語 ja 😀 hymy"_s);
+        written.notebook.SetPageText(2, u"yksi\r\nDKSLJDSWNELDNEOOOIF\r\nkaksi"_s);
+        RecoveryStore kept = store();
+        QVERIFY(kept.write(based(written)));
+        QVERIFY(kept.write({{}, {{1, 3, 0, u"!"_s}}, 2, written.keptAt}));
+        const std::optional<RecoveryCopy> read = store().read();
+        QVERIFY(read);
+        QCOMPARE(*read->notebook.PageText(1), u"日本語! ja 😀 hymy"_s);
+        QCOMPARE(read->notebook.Pages(), [&] {
+            Notebook expected = written.notebook;
+            expected.SetPageText(1, u"日本語! ja 😀 hymy"_s);
+            return expected.Pages();
+        }());
+    }
+
+    // Once the journal holds more than its notebook (and more than JournalRoom), the next write
+    // should bring a notebook again, which starts a journal of its own.
+    void aJournalOutgrowingItsNotebookAsksForABase()
+    {
+        RecoveryStore kept = store();
+        QVERIFY(kept.write(based(copyOf(u"pieni"_s))));
+        const QString paste(RecoveryStore::JournalRoom / 4, u'x');
+        int writes = 0;
+        while (!kept.needsBase() && writes < 10) {
+            QVERIFY(kept.write({{}, {{1, 0, 0, paste}}, 1, QDateTime::currentDateTimeUtc()}));
+            ++writes;
+        }
+        // Each paste takes half of JournalRoom in the journal, and the start and entries' frames
+        // a little more.
+        QCOMPARE(writes, 2);
+        const std::optional<RecoveryCopy> read = store().read();
+        QCOMPARE(read->notebook.PageText(1)->size(), 2 * paste.size() + 5);
+        RecoveryCopy again = *read;
+        QVERIFY(kept.write(based(again)));
+        QVERIFY(!kept.needsBase());
+    }
+
+    // Each running copy claims a store of its own, the first that no running copy holds and that
+    // holds no copy; the next start is given every store that no running copy holds, in order.
+    void everyRunningCopyClaimsAStoreOfItsOwn()
+    {
+        QVERIFY(RecoveryStore::left(m_data.path(), m_programFolder).empty());
+        std::optional<RecoveryStore> first =
+            RecoveryStore::claimFree(m_data.path(), m_programFolder);
+        std::optional<RecoveryStore> second =
+            RecoveryStore::claimFree(m_data.path(), m_programFolder);
+        QVERIFY(first && second);
+        QCOMPARE(first->folder(), store().folder());
+        QCOMPARE(second->folder(), store().folder() + u"-2"_s);
+        QVERIFY(first->write(based(copyOf(u"ensimmäinen"_s))));
+        QVERIFY(second->write(based(copyOf(u"toinen"_s))));
+        QVERIFY(RecoveryStore::left(m_data.path(), m_programFolder).empty());
+
+        // The first copy ends without its copy being discarded; a third start claims neither.
+        first.reset();
+        std::optional<RecoveryStore> third =
+            RecoveryStore::claimFree(m_data.path(), m_programFolder);
+        QCOMPARE(third->folder(), store().folder() + u"-3"_s);
+        second.reset();
+        third.reset();
+        std::vector<RecoveryStore> left = RecoveryStore::left(m_data.path(), m_programFolder);
+        QCOMPARE(left.size(), 2U);
+        QCOMPARE(left[0].read()->notebook.PageText(1), u"ensimmäinen"_s);
+        QCOMPARE(left[1].read()->notebook.PageText(1), u"toinen"_s);
+        // Held for the question, neither is claimed or given to another start meanwhile.
+        QCOMPARE(RecoveryStore::claimFree(m_data.path(), m_programFolder)->folder(),
+                 store().folder() + u"-3"_s);
+        QVERIFY(RecoveryStore::left(m_data.path(), m_programFolder).empty());
+        for (RecoveryStore &offered : left)
+            offered.remove();
+        left.clear();
+        QVERIFY(!QFileInfo::exists(m_data.filePath(u"unsaved"_s)));
+    }
+
+    void aStoreWithoutARecordIsTidied_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::newRow("the lock of a copy killed before its first copy") << u"lock"_s;
+        QTest::newRow("a copy whose record was removed") << u"copy"_s;
+        QTest::newRow("a temporary file") << u"temporary"_s;
+    }
+
+    // What a copy killed at the wrong moment leaves goes at the next start, never offered; its
+    // number is free again.
+    void aStoreWithoutARecordIsTidied()
+    {
+        QFETCH(QString, left);
+        RecoveryStore second(m_data.path(), m_programFolder, 2);
+        QVERIFY(RecoveryStore(m_data.path(), m_programFolder).write(based(copyOf(u"eka"_s))));
+        if (left == u"lock") {
+            QVERIFY(putBytes(second.folder() + u".lock"_s, "999999999\nvihkura\n\n"));
+        } else {
+            QVERIFY(second.write(based(copyOf(u"toka"_s))));
+            QVERIFY(QFile::remove(second.recordPath()));
+            if (left == u"temporary")
+                QVERIFY(QFile::rename(second.folder() + u"/1.copy"_s,
+                                      second.folder() + u"/.vihkura-x.tmp"_s));
+        }
+        std::vector<RecoveryStore> found = RecoveryStore::left(m_data.path(), m_programFolder);
+        QCOMPARE(found.size(), 1U);
+        QCOMPARE(found[0].folder(), store().folder());
+        QVERIFY(!QFileInfo::exists(second.folder()));
+        QVERIFY(!QFileInfo::exists(second.folder() + u".lock"_s));
+        found[0].remove();
+    }
+
+    // The keeper asks for the notebook only when the store needs one; every other take brings the
+    // typing alone, and what comes back is all that was typed.
+    void theNotebookIsTakenOnlyWhenTheStoreNeedsIt()
+    {
+        Typist typist;
+        RecoveryKeeper keeper(
+            m_data.path(), m_programFolder, [&](bool whole) { return typist.take(whole); }, Quick);
+        for (const QString &word : {u"yksi "_s, u"kaksi "_s, u"kolme"_s}) {
+            typist.type(word);
+            keeper.noteChange();
+            keeper.keepNow();
+        }
+        QCOMPARE(typist.takes, 3);
+        QCOMPARE(typist.wholeTakes, 1);
+        QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
+
+        // Continuous typing, taken by the keeper's own timers and written on its thread.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 6 * Quick.maximumDelay.count()) {
+            typist.type(u"ä"_s);
+            keeper.noteChange();
+            QTest::qWait(TypingMs);
+        }
+        keeper.keepNow();
+        QVERIFY2(typist.takes >= 6, qPrintable(u"%1 takes"_s.arg(typist.takes)));
+        QCOMPARE(typist.wholeTakes, 1);
+        QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
+
+        // A restored copy belongs to the run before, and its store is the keeper's from then on;
+        // a discarded one is gone.
+        const RecoveryStore restored(m_data.path(), m_programFolder, 2);
+        QVERIFY(RecoveryStore(m_data.path(), m_programFolder, 2).write(based(copyOf(u"x"_s))));
+        std::vector<RecoveryStore> left = RecoveryStore::left(m_data.path(), m_programFolder);
+        QCOMPARE(left.size(), 1U);
+        keeper.adopt(std::move(left.front()));
+        QVERIFY(!store().read());
+        typist.type(u" restored"_s);
+        keeper.noteChange();
+        keeper.keepNow();
+        QCOMPARE(typist.wholeTakes, 2);
+        QCOMPARE(*restored.read()->notebook.PageText(1), typist.typed());
+        keeper.discard();
+        QVERIFY(!restored.read());
+        typist.type(u" after"_s);
+        keeper.noteChange();
+        keeper.keepNow();
+        QCOMPARE(typist.wholeTakes, 3);
+        QCOMPARE(*restored.read()->notebook.PageText(1), typist.typed());
+    }
+
+    // After a write that failed, only a notebook makes the copy whole again.
+    void aFailedWriteIsFollowedByANotebook()
+    {
+        const QString notAFolder = m_data.filePath(u"tiedosto"_s);
+        QVERIFY(putBytes(notAFolder, "not a folder"));
+        Typist typist;
+        RecoveryKeeper keeper(
+            notAFolder, m_programFolder, [&](bool whole) { return typist.take(whole); }, Quick);
+        for (int write = 1; write <= 2; ++write) {
+            typist.type(u"x"_s);
+            keeper.noteChange();
+            keeper.keepNow();
+            QCOMPARE(typist.wholeTakes, write);
+        }
+    }
+
+    // The keeper, with a notebook whose first page counts the changes made so far; on the
+    // program's own timing here, and on Quick in the tests after.
+
+    void aChangeIsKeptWhenTypingPauses()
+    {
+        int changes = 0;
+        RecoveryKeeper keeper(m_data.path(), m_programFolder,
+                              [&](bool) { return based(copyOf(QString::number(changes))); });
+        changes = 1;
+        keeper.noteChange();
+        QVERIFY(!store().read());
+        QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()), "no copy was written within 3 s of a change",
+                                  3000);
+        QCOMPARE(store().read()->notebook.PageText(1), u"1"_s);
+    }
+
+    // Changes that never pause long enough are still kept, at the latest maximumDelay after the
+    // first change the copy does not hold.
+    void continuousTypingIsKeptAtLeastEveryMaximumDelay()
+    {
+        int changes = 0;
+        QList<qint64> snapshots;
+        QElapsedTimer clock;
+        RecoveryKeeper keeper(
+            m_data.path(), m_programFolder,
+            [&](bool) {
+                snapshots.append(clock.elapsed());
+                return based(copyOf(QString::number(changes)));
+            },
+            Quick);
+        clock.start();
+        while (clock.elapsed() < 6 * Quick.maximumDelay.count()) {
+            ++changes;
+            keeper.noteChange();
+            QTest::qWait(TypingMs);
+        }
+        QVERIFY2(snapshots.size() >= 3,
+                 qPrintable(u"only %1 copies in six times maximumDelay"_s.arg(snapshots.size())));
+        qint64 previous = 0;
+        for (const qint64 taken : snapshots) {
+            QVERIFY2(taken - previous < Quick.maximumDelay.count() + 250,
+                     qPrintable(u"%1 ms between two copies"_s.arg(taken - previous)));
+            previous = taken;
+        }
+        const int last = changes;
+        QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()) &&
+                                      store().read()->notebook.PageText(1) == QString::number(last),
+                                  "the last change was not kept within 3 s", 3000);
+    }
+
+    void discardRemovesTheCopyAndWhatWaits()
+    {
+        int snapshots = 0;
+        RecoveryKeeper keeper(
+            m_data.path(), m_programFolder,
+            [&](bool) {
+                ++snapshots;
+                return based(copyOf(u"x"_s));
+            },
+            Quick);
+        keeper.noteChange();
+        keeper.keepNow();
+        QVERIFY(store().read());
+        keeper.noteChange();
+        keeper.discard();
+        QVERIFY(!store().read());
+        QTest::qWait(Quick.maximumDelay.count() * 2);
+        QVERIFY(!store().read());
+        QCOMPARE(snapshots, 1);
+    }
+
+    void keepNowWritesAtOnce()
+    {
+        RecoveryKeeper keeper(m_data.path(), m_programFolder,
+                              [](bool) { return based(copyOf(u"now"_s)); });
+        keeper.keepNow();
+        QVERIFY2(!store().read(), "an unchanged notebook was kept");
+        keeper.noteChange();
+        keeper.keepNow();
+        QCOMPARE(store().read()->notebook.PageText(1), u"now"_s);
+    }
+
+    void theCopyKeptForTheEndStays()
+    {
+        QString text = u"typed"_s;
+        RecoveryKeeper keeper(
+            m_data.path(), m_programFolder, [&](bool) { return based(copyOf(text)); }, Quick);
+        keeper.noteChange();
+        keeper.keepForEnd();
+        QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
+
+        text = u"after the end"_s;
+        keeper.noteChange();
+        keeper.discard();
+        keeper.keepNow();
+        QTest::qWait(Quick.maximumDelay.count() * 2);
+        QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
+    }
+
+    void aRestoredCopyIsKeptAgainAtTheEnd()
+    {
+        QVERIFY(store().write(based(copyOf(u"restored"_s))));
+        RecoveryKeeper keeper(m_data.path(), m_programFolder,
+                              [](bool) { return based(copyOf(u"restored, once more"_s)); });
+        keeper.adopt(std::move(RecoveryStore::left(m_data.path(), m_programFolder).at(0)));
+        keeper.keepForEnd();
+        QCOMPARE(store().read()->notebook.PageText(1), u"restored, once more"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(RecoveryCopyTest)
+#include "tst_recoverycopy.moc"
