@@ -186,6 +186,9 @@ constexpr Wording<Text> Wordings[] = {
     {Text::FindWrappedToFirst, u"Haku jatkui sivulta 1.", u"The search continued from page 1."},
     {Text::FindWrappedToLast, u"Haku jatkui sivulta 20.", u"The search continued from page 20."},
     {Text::FindNoHit, u"Tekstiä ei löytynyt.", u"The text was not found."},
+    {Text::FindHitPage, u"Sivu %1", u"Page %1"},
+
+    {Text::LanguageName, u"suomi", u"English"},
 };
 
 // The program's words for each cause of a failed read or write, in the order of FileErrorCause;
@@ -230,7 +233,7 @@ constexpr Wording<FileErrorCause> CauseWordings[] = {
      u"be written"},
 };
 
-static_assert(inKeyOrder(Wordings, Text::FindNoHit),
+static_assert(inKeyOrder(Wordings, Text::LanguageName),
               "every Text has its row, in the order of the enum");
 static_assert(inKeyOrder(CauseWordings, FileErrorCause::NameEndsInDotOrSpace),
               "every FileErrorCause has its row, in the order of the enum");

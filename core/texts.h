@@ -81,6 +81,9 @@ enum class Text {
     FindWrappedToFirst,
     FindWrappedToLast,
     FindNoHit,
+    FindHitPage, // %1 the page of the hit
+
+    LanguageName,
 };
 
 // The text in the language; None speaks Finnish.

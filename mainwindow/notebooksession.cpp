@@ -17,6 +17,7 @@
 #include "product.h"
 #include "programfiles.h"
 #include "recoverykeeper.h"
+#include "savesunderway.h"
 #include "unfinishedsaves.h"
 
 #include <QDir>
@@ -157,8 +158,10 @@ bool NotebookSession::writeNotebook(const QString &path, ReplacedNotice notice)
     const NotebookWriteResult written = WriteNotebookFile(path, upToDate(), m_dataFolder);
     // An in-place write that failed after cutting the file has changed it itself; the next Save
     // has no other program's change to ask about.
-    if (written.ok || !written.saveBackup.isEmpty())
+    if (written.ok || !written.saveBackup.isEmpty()) {
         m_fileAsLastSeen = IdentityOfFile(path);
+        m_fileAsLastSeen.contentHash = written.contentHash;
+    }
     if (written.ok)
         m_fileHeldNoNotebook = false;
     if (!written.ok) {
@@ -180,6 +183,7 @@ bool NotebookSession::startNew()
 {
     if (!settle())
         return false;
+    noteFolder();
     m_notebook = Notebook(UntitledPath(m_programFolder));
     m_page.startAfresh();
     m_page.show(m_notebook);
@@ -195,6 +199,7 @@ void NotebookSession::open()
 {
     if (!settle())
         return;
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowOpen, CommonDialog::HideReadOnly))
         return;
 
@@ -238,6 +243,7 @@ void NotebookSession::readNotebook(const QString &path)
     // A notebook just opened counts as changed, as it always has.
     m_notebook.SetModified(true);
     m_fileAsLastSeen = seen;
+    m_fileAsLastSeen.contentHash = read.contentHash;
     m_fileHeldNoNotebook = heldNoNotebook(read, seen.size);
     m_page.showPath(path);
     // What the user should know about the file, told in one message.
@@ -248,6 +254,20 @@ void NotebookSession::readNotebook(const QString &path)
         notices.append(longLines);
     if (!notices.isEmpty())
         tell(notices.join(u"\n\n"_s), Dialogs::Icon::Warning);
+}
+
+void NotebookSession::noteFolder()
+{
+    const QString &path = m_notebook.CurrentPath();
+    if (path != UntitledPath(m_programFolder))
+        m_lastFolder = QFileInfo(path).absolutePath();
+}
+
+void NotebookSession::startFileDialogsHere()
+{
+    noteFolder();
+    m_cmd.InitDir = m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
+    m_cmd.FileName = QFileInfo(m_notebook.CurrentPath()).fileName();
 }
 
 QString NotebookSession::longLinesNotice(const QString &path) const
@@ -272,6 +292,7 @@ NotebookSession::SaveOutcome NotebookSession::saveTo(const QString &path)
 
 NotebookSession::SaveOutcome NotebookSession::saveAs()
 {
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowSave, CommonDialog::HideReadOnly))
         return SaveOutcome::Cancelled;
     return saveTo(m_cmd.FileName);
@@ -336,7 +357,7 @@ bool NotebookSession::keepFileChangedElsewhere()
 {
     const QString &path = m_notebook.CurrentPath();
     const FileIdentity now = IdentityOfFile(path);
-    if (!m_fileAsLastSeen.exists || !now.exists || now == m_fileAsLastSeen)
+    if (!m_fileAsLastSeen.exists || !now.exists || IsVersionSeen(now, m_fileAsLastSeen, path))
         return false;
     return m_dialogs.question(m_parent, ProductName, text(Text::ChangedElsewhere).arg(path)) !=
            Dialogs::Answer::Yes;
@@ -350,9 +371,12 @@ void NotebookSession::noteChange()
     m_recovery->noteChange();
 }
 
-// A question cut short by the end of the program was not answered: nothing is done about it.
+// What a killed save left beside its file goes first, without a question: it is the program's
+// own, and the file is whole. A question cut short by the end of the program was not answered:
+// nothing is done about it.
 void NotebookSession::offerUnfinishedSaves()
 {
+    TidyKilledSaves(m_dataFolder);
     for (const UnfinishedSave &save : FindUnfinishedSaves(m_dataFolder)) {
         const Dialogs::Answer answer = m_dialogs.question(
             m_parent, ProductName, text(Text::UnfinishedSave).arg(save.file, save.copy));
