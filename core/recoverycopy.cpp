@@ -129,7 +129,7 @@ public:
     // Like every file of the store's, the lock is the user's alone.
     bool take()
     {
-        if (!m_file.tryLock(0))
+        if (!m_file.tryLock(0) && !TakeOverLeftLock(m_file, m_path))
             return false;
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
         return true;
