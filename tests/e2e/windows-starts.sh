@@ -63,8 +63,8 @@ done
 grep -q 'lukkotiedosto\|lock file' "$work/program.log" &&
     fail "a start warned about the lock"
 
-# The copy that owns the folder may ask whether to save the notebook it opened before it opens
-# the one handed over (seen under Wine with nothing typed); No is the answer here.
+# A notebook just opened counts as changed, as it always has, so the copy that owns the folder
+# may ask whether to save the one it opened before it opens the one handed over; No here.
 if wait_until 10 find_window '^Vihkura 99$'; then
     focus "$found" "the save question"
     key Tab Return
