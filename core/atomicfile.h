@@ -46,6 +46,12 @@ enum class FileErrorCause {
     // in-place write was asked for with no folder to keep its save backup in.
     ReplacedWhileSaving,
     NoBackupFolder,
+    // Windows' names: a device's (CON, NUL, COM1, con.vhk), which names no file; one with a
+    // character or a form that Windows does not take; one that ends in a dot or a space, which
+    // Windows drops, so that another file would be written.
+    DeviceName,
+    InvalidName,
+    NameEndsInDotOrSpace,
 };
 
 // The cause of a system error number (errno on POSIX, GetLastError() on Windows); Other for 0
@@ -102,6 +108,16 @@ inline constexpr qint64 LargestReadableFile = qint64(512) << 20;
 // too large, or for which no memory can be had, is refused with a reason of its own.
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path);
 
+class QLockFile;
+
+// Takes over the lock file at path that lock (a QLockFile of it) could not take, when no running
+// process holds it: true when lock holds it now. Windows lets no one remove a lock file that a
+// running QLockFile holds, so one that can be removed was left behind, whatever process it names
+// (Wine gives a new process the number of one that was killed, which QLockFile then takes for a
+// live owner); it is removed as a file of the program's own, never through a link. Elsewhere
+// QLockFile's own check of the process stands, and this takes nothing over.
+bool TakeOverLeftLock(QLockFile &lock, const QString &path);
+
 // A folder of the program's own inside the user's data folder (the recovery copies of unsaved
 // changes, an in-place write's save backup), whose files are the user's alone: each is mode
 // 0600 and each folder made for them 0700, whatever the umask, and nothing in it is written,
@@ -127,7 +143,8 @@ public:
     std::variant<QByteArray, FileReadError> read(const QString &name) const;
     // The names of everything in the folder but folders.
     QStringList fileNames() const;
-    // Removes the file or link name; a link's target stays.
+    // Removes the file name; a link's target stays. (On Windows a link stays too: Wine removes
+    // what a link names even through the link's own handle.)
     void remove(const QString &name) const;
     // Removes the folder name when it is empty.
     void removeFolder(const QString &name) const;

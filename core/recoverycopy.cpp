@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <new>
 #include <set>
 #include <utility>
 #include <variant>
@@ -31,11 +32,14 @@ constexpr auto FileKey = "file"_L1;
 QJsonObject identityRecord(const FileIdentity &file)
 {
     const auto number = [](auto value) { return QString::number(value); };
-    return {{"device"_L1, number(file.device)},
-            {"inode"_L1, number(file.inode)},
-            {"size"_L1, number(file.size)},
-            {"modified"_L1, number(file.modifiedTime)},
-            {"statusChanged"_L1, number(file.statusChangedTime)}};
+    QJsonObject record{{"device"_L1, number(file.device)},
+                       {"inode"_L1, number(file.inode)},
+                       {"size"_L1, number(file.size)},
+                       {"modified"_L1, number(file.modifiedTime)},
+                       {"statusChanged"_L1, number(file.statusChangedTime)}};
+    if (file.contentHash)
+        record.insert("contentHash"_L1, number(*file.contentHash));
+    return record;
 }
 
 // A record without the file's identity, or with one that is not whole, gives none: Save then
@@ -62,6 +66,11 @@ FileIdentity identityOf(const QJsonValue &value)
                           number("size"_L1),
                           number("modified"_L1),
                           number("statusChanged"_L1)};
+    // An older record holds no hash: the bytes are then not known.
+    bool hashed = false;
+    const quint64 hash = file.value("contentHash"_L1).toString().toULongLong(&hashed);
+    if (hashed)
+        identity.contentHash = hash;
     return whole ? identity : FileIdentity{};
 }
 
@@ -120,7 +129,7 @@ public:
     // Like every file of the store's, the lock is the user's alone.
     bool take()
     {
-        if (!m_file.tryLock(0))
+        if (!m_file.tryLock(0) && !TakeOverLeftLock(m_file, m_path))
             return false;
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
         return true;
@@ -266,7 +275,8 @@ void RecoveryUpdate::follow(RecoveryUpdate later)
 
 bool RecoveryStore::needsBase() const
 {
-    return m_turn == 0 || m_journalSize > std::max(m_baseSize, JournalRoom);
+    const qsizetype added = m_journalSize - m_journalStart;
+    return m_turn == 0 || added > std::max(m_baseSize + m_journalStart, JournalRoom);
 }
 
 bool RecoveryStore::write(const RecoveryUpdate &update)
@@ -364,27 +374,41 @@ bool RecoveryStore::writeBase(const RecoveryUpdate &update)
     }
     m_turn = turn;
     m_journalSize = journal.size();
+    m_journalStart = journal.size();
     m_baseSize = baseSize;
     return true;
 }
 
 // A record or copy that is not valid is never offered, and it goes at once: nothing would ever
-// make it valid again.
-std::optional<RecoveryCopy> RecoveryStore::read() const
+// make it valid again. Every length in it was checked against the bytes it came in before
+// anything was made for it, so only a notebook larger than the memory at hand runs out of it.
+std::optional<RecoveryCopy> RecoveryStore::read(Damage *damage) const
 {
+    if (damage)
+        *damage = Damage::None;
     const PrivateFolder folder = openFolder(false);
-    if (!folder.isOpen())
+    if (!folder.isOpen() || folder.fileNames().isEmpty())
         return std::nullopt;
-    std::optional<RecoveryCopy> copy = readFrom(folder);
-    if (!copy && !folder.fileNames().isEmpty())
+    Damage found = Damage::None;
+    std::optional<RecoveryCopy> copy;
+    try {
+        copy = readFrom(folder, found);
+    } catch (const std::bad_alloc &) {
+        found = Damage::NoMemory;
+    }
+    if (!copy && found != Damage::NoMemory)
         removeFiles();
+    if (damage)
+        *damage = found;
     return copy;
 }
 
-std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder) const
+std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder,
+                                                    Damage &damage) const
 {
     const std::optional<QJsonObject> record = readRecord(folder);
     const int turn = turnNamedBy(record);
+    damage = Damage::Record;
     if (!record || turn == 0 || record->value(ProgramFolderKey).toString() != m_programFolder)
         return std::nullopt;
 
@@ -393,12 +417,18 @@ std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder)
     copy.keptAt = QDateTime::fromString(record->value(TimeKey).toString(), Qt::ISODateWithMs);
     if (!Notebook::IsPageNumber(copy.selectedPage) || !copy.keptAt.isValid())
         return std::nullopt;
+    damage = Damage::Notebook;
     const auto bytes = folder.read(copyName(turn));
     if (!std::holds_alternative<QByteArray>(bytes) ||
         ReadNotebookBytes(std::get<QByteArray>(bytes), copy.notebook).status !=
-            NotebookReadResult::Status::Complete)
+            NotebookReadResult::Status::Complete) {
+        if (!std::holds_alternative<QByteArray>(bytes) &&
+            std::get<FileReadError>(bytes).cause == FileErrorCause::OutOfMemory)
+            damage = Damage::NoMemory;
         return std::nullopt;
+    }
     // A copy kept before there were journals has none.
+    damage = Damage::Journal;
     const auto journal = folder.read(journalName(turn));
     if (std::holds_alternative<QByteArray>(journal)) {
         const std::optional<ReplayedJournal> replayed =
@@ -409,9 +439,13 @@ std::optional<RecoveryCopy> RecoveryStore::readFrom(const PrivateFolder &folder)
             copy.selectedPage = replayed->selectedPage;
             copy.keptAt = replayed->keptAt;
         }
-    } else if (std::get<FileReadError>(journal).cause != FileErrorCause::NotFound) {
+    } else if (const FileErrorCause cause = std::get<FileReadError>(journal).cause;
+               cause != FileErrorCause::NotFound) {
+        if (cause == FileErrorCause::OutOfMemory)
+            damage = Damage::NoMemory;
         return std::nullopt;
     }
+    damage = Damage::None;
     copy.notebook.SetCurrentPath(record->value(NotebookKey).toString());
     copy.fileAsLastSeen = identityOf(record->value(FileKey));
     return copy;

@@ -74,8 +74,10 @@ struct RecoveryUpdate
 class RecoveryStore
 {
 public:
-    // A journal may grow to the size of its notebook, and to this however small the notebook,
-    // before the next write should begin afresh.
+    // What a journal adds after its first entry may grow to the size of its notebook and that
+    // entry, and to this however small they are, before the next write should begin afresh. The
+    // first entry itself does not count: it holds what the notebook could not, which a new base
+    // would write again.
     static constexpr qsizetype JournalRoom = 1 << 20;
 
     // The store numbered number (from 1) of programFolder; it holds no lock yet.
@@ -100,10 +102,14 @@ public:
     bool write(const RecoveryUpdate &update);
     // Whether the next write must bring a base.
     bool needsBase() const;
+    // What kept a store's copy from being read.
+    enum class Damage { None, Record, Notebook, Journal, NoMemory };
+
     // The copy named by the record, when the record belongs to this program folder and the copy
     // is a whole notebook file; its CurrentPath is the notebook's own file. A store that holds
-    // no such copy is removed.
-    std::optional<RecoveryCopy> read() const;
+    // no such copy is removed, and damage (unless null) says what was wrong with it; one that
+    // could not be read for want of memory stays.
+    std::optional<RecoveryCopy> read(Damage *damage = nullptr) const;
     // Removes the record first, so that no half-removed copy is ever offered, and then the
     // store's folder.
     void remove();
@@ -125,7 +131,7 @@ private:
     // The turn (1 or 2) of the copy a record names, or 0.
     static int turnNamedBy(const std::optional<QJsonObject> &record);
     PrivateFolder openFolder(bool create) const;
-    std::optional<RecoveryCopy> readFrom(const PrivateFolder &folder) const;
+    std::optional<RecoveryCopy> readFrom(const PrivateFolder &folder, Damage &damage) const;
     // Removes every file but the record and the copy and journal of turn named (every file for 0).
     static void removeLeftovers(const PrivateFolder &folder, int named);
 
@@ -133,9 +139,11 @@ private:
     QString m_dataFolder;
     QString m_name;
     QString m_folder;
-    // The turn whose journal this store adds to (0: none), and how large it and its notebook are.
+    // The turn whose journal this store adds to (0: none), how large it is and was after its
+    // first entry, and how large its notebook is.
     int m_turn = 0;
     qsizetype m_journalSize = 0;
+    qsizetype m_journalStart = 0;
     qsizetype m_baseSize = 0;
     std::unique_ptr<Lock> m_lock;
 };

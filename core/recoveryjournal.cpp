@@ -35,11 +35,14 @@ QDataStream &writeText(QDataStream &stream, const QString &text)
     return stream;
 }
 
+// A text's length is checked against the bytes its entry still holds before anything is made
+// for it, so that a damaged length (whose checksum may still be right) asks for no more memory
+// than the entry itself takes.
 bool readText(QDataStream &stream, QString &text)
 {
     quint32 size = 0;
     stream >> size;
-    if (stream.status() != QDataStream::Ok || size > LargestEntry / 2)
+    if (stream.status() != QDataStream::Ok || qint64(size) * 2 > stream.device()->bytesAvailable())
         return false;
     text.resize(size);
     return stream.readRawData(reinterpret_cast<char *>(text.data()), int(size * 2)) ==

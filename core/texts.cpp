@@ -99,6 +99,28 @@ constexpr Wording<Text> Wordings[] = {
      u"tallessa ajalta %2. Haluatko palauttaa ne?",
      u"The changes to the file %1 were not saved when the program last ended. They were kept at "
      u"%2. Do you want to restore them?"},
+    {Text::CopyDropped,
+     u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu lukea, "
+     u"joten ne poistettiin: %2.",
+     u"The unsaved changes that the program kept in the folder %1 could not be read, so they "
+     u"were removed: %2."},
+    {Text::CopyRecordDamaged, u"niiden kirjanpito on vioittunut", u"their record is damaged"},
+    {Text::CopyNotebookDamaged, u"niiden vihko on vioittunut tai lukukelvoton",
+     u"their notebook is damaged or cannot be read"},
+    {Text::CopyJournalDamaged, u"niiden muutosloki on vioittunut tai lukukelvoton",
+     u"their journal is damaged or cannot be read"},
+    {Text::CopyNoMemory,
+     u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu lukea, "
+     u"koska muisti ei riittänyt. Ne jäävät tallelle seuraavaa käynnistystä varten.",
+     u"The unsaved changes that the program kept in the folder %1 could not be read, as there "
+     u"was not enough memory. They stay there for the next start."},
+    {Text::CopyNotKept,
+     u"Tallentamattomia muutoksia ei voitu pitää tallessa kansiossa %1: %2. Ohjelma yrittää "
+     u"uudelleen muutaman sekunnin välein. Tallenna vihko, jos voit.",
+     u"The unsaved changes could not be kept in the folder %1: %2. The program tries again "
+     u"every few seconds. Save the notebook if you can."},
+    {Text::CopyKeptAgain, u"Tallentamattomat muutokset ovat taas tallessa kansiossa %1.",
+     u"The unsaved changes are kept again in the folder %1."},
     {Text::UnfinishedSave,
      u"Tiedoston %1 tallennus jäi kesken, kun ohjelma viimeksi päättyi, joten tiedosto voi olla "
      u"vajaa. Koko vihko on tallessa varakopiossa %2. Haluatko kirjoittaa sen tiedostoon %1? Jos "
@@ -164,6 +186,9 @@ constexpr Wording<Text> Wordings[] = {
     {Text::FindWrappedToFirst, u"Haku jatkui sivulta 1.", u"The search continued from page 1."},
     {Text::FindWrappedToLast, u"Haku jatkui sivulta 20.", u"The search continued from page 20."},
     {Text::FindNoHit, u"Tekstiä ei löytynyt.", u"The text was not found."},
+    {Text::FindHitPage, u"Sivu %1", u"Page %1"},
+
+    {Text::LanguageName, u"suomi", u"English"},
 };
 
 // The program's words for each cause of a failed read or write, in the order of FileErrorCause;
@@ -193,11 +218,24 @@ constexpr Wording<FileErrorCause> CauseWordings[] = {
      u"The file was replaced while it was being saved"},
     {FileErrorCause::NoBackupFolder, u"Varakopiolle ei ole kansiota",
      u"There is no folder for the save backup"},
+    {FileErrorCause::DeviceName,
+     u"Nimi on varattu Windowsin laitteelle (kuten CON, PRN, AUX, NUL, COM1 tai LPT1), eikä "
+     u"se voi olla tiedoston nimi",
+     u"The name is reserved for a Windows device (such as CON, PRN, AUX, NUL, COM1 or LPT1) "
+     u"and cannot name a file"},
+    {FileErrorCause::InvalidName,
+     u"Nimi ei kelpaa Windowsissa: siinä ei saa olla merkkejä \\ / : * ? \" < > |",
+     u"The name is not valid on Windows: it may not hold the characters \\ / : * ? \" < > |"},
+    {FileErrorCause::NameEndsInDotOrSpace,
+     u"Nimi päättyy pisteeseen tai välilyöntiin, jonka Windows jättäisi pois, jolloin tallennus "
+     u"menisi toiseen tiedostoon",
+     u"The name ends in a dot or a space, which Windows would drop, so that another file would "
+     u"be written"},
 };
 
-static_assert(inKeyOrder(Wordings, Text::FindNoHit),
+static_assert(inKeyOrder(Wordings, Text::LanguageName),
               "every Text has its row, in the order of the enum");
-static_assert(inKeyOrder(CauseWordings, FileErrorCause::NoBackupFolder),
+static_assert(inKeyOrder(CauseWordings, FileErrorCause::NameEndsInDotOrSpace),
               "every FileErrorCause has its row, in the order of the enum");
 
 } // namespace

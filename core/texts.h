@@ -38,10 +38,17 @@ enum class Text {
     ReplacedOne,        // %1 the path
     ReplacedMany,       // %1 the path, %2 the characters replaced
     RestoreQuestion,    // %1 the path, %2 the time the changes were kept
-    UnfinishedSave,     // %1 the path, %2 the whole copy
-    InFolder,           // %1 the folder, %2 the reason
-    LockNotUsable,      // %1 the lock file
-    CopyNotAnswering,   // %1 the lock file
+    CopyDropped,        // %1 the recovery store's folder, %2 what was wrong with it
+    CopyRecordDamaged,
+    CopyNotebookDamaged,
+    CopyJournalDamaged,
+    CopyNoMemory,     // %1 the recovery store's folder
+    CopyNotKept,      // %1 the data folder, %2 the reason
+    CopyKeptAgain,    // %1 the data folder
+    UnfinishedSave,   // %1 the path, %2 the whole copy
+    InFolder,         // %1 the folder, %2 the reason
+    LockNotUsable,    // %1 the lock file
+    CopyNotAnswering, // %1 the lock file
 
     NoPrinter,
     NoPrinterToSetUp,
@@ -74,6 +81,9 @@ enum class Text {
     FindWrappedToFirst,
     FindWrappedToLast,
     FindNoHit,
+    FindHitPage, // %1 the page of the hit
+
+    LanguageName,
 };
 
 // The text in the language; None speaks Finnish.

@@ -3,10 +3,12 @@
 #include "atomicfile.h"
 #include "fileidentity.h"
 #include "filenames.h"
+#include "savesunderway.h"
 #include "systemfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -28,9 +30,38 @@ constexpr SystemError NoError = 0;
 constexpr SystemError DirectoryNotSupported = 336; // ERROR_DIRECTORY_NOT_SUPPORTED
 constexpr SystemError DiskQuotaExceeded = 1295;    // ERROR_DISK_QUOTA_EXCEEDED
 
+constexpr std::wstring_view LongPrefix = L"\\\\?\\";
+constexpr std::wstring_view DevicePrefix = L"\\\\.\\";
+
+// The path made whole (the working folder before a relative one, "." and ".." gone), in
+// Windows' own form: a device's name (CON, NUL, COM1, con.vhk) becomes \\.\ and the name; a
+// trailing dot or space of a name goes, as everywhere in Windows. Empty when it is no path.
+std::wstring fullPath(const QString &path)
+{
+    const std::wstring given = QDir::toNativeSeparators(path).toStdWString();
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = ::GetFullPathNameW(given.c_str(), DWORD(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = ::GetFullPathNameW(given.c_str(), DWORD(full.size()), full.data(), nullptr);
+    }
+    full.resize(length < full.size() ? length : 0);
+    return full;
+}
+
+// The path as the wide calls take it: whole, and behind \\?\, which lifts the limit of 260
+// characters. A device's name, and a path that has a prefix of its own already, stay as given.
 std::wstring nativePath(const QString &path)
 {
-    return QDir::toNativeSeparators(path).toStdWString();
+    std::wstring plain = QDir::toNativeSeparators(path).toStdWString();
+    if (plain.starts_with(LongPrefix) || plain.starts_with(DevicePrefix))
+        return plain;
+    const std::wstring full = fullPath(path);
+    if (full.empty() || full.starts_with(DevicePrefix))
+        return plain;
+    if (full.starts_with(L"\\\\"))
+        return std::wstring(LongPrefix) + L"UNC" + full.substr(1);
+    return std::wstring(LongPrefix) + full;
 }
 
 SystemError lastError()
@@ -142,6 +173,39 @@ public:
     }
 
     SystemError status(FileStatus &status) const { return statusOf(m_handle, status); }
+    // Whether what is open is the file or folder at path itself, not one that a link there leads
+    // to. A link opened as itself (FILE_FLAG_OPEN_REPARSE_POINT) is a reparse point; Wine opens
+    // what a Linux link names all the same, and then the file open has another path than path.
+    bool isAt(const QString &path) const
+    {
+        FILE_ATTRIBUTE_TAG_INFO tag = {};
+        if (!::GetFileInformationByHandleEx(m_handle, FileAttributeTagInfo, &tag, sizeof tag) ||
+            tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return false;
+        const QFileInfo info(path);
+        File folder;
+        if (folder.open(info.absolutePath(), FILE_READ_ATTRIBUTES, ShareAll) != NoError)
+            return false;
+        std::wstring expected = folder.finalPath();
+        const std::wstring opened = finalPath();
+        // Without a final path to compare, the reparse point tells.
+        if (expected.empty() || opened.empty())
+            return true;
+        if (!expected.ends_with(L'\\'))
+            expected += L'\\';
+        expected += info.fileName().toStdWString();
+        return ::CompareStringOrdinal(expected.c_str(), int(expected.size()), opened.c_str(),
+                                      int(opened.size()), TRUE) == CSTR_EQUAL;
+    }
+    // Makes the file go once the last handle to it closes; a folder only when it is empty.
+    SystemError markForRemoval()
+    {
+        FILE_DISPOSITION_INFO disposition = {TRUE};
+        return ::SetFileInformationByHandle(m_handle, FileDispositionInfo, &disposition,
+                                            sizeof disposition)
+                   ? NoError
+                   : lastError();
+    }
     SystemError read(char *data, qsizetype size, qsizetype &got)
     {
         DWORD read = 0;
@@ -165,6 +229,19 @@ public:
     }
 
 private:
+    // The path of what is open, every link on the way followed; empty when the system has none.
+    std::wstring finalPath() const
+    {
+        std::wstring path(MAX_PATH, L'\0');
+        DWORD length = ::GetFinalPathNameByHandleW(m_handle, path.data(), DWORD(path.size()), 0);
+        if (length >= path.size()) {
+            path.resize(length);
+            length = ::GetFinalPathNameByHandleW(m_handle, path.data(), DWORD(path.size()), 0);
+        }
+        path.resize(length < path.size() ? length : 0);
+        return path;
+    }
+
     HANDLE m_handle = INVALID_HANDLE_VALUE;
 };
 
@@ -185,10 +262,26 @@ bool exists(const QString &path)
     return ::GetFileAttributesW(nativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Whether path is a link, or leads through one to where it is; false when nothing is there.
 bool isLink(const QString &path)
 {
-    const DWORD attributes = ::GetFileAttributesW(nativePath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    File file;
+    return file.open(path, FILE_READ_ATTRIBUTES, ShareAll, FILE_FLAG_OPEN_REPARSE_POINT) ==
+               NoError &&
+           !file.isAt(path);
+}
+
+// Removes the file, or the empty folder, at path when it is one of that kind, never a link and
+// never through one: Windows would remove the link, but Wine what it names, even through a
+// handle of the link's own.
+void removeUnlessLink(const QString &path, FileKind kind)
+{
+    File file;
+    FileStatus status;
+    if (file.open(path, DELETE | FILE_READ_ATTRIBUTES, ShareAll, FILE_FLAG_OPEN_REPARSE_POINT) ==
+            NoError &&
+        file.status(status) == NoError && status.kind == kind && file.isAt(path))
+        file.markForRemoval();
 }
 
 // The new file beside the target: short, of its own, and not like a notebook, so that a
@@ -200,6 +293,22 @@ QString temporaryName(const QString &folder)
     for (int letter = 0; letter < 8; ++letter)
         name += QChar(Letters[QRandomGenerator::system()->bounded(int(std::size(Letters)) - 1)]);
     return name + u".tmp"_s;
+}
+
+// The attributes a user gives a file and a save keeps.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// Gives the file at path the kept attributes of old (as GetFileAttributesW read them), and keeps
+// the others it has now, such as the archive bit of a file just written.
+void keepAttributes(const std::wstring &path, DWORD old)
+{
+    const DWORD now = ::GetFileAttributesW(path.c_str());
+    if (old == INVALID_FILE_ATTRIBUTES || now == INVALID_FILE_ATTRIBUTES ||
+        (now & KeptAttributes) == (old & KeptAttributes))
+        return;
+    constexpr DWORD Settable = KeptAttributes | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY;
+    const DWORD wanted = ((now & ~KeptAttributes) | (old & KeptAttributes)) & Settable;
+    ::SetFileAttributesW(path.c_str(), wanted ? wanted : FILE_ATTRIBUTE_NORMAL);
 }
 
 enum class Replaced { Done, Failed, NotKeepable };
@@ -217,15 +326,19 @@ struct Replacement
 // so that target names either the old file or the whole new one at every moment. With keepOld
 // the old file's attributes and security go over to the new one (ReplaceFileW); NotKeepable when
 // the folder takes no new file, and then nothing was written and nothing is left. A new file has
-// the security its folder gives it: in the user's data folder, the user's alone.
-Replacement replaceByNewFile(const QString &target, const FilePieces &content, bool keepOld)
+// the security its folder gives it: in the user's data folder, the user's alone. With a data
+// folder, a note there names the new file while it is written (see savesunderway.h).
+Replacement replaceByNewFile(const QString &target, const FilePieces &content, bool keepOld,
+                             const QString &dataFolder)
 {
     const QString folder = QFileInfo(target).absolutePath();
     QString name;
     HANDLE file = INVALID_HANDLE_VALUE;
     SystemError error = NoError;
+    SaveUnderWay underWay(dataFolder, target);
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         name = temporaryName(folder);
+        underWay.writes(name);
         file = ::CreateFileW(nativePath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         error = file == INVALID_HANDLE_VALUE ? lastError() : NoError;
@@ -269,11 +382,15 @@ Replacement replaceByNewFile(const QString &target, const FilePieces &content, b
         }
     }
     // The old file steps aside under a name of ours, which is then removed; without one the
-    // replace would pick a name of its own, which a failure may leave behind.
+    // replace would pick a name of its own, which a failure may leave behind. The attributes the
+    // user gave the file are read first and given to the new one after, as not every replace
+    // (Wine's) keeps them.
+    const DWORD oldAttributes = ::GetFileAttributesW(replaced.c_str());
     const std::wstring backup = nativePath(name.chopped(4) + u".old"_s);
     if (::ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(), 0, nullptr,
                        nullptr)) {
         ::DeleteFileW(backup.c_str());
+        keepAttributes(replaced, oldAttributes);
         return {Replaced::Done, NoError, {}};
     }
     // Where the old file still has its name, nothing happened to it. Where it stepped aside and
@@ -285,6 +402,7 @@ Replacement replaceByNewFile(const QString &target, const FilePieces &content, b
         return discard(error);
     if (::MoveFileExW(replacement.c_str(), replaced.c_str(), Move)) {
         ::DeleteFileW(backup.c_str());
+        keepAttributes(replaced, oldAttributes);
         return {Replaced::Done, NoError, {}};
     }
     ::MoveFileExW(backup.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH);
@@ -354,12 +472,15 @@ FileWriteResult writeInPlace(const QString &target, const FileStatus &old,
 }
 
 // Only regular files are read: a pipe or a device may never end. What was opened is what is
-// looked at.
-std::variant<QByteArray, FileReadError> readWhole(const QString &path, DWORD flags)
+// looked at; with throughLinks unset, a link is not followed and refused.
+std::variant<QByteArray, FileReadError> readWhole(const QString &path, bool throughLinks)
 {
     File file;
-    if (const SystemError error = file.openToRead(path, flags))
+    if (const SystemError error =
+            file.openToRead(path, throughLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT))
         return ReadErrorOf(error);
+    if (!throughLinks && !file.isAt(path))
+        return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
     FileStatus status;
     if (const SystemError error = file.status(status))
         return ReadErrorOf(error);
@@ -370,6 +491,24 @@ std::variant<QByteArray, FileReadError> readWhole(const QString &path, DWORD fla
     return ReadToEnd(status.size, [&](char *data, qsizetype size, qsizetype &got) {
         return file.read(data, size, got);
     });
+}
+
+// Why Windows would not take path as it is written, if it would not: it names a device, or its
+// last name ends in a dot or a space, which Windows would drop and so name another file.
+std::optional<FileErrorCause> refusedName(const QString &path)
+{
+    if (fullPath(path).starts_with(DevicePrefix))
+        return FileErrorCause::DeviceName;
+    const QString name = QFileInfo(path).fileName();
+    if (name != u"."_s && name != u".."_s && (name.endsWith(u'.') || name.endsWith(u' ')))
+        return FileErrorCause::NameEndsInDotOrSpace;
+    return std::nullopt;
+}
+
+QString reasonOf(FileErrorCause refused)
+{
+    return refused == FileErrorCause::DeviceName ? u"The name is a device's"_s
+                                                 : u"The name ends in a dot or a space"_s;
 }
 
 } // namespace
@@ -403,7 +542,11 @@ FileErrorCause CauseOfError(SystemError error)
     case ERROR_OUTOFMEMORY:
         return FileErrorCause::OutOfMemory;
     case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
         return FileErrorCause::NameTooLong;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return FileErrorCause::InvalidName;
     case ERROR_DIRECTORY:
         return FileErrorCause::NotAFolder;
     case ERROR_CANT_RESOLVE_FILENAME:
@@ -432,6 +575,8 @@ QString ReasonOfError(SystemError error)
 FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
                                 const QString &dataFolder)
 {
+    if (const std::optional<FileErrorCause> refused = refusedName(path))
+        return WriteFailure(reasonOf(*refused), *refused);
     const QString target = finalTarget(path);
     FileStatus old;
     if (const SystemError error = statusOfPath(target, old))
@@ -444,7 +589,7 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
     const bool exists = old.kind == FileKind::Regular;
     if (exists && old.links > 1)
         return writeInPlace(target, old, content, dataFolder);
-    const Replacement replaced = replaceByNewFile(target, content, exists);
+    const Replacement replaced = replaceByNewFile(target, content, exists, dataFolder);
     switch (replaced.how) {
     case Replaced::Done:
         return {true, {}, FileErrorCause::Other, {}, {}};
@@ -458,7 +603,18 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
 
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
 {
-    return readWhole(path, 0);
+    if (const std::optional<FileErrorCause> refused = refusedName(path))
+        return FileReadError{reasonOf(*refused), *refused};
+    return readWhole(path, true);
+}
+
+bool TakeOverLeftLock(QLockFile &lock, const QString &path)
+{
+    if (lock.error() != QLockFile::LockFailedError)
+        return false;
+    const QFileInfo file(path);
+    PrivateFolder(file.absolutePath(), {}, false).remove(file.fileName());
+    return lock.tryLock(0);
 }
 
 FileIdentity IdentityOfFile(const QString &path)
@@ -516,7 +672,7 @@ FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &cont
 {
     if (!isOpen())
         return WriteFailure(m_error);
-    const Replacement written = replaceByNewFile(m_path + u'/' + name, content, false);
+    const Replacement written = replaceByNewFile(m_path + u'/' + name, content, false, {});
     if (written.how != Replaced::Done)
         return WriteFailure(written.error);
     return {true, {}, FileErrorCause::Other, {}, {}};
@@ -527,15 +683,13 @@ FileWriteResult PrivateFolder::append(const QString &name, QByteArrayView data) 
     if (!isOpen())
         return WriteFailure(m_error);
     const QString path = m_path + u'/' + name;
-    if (isLink(path))
-        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
     File file;
     FileStatus status;
     SystemError error = file.open(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
                                   FILE_FLAG_OPEN_REPARSE_POINT);
     if (!error)
         error = file.status(status);
-    if (!error && status.kind != FileKind::Regular)
+    if (!error && (status.kind != FileKind::Regular || !file.isAt(path)))
         return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
     if (!error)
         error = file.write(data);
@@ -552,10 +706,7 @@ std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name)
 {
     if (!isOpen())
         return ReadErrorOf(m_error);
-    const QString path = m_path + u'/' + name;
-    if (isLink(path))
-        return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
-    return readWhole(path, FILE_FLAG_OPEN_REPARSE_POINT);
+    return readWhole(m_path + u'/' + name, false);
 }
 
 QStringList PrivateFolder::fileNames() const
@@ -568,11 +719,11 @@ QStringList PrivateFolder::fileNames() const
 void PrivateFolder::remove(const QString &name) const
 {
     if (isOpen())
-        ::DeleteFileW(nativePath(m_path + u'/' + name).c_str());
+        removeUnlessLink(m_path + u'/' + name, FileKind::Regular);
 }
 
 void PrivateFolder::removeFolder(const QString &name) const
 {
     if (isOpen())
-        ::RemoveDirectoryW(nativePath(m_path + u'/' + name).c_str());
+        removeUnlessLink(m_path + u'/' + name, FileKind::Folder);
 }

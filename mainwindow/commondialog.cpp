@@ -43,8 +43,9 @@ void CommonDialog::SetAction(short action)
     case ShowOpen:
     case ShowSave: {
         const std::optional<QString> name =
-            action == ShowOpen ? m_dialogs.openFileName(m_parent, qtFilter(m_filter))
-                               : m_dialogs.saveFileName(m_parent, qtFilter(m_filter));
+            action == ShowOpen
+                ? m_dialogs.openFileName(m_parent, qtFilter(m_filter), InitDir)
+                : m_dialogs.saveFileName(m_parent, qtFilter(m_filter), InitDir, FileName);
         confirmed = name.has_value();
         if (name)
             FileName = QDir::toNativeSeparators(*name);

@@ -10,7 +10,8 @@ class QWidget;
 
 // Cmd, the main window's one dialog control: a command sets Flags and CancelError, then calls
 // SetAction(), which shows the dialog and returns when the user closes it, and then reads
-// ErrorNumber(). Flags left by one command stay for the next dialog.
+// ErrorNumber(). Flags left by one command stay for the next dialog. The file dialogs start in
+// InitDir, the save dialog with the name in FileName; the colour dialog starts at Color.
 class CommonDialog
 {
 public:
@@ -27,6 +28,7 @@ public:
 
     qint32 Flags = 0;
     bool CancelError = false;
+    QString InitDir;
     QString FileName;
     ColorValue Color = 0;
 

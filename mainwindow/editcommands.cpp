@@ -5,6 +5,7 @@
 
 #include "ohjelma.h"
 
+#include "colorvalue.h"
 #include "menuform.h"
 #include "notebooksession.h"
 #include "pageeditor.h"
@@ -59,9 +60,12 @@ bool Ohjelma::Teksti_KeyDown(const QKeyEvent &key)
     return true;
 }
 
-// The colour commands leave Flags as the last dialog command left them.
+// The colour commands leave Flags as the last dialog command left them. Each dialog starts at the
+// colour the page is painted in now of what it sets, not at the one last chosen: after a dark
+// text colour, OK in the background's dialog would otherwise make the page unreadable.
 void Ohjelma::mnuTaustavari_Click()
 {
+    m_cmd.Color = FromQColor(m_editor->painted().background);
     if (!m_cmd.run(CommonDialog::ShowColor))
         return;
     m_settings.background = m_cmd.Color;
@@ -70,6 +74,7 @@ void Ohjelma::mnuTaustavari_Click()
 
 void Ohjelma::mnuTekstinVari_Click()
 {
+    m_cmd.Color = FromQColor(m_editor->painted().text);
     if (!m_cmd.run(CommonDialog::ShowColor))
         return;
     m_settings.foreground = m_cmd.Color;

@@ -1,12 +1,14 @@
 // Find: the Edit menu's item opens the Find window, and F3 and Shift+F3 find on from the editor's
 // place, with the window shown or not, through the notebook's search. The window says when the
-// search went on past the last page or the first and when nothing was found.
+// search went on past the last page or the first, the page of a hit on another page and when
+// nothing was found; with the window hidden, the main window has it said.
 
 #include "ohjelma.h"
 
 #include "findwindow.h"
 #include "notebooksession.h"
 #include "pageeditor.h"
+#include "spokennotice.h"
 
 #include <QAction>
 
@@ -58,13 +60,23 @@ void Ohjelma::find(FindDirection direction)
         FindInNotebook(notebook, m_find->text(), m_editor->searchPlace(direction, notebook),
                        direction, m_find->caseSensitivity());
     if (!hit) {
+        m_find->bringUp();
         m_find->tell(TextIn(m_language, Text::FindNoHit));
-        if (!m_find->isVisible())
-            m_find->bringUp();
         return;
     }
+    const bool turned = hit->page != m_editor->selected();
     m_editor->selectHit(*hit, notebook);
-    const Text wrapped =
-        direction == FindDirection::Next ? Text::FindWrappedToFirst : Text::FindWrappedToLast;
-    m_find->tell(hit->wrapped ? TextIn(m_language, wrapped) : QString());
+    QStringList said;
+    if (hit->wrapped) {
+        said.append(TextIn(m_language, direction == FindDirection::Next ? Text::FindWrappedToFirst
+                                                                        : Text::FindWrappedToLast));
+    }
+    // Only the selection is heard of the page turned to, as a screen reader says no change of
+    // the editor's name.
+    if (turned)
+        said.append(TextIn(m_language, Text::FindHitPage).arg(hit->page));
+    const QString status = said.join(u' ');
+    m_find->tell(status);
+    if (!m_find->isVisible())
+        m_notice->say(status);
 }

@@ -1,5 +1,7 @@
 #include "findwindow.h"
 
+#include "spokennotice.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -67,8 +69,7 @@ FindWindow::FindWindow(QWidget *owner) : QDialog(owner)
     m_findNext = named(new QPushButton(this), u"cmdEtsiSeuraava"_s);
     m_findNext->setDefault(true);
     m_close = named(new QPushButton(this), u"cmdSulje"_s);
-    m_status = named(new QLabel(this), u"lblTila"_s);
-    m_status->setTextFormat(Qt::PlainText);
+    m_status = named(new SpokenNotice(this, SpokenNotice::Look::OnScreen), u"lblTila"_s);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_what, 0, 0);
@@ -111,11 +112,7 @@ void FindWindow::name(Language language)
 
 void FindWindow::tell(const QString &status)
 {
-    if (m_status->text() == status)
-        return;
-    m_status->setText(status);
-    // The change of name goes out to screen readers, which say it.
-    m_status->setAccessibleName(status);
+    m_status->say(status);
 }
 
 // The window first opens beside its owner rather than over the page, where it would hide the
@@ -125,6 +122,8 @@ void FindWindow::tell(const QString &status)
 // before the window is first shown), the place of what lies inside the frame.
 void FindWindow::bringUp()
 {
+    if (!isVisible())
+        tell({});
     if (!m_placed) {
         m_placed = true;
         const QWidget *owner = parentWidget()->window();

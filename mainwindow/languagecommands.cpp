@@ -12,6 +12,7 @@
 #include "notebooksession.h"
 #include "pageeditor.h"
 #include "platform.h"
+#include "spokennotice.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,6 +50,8 @@ void Ohjelma::mnuKieli_Click()
     // Without a language the menus show their Finnish design captions, so the toggle leads to
     // English then too.
     useLanguage(m_language == Language::English ? u"fin"_s : u"usa"_s);
+    // Captions that change are not heard, so the language is said.
+    m_notice->say(TextIn(m_language, Text::LanguageName));
 }
 
 // The captions are all set before the code changes.

@@ -17,6 +17,7 @@
 #include "product.h"
 #include "programfiles.h"
 #include "recoverykeeper.h"
+#include "savesunderway.h"
 #include "unfinishedsaves.h"
 
 #include <QDir>
@@ -28,6 +29,10 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// More characters than this typed on a page since it was stored go into a new base of the
+// recovery copy rather than into its journal, where they would take a tenth of its room.
+constexpr qsizetype LargestPendingChanges = RecoveryStore::JournalRoom / 20;
 
 // One arg() call for all the blanks: a second call would also fill in a "%2" in the file's name.
 QString replacedNotice(Language language, const QString &path, qsizetype count)
@@ -70,6 +75,15 @@ bool isTaken(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// The characters that changes add.
+qsizetype addedSize(const QList<PageChange> &changes)
+{
+    qsizetype size = 0;
+    for (const PageChange &change : changes)
+        size += change.added.size();
+    return size;
 }
 
 // The pages with a line too long to edit, looked for in the bytes, so that no page is decoded
@@ -144,8 +158,10 @@ bool NotebookSession::writeNotebook(const QString &path, ReplacedNotice notice)
     const NotebookWriteResult written = WriteNotebookFile(path, upToDate(), m_dataFolder);
     // An in-place write that failed after cutting the file has changed it itself; the next Save
     // has no other program's change to ask about.
-    if (written.ok || !written.saveBackup.isEmpty())
+    if (written.ok || !written.saveBackup.isEmpty()) {
         m_fileAsLastSeen = IdentityOfFile(path);
+        m_fileAsLastSeen.contentHash = written.contentHash;
+    }
     if (written.ok)
         m_fileHeldNoNotebook = false;
     if (!written.ok) {
@@ -167,6 +183,7 @@ bool NotebookSession::startNew()
 {
     if (!settle())
         return false;
+    noteFolder();
     m_notebook = Notebook(UntitledPath(m_programFolder));
     m_page.startAfresh();
     m_page.show(m_notebook);
@@ -182,6 +199,7 @@ void NotebookSession::open()
 {
     if (!settle())
         return;
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowOpen, CommonDialog::HideReadOnly))
         return;
 
@@ -225,6 +243,7 @@ void NotebookSession::readNotebook(const QString &path)
     // A notebook just opened counts as changed, as it always has.
     m_notebook.SetModified(true);
     m_fileAsLastSeen = seen;
+    m_fileAsLastSeen.contentHash = read.contentHash;
     m_fileHeldNoNotebook = heldNoNotebook(read, seen.size);
     m_page.showPath(path);
     // What the user should know about the file, told in one message.
@@ -235,6 +254,20 @@ void NotebookSession::readNotebook(const QString &path)
         notices.append(longLines);
     if (!notices.isEmpty())
         tell(notices.join(u"\n\n"_s), Dialogs::Icon::Warning);
+}
+
+void NotebookSession::noteFolder()
+{
+    const QString &path = m_notebook.CurrentPath();
+    if (path != UntitledPath(m_programFolder))
+        m_lastFolder = QFileInfo(path).absolutePath();
+}
+
+void NotebookSession::startFileDialogsHere()
+{
+    noteFolder();
+    m_cmd.InitDir = m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
+    m_cmd.FileName = QFileInfo(m_notebook.CurrentPath()).fileName();
 }
 
 QString NotebookSession::longLinesNotice(const QString &path) const
@@ -259,6 +292,7 @@ NotebookSession::SaveOutcome NotebookSession::saveTo(const QString &path)
 
 NotebookSession::SaveOutcome NotebookSession::saveAs()
 {
+    startFileDialogsHere();
     if (!m_cmd.run(CommonDialog::ShowSave, CommonDialog::HideReadOnly))
         return SaveOutcome::Cancelled;
     return saveTo(m_cmd.FileName);
@@ -323,7 +357,7 @@ bool NotebookSession::keepFileChangedElsewhere()
 {
     const QString &path = m_notebook.CurrentPath();
     const FileIdentity now = IdentityOfFile(path);
-    if (!m_fileAsLastSeen.exists || !now.exists || now == m_fileAsLastSeen)
+    if (!m_fileAsLastSeen.exists || !now.exists || IsVersionSeen(now, m_fileAsLastSeen, path))
         return false;
     return m_dialogs.question(m_parent, ProductName, text(Text::ChangedElsewhere).arg(path)) !=
            Dialogs::Answer::Yes;
@@ -337,9 +371,12 @@ void NotebookSession::noteChange()
     m_recovery->noteChange();
 }
 
-// A question cut short by the end of the program was not answered: nothing is done about it.
+// What a killed save left beside its file goes first, without a question: it is the program's
+// own, and the file is whole. A question cut short by the end of the program was not answered:
+// nothing is done about it.
 void NotebookSession::offerUnfinishedSaves()
 {
+    TidyKilledSaves(m_dataFolder);
     for (const UnfinishedSave &save : FindUnfinishedSaves(m_dataFolder)) {
         const Dialogs::Answer answer = m_dialogs.question(
             m_parent, ProductName, text(Text::UnfinishedSave).arg(save.file, save.copy));
@@ -363,11 +400,14 @@ void NotebookSession::offerUnfinishedSaves()
 void NotebookSession::offerRecoveryCopy()
 {
     for (RecoveryStore &store : RecoveryStore::left(m_dataFolder, m_programFolder)) {
-        const std::optional<RecoveryCopy> copy = store.read();
-        if (!copy)
-            continue;
         if (m_ended)
             return;
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        const std::optional<RecoveryCopy> copy = store.read(&damage);
+        if (!copy) {
+            tellDamage(store.folder(), damage);
+            continue;
+        }
         const QString text =
             restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
         const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
@@ -381,6 +421,30 @@ void NotebookSession::offerRecoveryCopy()
             return;
         restore(*copy, std::move(store));
     }
+}
+
+// A copy that could not be read is gone, except for want of memory; either way the user hears
+// of the changes it held.
+void NotebookSession::tellDamage(const QString &folder, RecoveryStore::Damage damage)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    Text why = Text::CopyJournalDamaged;
+    switch (damage) {
+    case RecoveryStore::Damage::None:
+        return;
+    case RecoveryStore::Damage::NoMemory:
+        tell(text(Text::CopyNoMemory).arg(shown), Dialogs::Icon::Warning);
+        return;
+    case RecoveryStore::Damage::Record:
+        why = Text::CopyRecordDamaged;
+        break;
+    case RecoveryStore::Damage::Notebook:
+        why = Text::CopyNotebookDamaged;
+        break;
+    case RecoveryStore::Damage::Journal:
+        break;
+    }
+    tell(text(Text::CopyDropped).arg(shown, text(why)), Dialogs::Icon::Warning);
 }
 
 // The copy stays until the restored notebook is saved or given up; it is modified, so the next
@@ -400,7 +464,7 @@ void NotebookSession::restore(const RecoveryCopy &copy, RecoveryStore store)
 }
 
 // Neither costs what the pages hold: the notebook is shared, not copied, and the page being
-// typed on is not read from the editor.
+// typed on is read from the editor only when what was typed on it since it was stored is large.
 RecoveryUpdate NotebookSession::recoveryUpdate(bool whole)
 {
     RecoveryUpdate update;
@@ -409,6 +473,13 @@ RecoveryUpdate NotebookSession::recoveryUpdate(bool whole)
     std::optional<QList<PageChange>> changes = m_page.takeChanges();
     if (whole || !changes) {
         update.changes = m_page.changesSinceStored(m_notebook);
+        // Changes that would begin the journal large (a paste since the page was last stored)
+        // go into the base: the page is stored into the notebook first, read from the editor
+        // once, and the journal starts small again.
+        if (addedSize(update.changes) > LargestPendingChanges) {
+            m_page.sync(m_notebook);
+            update.changes.clear();
+        }
         update.base = RecoveryUpdate::Base{m_notebook, m_fileAsLastSeen};
     } else {
         update.changes = std::move(*changes);

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fileidentity.h"
 #include "notebook.h"
+#include "recoverycopy.h"
 #include "recoveryjournal.h"
 #include "recoverytiming.h"
 #include "texts.h"
@@ -13,8 +14,6 @@
 
 class CommonDialog;
 class RecoveryKeeper;
-struct RecoveryCopy;
-class RecoveryStore;
 struct RecoveryUpdate;
 class QWidget;
 
@@ -116,7 +115,15 @@ private:
     QString longLinesNotice(const QString &path) const;
     // The notebook becomes the copy kept in store, which keeps it from now on.
     void restore(const RecoveryCopy &copy, RecoveryStore store);
+    void tellDamage(const QString &folder, RecoveryStore::Damage damage);
     RecoveryUpdate recoveryUpdate(bool whole);
+    // Keeps the folder of a notebook with a name of its own, for the file dialogs of an untitled
+    // notebook after it.
+    void noteFolder();
+    // The file dialogs start in the notebook's folder, or for an untitled notebook in the folder
+    // of the last notebook that had a name, the home folder before any had; the save dialog with
+    // the notebook's file name.
+    void startFileDialogsHere();
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);
 
@@ -130,6 +137,8 @@ private:
     Notebook m_notebook;
     // The file at the current path as it was when the program last read or wrote it.
     FileIdentity m_fileAsLastSeen;
+    // The folder of the last notebook with a name of its own; empty until there was one.
+    QString m_lastFolder;
     // The file at the current path held text but not one page's end when it was last read:
     // saving makes a notebook of it, which Save asks about first.
     bool m_fileHeldNoNotebook = false;

@@ -9,6 +9,7 @@
 #include "pageselector.h"
 #include "platform.h"
 #include "programfiles.h"
+#include "spokennotice.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -198,6 +199,7 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
     Numero = named(new QLabel(u"1"_s, client), u"Numero"_s);
     Numero->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Numero->setTextFormat(Qt::PlainText);
+    m_notice = named(new SpokenNotice(client, SpokenNotice::Look::Unseen), u"lblIlmoitus"_s);
 
     m_editor = std::make_unique<PageEditor>(*Teksti, *Palkki);
     m_session = std::make_unique<NotebookSession>(platform.dialogs, m_cmd, this, m_programFolder,

@@ -22,6 +22,7 @@ class QDropEvent;
 class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
+class SpokenNotice;
 struct Platform;
 
 // The main window: one page of the notebook in the editor Teksti, the page selector Palkki with
@@ -139,6 +140,8 @@ private:
     std::unique_ptr<MenuForm> m_menu;
     std::unique_ptr<AboutBox> m_about;
     FindWindow *m_find = nullptr;
+    // What screen readers are told that the window shows nowhere else.
+    SpokenNotice *m_notice = nullptr;
 
     // The menu items that run a command, for the editor's shortcut filter.
     QList<QAction *> m_commands;

@@ -3,6 +3,7 @@
 #include "colorvalue.h"
 #include "notebooksearch.h"
 #include "notebooksession.h"
+#include "pagecolors.h"
 #include "texts.h"
 
 #include <array>
@@ -53,6 +54,8 @@ public:
     // colour was applied, so it becomes the design's colour and the editor keeps the colour it
     // was created with.
     void paint(ColorValue &background, ColorValue &foreground);
+    // The colours the page is painted in now.
+    PageColors painted() const;
 
     // The editor's text changed; true when that was typing, which makes the selected page
     // the pending one, and false when the program itself showed a page or the page is read-only.
@@ -82,6 +85,8 @@ private:
     void describe();
     // Drops the documents of pages not shown that keep no history, or too much of it.
     void keepHistoriesWithinBudget();
+    // And the document of a notebook replaced.
+    void dropUnshownDocuments();
 
     struct History
     {

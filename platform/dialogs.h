@@ -24,9 +24,12 @@ public:
     virtual void setLanguage(Language language) = 0;
 
     // Each returns std::nullopt (or false) when the user cancels. filter is in Qt's form,
-    // e.g. "Vihkurat (*.vhk)".
-    virtual std::optional<QString> openFileName(QWidget *parent, const QString &filter) = 0;
-    virtual std::optional<QString> saveFileName(QWidget *parent, const QString &filter) = 0;
+    // e.g. "Vihkurat (*.vhk)". The file dialogs start in folder, the save dialog with name
+    // filled in.
+    virtual std::optional<QString> openFileName(QWidget *parent, const QString &filter,
+                                                const QString &folder) = 0;
+    virtual std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
+                                                const QString &folder, const QString &name) = 0;
     virtual std::optional<QColor> color(QWidget *parent, const QColor &initial) = 0;
     // The print dialog; offerRanges false hides the selection and page range choices.
     virtual bool print(QWidget *parent, QPrinter &printer, bool offerRanges) = 0;

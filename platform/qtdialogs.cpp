@@ -1,5 +1,7 @@
 #include "qtdialogs.h"
 
+#include "spokennotice.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -47,9 +49,13 @@ int execOver(QDialog &dialog)
 }
 
 std::optional<QString> fileName(QWidget *parent, const QString &filter,
-                                QFileDialog::AcceptMode mode)
+                                QFileDialog::AcceptMode mode, const QString &folder,
+                                const QString &name = {})
 {
     QFileDialog dialog(parent);
+    dialog.setDirectory(folder);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -145,7 +151,12 @@ protected:
 };
 
 // A question that only Yes or No answers: Escape and the window's close button, which a message
-// box takes as No, leave it waiting, so that nothing is given up by a key pressed in a hurry.
+// box takes as No, leave it waiting, so that nothing is given up by a key pressed in a hurry. Nor
+// does a plain letter answer it, as a button's access key would in a message box: typing on after
+// a slip of the hand would answer it unread. Alt with the access key, or a button reached with
+// Tab or the arrow keys and pressed with Space or Return, answers. A key that does not answer
+// rings the bell, and Escape has the question said again, as it was given, so that the user
+// knows it still waits.
 class YesNoBox : public PlainTextBox
 {
 public:
@@ -153,20 +164,40 @@ public:
         : PlainTextBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                        parent,
                        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::MSWindowsFixedSizeDialogHint)
+                           Qt::MSWindowsFixedSizeDialogHint),
+          m_question(text), m_again(new SpokenNotice(this, SpokenNotice::Look::Unseen))
     {
+        m_again->setObjectName(u"questionAgain"_s);
         setDefaultButton(QMessageBox::Yes);
     }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->matches(QKeySequence::Cancel))
+        if (event->matches(QKeySequence::Cancel)) {
             event->accept();
-        else
+            QApplication::beep();
+            m_again->say(m_question);
+        } else if (isPlainTyping(*event)) {
+            event->accept();
+            QApplication::beep();
+        } else {
             PlainTextBox::keyPressEvent(event);
+        }
     }
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
+
+private:
+    static bool isPlainTyping(const QKeyEvent &event)
+    {
+        const Qt::KeyboardModifiers commands =
+            Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+        return !(event.modifiers() & commands) && !event.text().isEmpty() &&
+               event.text().front().isPrint();
+    }
+
+    QString m_question;
+    SpokenNotice *m_again;
 };
 
 } // namespace
@@ -179,14 +210,16 @@ void QtDialogs::setLanguage(Language language)
     m_qtTexts.use(language);
 }
 
-std::optional<QString> QtDialogs::openFileName(QWidget *parent, const QString &filter)
+std::optional<QString> QtDialogs::openFileName(QWidget *parent, const QString &filter,
+                                               const QString &folder)
 {
-    return fileName(parent, filter, QFileDialog::AcceptOpen);
+    return fileName(parent, filter, QFileDialog::AcceptOpen, folder);
 }
 
-std::optional<QString> QtDialogs::saveFileName(QWidget *parent, const QString &filter)
+std::optional<QString> QtDialogs::saveFileName(QWidget *parent, const QString &filter,
+                                               const QString &folder, const QString &name)
 {
-    return fileName(parent, filter, QFileDialog::AcceptSave);
+    return fileName(parent, filter, QFileDialog::AcceptSave, folder, name);
 }
 
 std::optional<QColor> QtDialogs::color(QWidget *parent, const QColor &initial)

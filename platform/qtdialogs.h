@@ -12,8 +12,10 @@ public:
     explicit QtDialogs(QString translations = {});
 
     void setLanguage(Language language) override;
-    std::optional<QString> openFileName(QWidget *parent, const QString &filter) override;
-    std::optional<QString> saveFileName(QWidget *parent, const QString &filter) override;
+    std::optional<QString> openFileName(QWidget *parent, const QString &filter,
+                                        const QString &folder) override;
+    std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
+                                        const QString &folder, const QString &name) override;
     std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
     bool print(QWidget *parent, QPrinter &printer, bool offerRanges) override;
     bool printerSetup(QWidget *parent, QPrinter &printer) override;

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,6 +16,12 @@
 #include <QtEndian>
 
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include "atomicfile.h"
+
+#include <windows.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -34,6 +41,8 @@ namespace {
 // a moment before it listens.
 constexpr int AnswerMilliseconds = 5000;
 constexpr int RetryMilliseconds = 100;
+// An owner that has not shown its window after this long is not starting but hung.
+constexpr qint64 LongestStartMilliseconds = 120'000;
 
 QString canonicalFolder(const QString &folder)
 {
@@ -118,6 +127,72 @@ LockHolder removeUnheldLock(const QString &path, const QLockFile &lock)
     ::close(file);
     return holder;
 }
+
+// A start is quick here, and the time a later start gives the owner to answer is enough.
+bool ownerIsStarting(const QLockFile &)
+{
+    return false;
+}
+#endif
+
+#ifdef Q_OS_WIN
+// QLockFile keeps its lock file open, and lets no one remove it, for as long as the copy that
+// made it runs: a lock file that can be removed is held by no copy, whatever process it names.
+// (Wine numbers its processes afresh once its server has ended, so that a stale lock may name
+// this very process, which QLockFile then takes for a live owner.) A link or a folder in its
+// place is left alone.
+LockHolder removeUnheldLock(const QString &path, const QLockFile &)
+{
+    const HANDLE file = ::CreateFileW(
+        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        switch (::GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+            return LockHolder::Nobody;
+        case ERROR_SHARING_VIOLATION:
+            return LockHolder::ThisUser;
+        default:
+            return LockHolder::Unknown;
+        }
+    }
+    ::CloseHandle(file);
+    const QFileInfo lock(path);
+    PrivateFolder(lock.absolutePath(), {}, false).remove(lock.fileName());
+    return QFileInfo::exists(path) ? LockHolder::Unknown : LockHolder::Nobody;
+}
+
+// Whether the copy that holds the lock is still starting: its process runs and has shown no
+// window yet. It listens before it shows its main window.
+bool ownerIsStarting(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application))
+        return false;
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    const bool runs = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    struct Search
+    {
+        DWORD process;
+        bool shown;
+    } search{DWORD(pid), false};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto *search = reinterpret_cast<Search *>(data);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            search->shown = process == search->process && ::IsWindowVisible(window);
+            return !search->shown;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return runs && !search.shown;
+}
 #endif
 
 } // namespace
@@ -182,22 +257,29 @@ void SingleInstance::listen()
 }
 
 // A lock that no process holds is taken over at once; for one that is held, the copy that
-// holds it is given its time to answer.
+// holds it is given its time to answer, and all the time it takes to start: two starts at the
+// same moment make one window.
 SingleInstance::Start SingleInstance::start(const QString &path)
 {
     if (acquire())
         return Start::Owner;
+    QElapsedTimer waiting;
+    waiting.start();
     LockHolder holder = LockHolder::Unknown;
-#ifdef Q_OS_UNIX
-    holder = removeUnheldLock(m_lockFile, m_lock);
-#endif
-    if (holder == LockHolder::Nobody && m_lock.tryLock(0)) {
-        m_owner = true;
-        listen();
-        return Start::Owner;
+    // An owner seen starting is asked once more after it is up.
+    for (bool starting = ownerIsStarting(m_lock), wasStarting = true; starting || wasStarting;) {
+        holder = removeUnheldLock(m_lockFile, m_lock);
+        if (holder == LockHolder::Nobody && m_lock.tryLock(0)) {
+            m_owner = true;
+            listen();
+            return Start::Owner;
+        }
+        if (handOver(path))
+            return Start::HandedOver;
+        wasStarting = starting;
+        starting = holder == LockHolder::ThisUser && ownerIsStarting(m_lock) &&
+                   waiting.elapsed() < LongestStartMilliseconds;
     }
-    if (handOver(path))
-        return Start::HandedOver;
     if (holder == LockHolder::ThisUser)
         return m_blockedFolder.isEmpty() ? Start::NotAnswering : Start::Blocked;
     // No copy answers here, so the later starts hand over to this one.

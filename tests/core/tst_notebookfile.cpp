@@ -386,8 +386,8 @@ private slots:
         QTest::newRow("named pipe") << u"pipe.vhk"_s << FileErrorCause::NotRegularFile;
         QTest::newRow("endless device") << u"/dev/zero"_s << FileErrorCause::NotRegularFile;
 #else
-        // A device, which the name NUL is in every folder.
-        QTest::newRow("device") << u"NUL"_s << FileErrorCause::NotRegularFile;
+        // A device, which the name NUL is in every folder: refused by its name, unopened.
+        QTest::newRow("device") << u"NUL"_s << FileErrorCause::DeviceName;
 #endif
     }
 

@@ -143,7 +143,7 @@ private slots:
         QFETCH(quint64, number);
         QFETCH(qint64, time);
         RecoveryCopy written = copyOf(u"text"_s);
-        written.fileAsLastSeen = {true, number, number - 1, 12345, time, time - 1};
+        written.fileAsLastSeen = {true, number, number - 1, 12345, time, time - 1, number - 2};
         QVERIFY(store().write(based(written)));
 
         const std::optional<RecoveryCopy> read = store().read();
@@ -152,6 +152,7 @@ private slots:
         QCOMPARE(read->fileAsLastSeen.inode, number - 1);
         QCOMPARE(read->fileAsLastSeen.modifiedTime, time);
         QCOMPARE(read->fileAsLastSeen.statusChangedTime, time - 1);
+        QCOMPARE(read->fileAsLastSeen.contentHash, std::optional(number - 2));
         QVERIFY(read->fileAsLastSeen == written.fileAsLastSeen);
     }
 
@@ -239,7 +240,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(temporary));
     }
 
-    void nothingToReadWithoutACopy() { QVERIFY(!store().read()); }
+    void nothingToReadWithoutACopy()
+    {
+        RecoveryStore::Damage damage = RecoveryStore::Damage::Journal;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::None);
+    }
 
     void refusesWhatIsNotItsOwnWholeCopy_data()
     {
@@ -266,7 +272,9 @@ private slots:
         QFETCH(QJsonValue, value);
         QVERIFY(store().write(based(copyOf(u"abc"_s))));
         changeRecord(key, value.isNull() ? QJsonValue(QJsonValue::Undefined) : value);
-        QVERIFY(!store().read());
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::Record);
         // Nothing would ever make it valid again, so it goes at the first look.
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
     }
@@ -277,7 +285,9 @@ private slots:
         const QString copy = recordedCopyPath();
         const QByteArray bytes = fileBytes(copy);
         QVERIFY(putBytes(copy, bytes.left(bytes.size() - 3)));
-        QVERIFY(!store().read());
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::Notebook);
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
     }
 
@@ -289,11 +299,25 @@ private slots:
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
     }
 
+    void refusesAJournalThatIsNone()
+    {
+        QVERIFY(store().write(based(copyOf(u"abc"_s))));
+        QString journal = recordedCopyPath();
+        journal.replace(u".copy"_s, u".journal"_s);
+        QVERIFY(putBytes(journal, "not a journal\n"));
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::Journal);
+        QVERIFY(!QFileInfo::exists(unsavedFolder()));
+    }
+
     void refusesARecordThatIsNoRecord()
     {
         QVERIFY(store().write(based(copyOf(u"abc"_s))));
         QVERIFY(putBytes(store().recordPath(), "{\"copy\": "));
-        QVERIFY(!store().read());
+        RecoveryStore::Damage damage = RecoveryStore::Damage::None;
+        QVERIFY(!store().read(&damage));
+        QCOMPARE(damage, RecoveryStore::Damage::Record);
         QVERIFY(!QFileInfo::exists(unsavedFolder()));
     }
 

@@ -6,8 +6,15 @@
 #include "notebook.h"
 #include "recoveryjournal.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,6 +36,59 @@ QByteArray journalOf(const QList<JournalEntry> &entries)
         journal += EncodeJournalEntry(entry);
     return journal;
 }
+
+// An entry made by hand around payload, with its length and a checksum that holds.
+QByteArray framed(const QByteArray &payload)
+{
+    QByteArray entry;
+    QDataStream(&entry, QIODevice::WriteOnly) << quint32(payload.size());
+    entry += QCryptographicHash::hash(payload, QCryptographicHash::Sha256).left(8);
+    return entry + payload;
+}
+
+// The process's address space is held to what it takes now and a little more, for as long as
+// this lives: a read that asks for hundreds of megabytes fails, where it would pass unnoticed.
+// Windows has no such limit, and the reads there run as they are.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit([[maybe_unused]] qint64 room)
+    {
+#ifdef Q_OS_UNIX
+        ::getrlimit(RLIMIT_AS, &m_before);
+        QFile status(u"/proc/self/status"_s);
+        if (!status.open(QIODevice::ReadOnly))
+            return;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:")) {
+                const qint64 used = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+                rlimit limited = m_before;
+                limited.rlim_cur = rlim_t(used + room);
+                m_set = ::setrlimit(RLIMIT_AS, &limited) == 0;
+            }
+        }
+#endif
+    }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+    ~AddressSpaceLimit()
+    {
+#ifdef Q_OS_UNIX
+        if (m_set)
+            ::setrlimit(RLIMIT_AS, &m_before);
+#endif
+    }
+    bool isSet() const
+    {
+        return m_set;
+    }
+
+private:
+#ifdef Q_OS_UNIX
+    rlimit m_before = {};
+#endif
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -145,6 +205,61 @@ private slots:
             QCOMPARE(replayed->selectedPage, 4);
             QCOMPARE(replayed->keptAt, Time.addSecs(1));
         }
+    }
+
+    // Lengths and counts that claim more than their entry holds, with a checksum that holds
+    // nonetheless (as a disk that gives back another file's bytes might): the entry is refused
+    // before anything is made for what it claims, under an address space far smaller than the
+    // claim, and the entries before it still count.
+    void lengthsBeyondTheEntryAskForNothing_data()
+    {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<quint32>("count");
+        const auto item = [](quint8 kind, const auto &...numbers) {
+            QByteArray bytes;
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            stream << kind << quint8(1);
+            (stream << ... << numbers);
+            return bytes;
+        };
+        QTest::newRow("a page's text of 256 M characters")
+            << item(1, quint32(1) << 28) << quint32(1);
+        QTest::newRow("a page's text of 2 G characters")
+            << item(1, quint32(0x7fffffff)) << quint32(1);
+        QTest::newRow("a page's text of 4 G characters")
+            << item(1, quint32(0xffffffff)) << quint32(1);
+        QTest::newRow("added text of 256 M characters")
+            << item(2, quint32(0), quint32(0), quint32(1) << 28) << quint32(1);
+        QTest::newRow("a text one character longer than the entry")
+            << item(1, quint32(2)) + QByteArray("a\0", 2) << quint32(1);
+        QTest::newRow("4 G items in an entry of none") << QByteArray() << quint32(0xffffffff);
+        QTest::newRow("a removal of 4 G characters")
+            << item(2, quint32(0), quint32(0xffffffff), quint32(0)) << quint32(1);
+        QTest::newRow("a position of 4 G characters")
+            << item(2, quint32(0xffffffff), quint32(0), quint32(0)) << quint32(1);
+    }
+
+    void lengthsBeyondTheEntryAskForNothing()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(quint32, count);
+        QByteArray payload;
+        QDataStream(&payload, QIODevice::WriteOnly)
+            << qint64(Time.toMSecsSinceEpoch()) << quint8(5) << count;
+        const QByteArray journal =
+            journalOf({{Time, 2, {}, {{1, 5, 0, u" ja"_s}}}}) + framed(payload + items);
+        Notebook notebook = notebookWith(u"vihko"_s);
+        std::optional<ReplayedJournal> replayed;
+        {
+            const AddressSpaceLimit limit(qint64(96) << 20);
+#ifdef Q_OS_UNIX
+            QVERIFY2(limit.isSet(), "the address space could not be limited");
+#endif
+            replayed = ReplayJournal(journal, notebook);
+        }
+        QVERIFY(replayed);
+        QCOMPARE(replayed->selectedPage, 2);
+        QCOMPARE(*notebook.PageText(1), u"vihko ja"_s);
     }
 
     // An entry whose change reaches beyond its page is none of this page's: neither it nor any

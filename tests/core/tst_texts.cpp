@@ -94,6 +94,23 @@ private slots:
         QTest::newRow("too many links")
             << FileErrorCause::TooManyLinks << u"Liian monta symbolista linkkiä peräkkäin"_s
             << u"There are too many symbolic links in a row"_s;
+        QTest::newRow("device name")
+            << FileErrorCause::DeviceName
+            << u"Nimi on varattu Windowsin laitteelle (kuten CON, PRN, AUX, NUL, COM1 tai LPT1), "
+               u"eikä se voi olla tiedoston nimi"_s
+            << u"The name is reserved for a Windows device (such as CON, PRN, AUX, NUL, COM1 or "
+               u"LPT1) and cannot name a file"_s;
+        QTest::newRow("invalid name")
+            << FileErrorCause::InvalidName
+            << u"Nimi ei kelpaa Windowsissa: siinä ei saa olla merkkejä \\ / : * ? \" < > |"_s
+            << u"The name is not valid on Windows: it may not hold the characters \\ / : * ? \" "
+               u"< > |"_s;
+        QTest::newRow("trailing dot or space")
+            << FileErrorCause::NameEndsInDotOrSpace
+            << u"Nimi päättyy pisteeseen tai välilyöntiin, jonka Windows jättäisi pois, jolloin "
+               u"tallennus menisi toiseen tiedostoon"_s
+            << u"The name ends in a dot or a space, which Windows would drop, so that another file "
+               u"would be written"_s;
     }
 
     // The system's error numbers a user meets find their cause, and so their words.
@@ -110,6 +127,10 @@ private slots:
         QTest::newRow("ERROR_DISK_FULL") << 112 << FileErrorCause::NoSpace;
         QTest::newRow("ERROR_SHARING_VIOLATION") << 32 << FileErrorCause::InUse;
         QTest::newRow("ERROR_UNABLE_TO_REMOVE_REPLACED") << 1175 << FileErrorCause::InUse;
+        QTest::newRow("ERROR_BUFFER_OVERFLOW") << 111 << FileErrorCause::NameTooLong;
+        QTest::newRow("ERROR_INVALID_NAME") << 123 << FileErrorCause::InvalidName;
+        QTest::newRow("ERROR_BAD_PATHNAME") << 161 << FileErrorCause::InvalidName;
+        QTest::newRow("ERROR_ACCESS_DENIED") << 5 << FileErrorCause::NoPermission;
         QTest::newRow("ERROR_NOT_SAME_DEVICE") << 17 << FileErrorCause::Other;
 #else
         QTest::newRow("EFBIG") << EFBIG << FileErrorCause::TooLarge;

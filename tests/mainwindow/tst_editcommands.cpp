@@ -138,7 +138,9 @@ private slots:
     void colourCommandSetsItsColourAtOnce();
     void cancelledColourDialogKeepsBothColours_data();
     void cancelledColourDialogKeepsBothColours();
-    void colourDialogStartsFromTheLastChosenColour();
+    void eachColourDialogStartsFromTheColourItSets_data();
+    void eachColourDialogStartsFromTheColourItSets();
+    void colourDialogStartsFromThePageAfterTheOtherColourWasChosen();
     void colourCommandKeepsTheFlagsOfTheLastDialog_data();
     void colourCommandKeepsTheFlagsOfTheLastDialog();
     void chosenColourReachesTheSettingsFileAtItsNextWrite();
@@ -592,23 +594,63 @@ void EditCommandsTest::cancelledColourDialogKeepsBothColours()
     QCOMPARE(fixture.window->Cmd().ErrorNumber(), CommonDialog::CancelErrorNumber);
 }
 
-void EditCommandsTest::colourDialogStartsFromTheLastChosenColour()
+// The dialog shows what it would change, as the page shows it now: a system colour as this
+// desktop paints it.
+void EditCommandsTest::eachColourDialogStartsFromTheColourItSets_data()
 {
-    WindowFixture fixture;
-    ScriptedDialogs &dialogs = fixture.test.dialogs;
-    dialogs.queueColor(QColor(200, 0, 0));
-    dialogs.queueCancel();
-    dialogs.queueColor(QColor(0, 0, 200));
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<QColor>("initial");
+    const QByteArray design = "fin\r\n12648447\r\n0\r\n";
+    QTest::newRow("background, light yellow") << design << true << QColor(255, 255, 192);
+    QTest::newRow("text, black") << design << false << QColor(Qt::black);
+    const QByteArray system = "fin\r\n-2147483643\r\n-2147483640\r\n";
+    QTest::newRow("background, the system's window colour")
+        << system << true << QApplication::palette().color(QPalette::Base);
+    QTest::newRow("text, the system's text colour")
+        << system << false << QApplication::palette().color(QPalette::Text);
+}
 
-    fixture.window->mnuTaustavari_Click();
+void EditCommandsTest::eachColourDialogStartsFromTheColourItSets()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, background);
+    QFETCH(QColor, initial);
+    WindowFixture fixture(settings);
+    fixture.test.dialogs.queueCancel();
+
+    if (background)
+        fixture.window->mnuTaustavari_Click();
+    else
+        fixture.window->mnuTekstinVari_Click();
+
+    QCOMPARE(fixture.test.dialogs.shown().size(), 1);
+    QCOMPARE(fixture.test.dialogs.shown()[0].initialColor, initial);
+    QCOMPARE(fixture.editor().palette().color(background ? QPalette::Base : QPalette::Text),
+             initial);
+}
+
+// A dark text colour just chosen is not where the background's dialog starts: OK there would
+// leave dark text on a dark page.
+void EditCommandsTest::colourDialogStartsFromThePageAfterTheOtherColourWasChosen()
+{
+    WindowFixture fixture(QByteArray("fin\r\n12648447\r\n0\r\n"));
+    ScriptedDialogs &dialogs = fixture.test.dialogs;
+    dialogs.queueColor(QColor(0, 0, 100));
+    // OK on the colour the dialog started from.
+    dialogs.queueColor(QColor(255, 255, 192));
+    dialogs.queueCancel();
+
     fixture.window->mnuTekstinVari_Click();
+    fixture.window->mnuTaustavari_Click();
     fixture.window->mnuTekstinVari_Click();
 
     QCOMPARE(dialogs.shown().size(), 3);
-    QCOMPARE(dialogs.shown()[1].initialColor, QColor(200, 0, 0));
-    QCOMPARE(dialogs.shown()[2].initialColor, QColor(200, 0, 0));
-    QCOMPARE(fixture.window->EditorBackground(), 200);
-    QCOMPARE(fixture.window->EditorForeground(), 200 << 16);
+    QCOMPARE(dialogs.shown()[0].initialColor, QColor(Qt::black));
+    QCOMPARE(dialogs.shown()[1].initialColor, QColor(255, 255, 192));
+    QCOMPARE(dialogs.shown()[2].initialColor, QColor(0, 0, 100));
+    QCOMPARE(fixture.window->EditorForeground(), 100 << 16);
+    QCOMPARE(fixture.window->EditorBackground(), 12648447);
 }
 
 void EditCommandsTest::colourCommandKeepsTheFlagsOfTheLastDialog_data()

@@ -6,6 +6,7 @@
 #include "corefiles.h"
 #include "editortext.h"
 #include "findwindow.h"
+#include "heardnotices.h"
 #include "notebookfile.h"
 
 #include <QAction>
@@ -80,33 +81,37 @@ private slots:
     {
         QTest::addColumn<int>("fromPage");
         QTest::addColumn<int>("hitPage");
-        QTest::addColumn<bool>("wrapped");
-        QTest::newRow("a later page") << 1 << 5 << false;
-        QTest::newRow("an earlier page, from page 20 on to page 1") << 9 << 5 << true;
-        QTest::newRow("the same page") << 5 << 5 << false;
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a later page") << 1 << 5 << u"Page 5"_s;
+        QTest::newRow("an earlier page, from page 20 on to page 1")
+            << 9 << 5 << u"The search continued from page 1. Page 5"_s;
+        QTest::newRow("the same page") << 5 << 5 << QString();
     }
 
+    // The page of a hit elsewhere is said with it, and shown in the Find window's status line.
     void findNextTurnsToTheHitAndSelectsIt()
     {
         QFETCH(int, fromPage);
         QFETCH(int, hitPage);
-        QFETCH(bool, wrapped);
+        QFETCH(QString, said);
         WindowFixture f(QByteArray("usa\r\n"));
         f.showPage(hitPage, u"first line\r\nthe Needle here"_s);
         f.showPage(fromPage);
         caretAt(f, 0);
         typeFindText(f, u"needle"_s);
+        HeardNotices heard;
         findNext(f);
         QCOMPARE(f.palkki().value(), hitPage);
         QCOMPARE(f.window->findChild<QLabel *>(u"Numero"_s)->text(), QString::number(hitPage));
         QCOMPARE(f.editor().accessibleName(), u"Text of page %1"_s.arg(hitPage));
         QCOMPARE(selection(f), u"Needle"_s);
         QCOMPARE(f.editor().textCursor().selectionStart(), 15);
-        QCOMPARE(status(f), wrapped ? u"The search continued from page 1."_s : QString());
+        QCOMPARE(status(f), said);
+        QCOMPARE(heard.take(), said.isEmpty() ? QStringList() : QStringList{said});
         QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
-    // The next hit after a wrap is on the way again, and nothing more is said.
+    // The next hit after a wrap is on the way again: only its page is said.
     void theWrapIsSaidOnce()
     {
         WindowFixture f;
@@ -114,13 +119,54 @@ private slots:
         f.showPage(3, u"abc"_s);
         f.showPage(10);
         typeFindText(f, u"b"_s);
+        HeardNotices heard;
         findNext(f);
         QCOMPARE(f.palkki().value(), 2);
-        QCOMPARE(status(f), u"Haku jatkui sivulta 1."_s);
+        QCOMPARE(status(f), u"Haku jatkui sivulta 1. Sivu 2"_s);
+        QCOMPARE(heard.take(), QStringList{u"Haku jatkui sivulta 1. Sivu 2"_s});
         findNext(f);
         QCOMPARE(f.palkki().value(), 3);
         QCOMPARE(selection(f), u"b"_s);
-        QCOMPARE(status(f), QString());
+        QCOMPARE(status(f), u"Sivu 3"_s);
+        QCOMPARE(heard.take(), QStringList{u"Sivu 3"_s});
+    }
+
+    // The one hit of the notebook, found again across the wrap, says the wrap each time, though
+    // the status line reads the same: with the Find window shown from it, and with the window
+    // hidden through the main window.
+    void aWrapBackToTheSameHitIsSaidEachTime_data()
+    {
+        QTest::addColumn<bool>("windowShown");
+        QTest::newRow("Find window shown") << true;
+        QTest::newRow("Find window hidden") << false;
+    }
+
+    void aWrapBackToTheSameHitIsSaidEachTime()
+    {
+        QFETCH(bool, windowShown);
+        WindowFixture f(QByteArray("usa\r\n"));
+        f.showPage(5, u"only kirahvi here"_s);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        typeFindText(f, u"kirahvi"_s);
+        findNext(f);
+        QCOMPARE(selection(f), u"kirahvi"_s);
+        if (!windowShown) {
+            findWindow(f).close();
+            f.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+            f.editor().setFocus();
+        }
+        HeardNotices heard;
+        for (int round = 0; round < 2; ++round) {
+            if (windowShown)
+                findNext(f);
+            else
+                QTest::keyClick(&f.editor(), Qt::Key_F3);
+            QCOMPARE(selection(f), u"kirahvi"_s);
+            QCOMPARE(heard.take(), QStringList{u"The search continued from page 1."_s});
+        }
+        QCOMPARE(findWindow(f).isVisible(), windowShown);
     }
 
     // F3 and Shift+F3 find with the Find window closed, from the editor's keys.
@@ -138,6 +184,7 @@ private slots:
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         f.editor().setFocus();
+        HeardNotices heard;
         QTest::keyClick(&f.editor(), Qt::Key_F3);
         QCOMPARE(f.palkki().value(), 4);
         QTest::keyClick(&f.editor(), Qt::Key_F3);
@@ -147,8 +194,10 @@ private slots:
         QCOMPARE(selection(f), u"x"_s);
         QTest::keyClick(&f.editor(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(f.palkki().value(), 7);
-        QCOMPARE(status(f), u"Haku jatkui sivulta 20."_s);
+        QCOMPARE(status(f), u"Haku jatkui sivulta 20. Sivu 7"_s);
         QVERIFY(!findWindow(f).isVisible());
+        QCOMPARE(heard.take(), (QStringList{u"Sivu 4"_s, u"Sivu 7"_s, u"Sivu 4"_s,
+                                            u"Haku jatkui sivulta 20. Sivu 7"_s}));
     }
 
     void noHitIsSaidInTheFindWindow_data()
@@ -166,11 +215,39 @@ private slots:
         WindowFixture f(language);
         f.showPage(3, u"nothing to see"_s);
         typeFindText(f, u"needle"_s);
+        HeardNotices heard;
         findNext(f);
         QCOMPARE(status(f), said);
         QCOMPARE(f.palkki().value(), 3);
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QVERIFY(findWindow(f).isVisible());
+        findNext(f);
+        QCOMPARE(heard.take(), (QStringList{said, said}));
+    }
+
+    // Brought up again, the window says nothing of the search made before it was closed; F3 with
+    // nothing to find brings it up to say so.
+    void theWindowBroughtUpAgainSaysNothingOld()
+    {
+        WindowFixture f;
+        f.showPage(3, u"nothing to see"_s);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        typeFindText(f, u"needle"_s);
+        findNext(f);
+        findWindow(f).close();
+        HeardNotices heard;
+        f.window->findChild<QAction *>(u"mnuEtsi"_s)->trigger();
+        QVERIFY(findWindow(f).isVisible());
+        QCOMPARE(status(f), QString());
+        QCOMPARE(heard.take(), QStringList());
+        findWindow(f).close();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.editor().setFocus();
+        QTest::keyClick(&f.editor(), Qt::Key_F3);
+        QVERIFY(findWindow(f).isVisible());
+        QCOMPARE(heard.take(), QStringList{u"Tekstiä ei löytynyt."_s});
     }
 
     // What is typed and not yet stored in the page is searched too.

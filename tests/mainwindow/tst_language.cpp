@@ -3,6 +3,7 @@
 
 #include "windowfixture.h"
 
+#include "heardnotices.h"
 #include "menuform.h"
 
 #include <QAction>
@@ -222,14 +223,19 @@ void LanguageTest::ctrlTTogglesAndShortcutsStay()
     fixture.window->show();
     QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
     fixture.editor().setFocus();
+    HeardNotices heard;
 
+    // A changed caption is not heard, so the new language is said in its own words.
     QTest::keyClick(&fixture.editor(), Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(fixture.window->LanguageCode(), u"usa"_s);
     QCOMPARE(shortcuts(*fixture.window), before);
+    QCOMPARE(heard.take(), QStringList{u"English"_s});
 
     QTest::keyClick(&fixture.editor(), Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(fixture.window->LanguageCode(), u"fin"_s);
     QCOMPARE(shortcuts(*fixture.window), before);
+    QCOMPARE(heard.take(), QStringList{u"suomi"_s});
+    QCOMPARE(fixture.editor().hasFocus(), true);
     compareCaptions(*fixture.window, Column::Fin);
     QCOMPARE(fixture.page(1), QString());
 }

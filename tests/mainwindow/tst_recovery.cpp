@@ -6,6 +6,7 @@
 
 #include "atomicfile.h"
 #include "corefiles.h"
+#include "fileidentity.h"
 #include "notebookfile.h"
 #include "programfiles.h"
 #include "recoverycopy.h"
@@ -18,6 +19,8 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTextCursor>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,6 +54,20 @@ using namespace std::chrono_literals;
 constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms};
 constexpr int SettleMs = 300;
 const WindowFixture::Setup QuickSetup{.recoveryTiming = Quick};
+
+// Bytes this process has handed to write() so far, on every thread (wchar of /proc/self/io).
+qint64 bytesWritten()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    // The file claims a size of 0, so it is read to its end rather than up to that size.
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
 
 QString numero(const WindowFixture &f)
 {
@@ -410,6 +427,72 @@ private slots:
                     .isEmpty());
     }
 
+    // A copy that cannot be read is not offered: the user is told which folder held it and what
+    // was wrong, once, and it is gone.
+    void aDamagedCopyIsToldOfAndGoes()
+    {
+        WindowFixture f(QuickSetup);
+        QTest::keyClicks(&f.editor(), u"abc"_s);
+        QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy held page 1 within 3 s of typing");
+        f.startAgain();
+        for (const QString &journal : QDir(storeOf(f).folder()).entryList({u"*.journal"_s}))
+            QVERIFY(corefiles::putBytes(QDir(storeOf(f).folder()).filePath(journal), "x"));
+        f.window->OfferRecoveryCopy();
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Message);
+        QCOMPARE(f.test.dialogs.shown()[0].text,
+                 u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu "
+                 u"lukea, joten ne poistettiin: niiden muutosloki on vioittunut tai "
+                 u"lukukelvoton."_s.arg(storeOf(f).folder()));
+        QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
+        f.test.dialogs.clearShown();
+        f.startAgain();
+        f.window->OfferRecoveryCopy();
+        QVERIFY(f.test.dialogs.shown().isEmpty());
+    }
+
+    void keysAfterALargePasteWriteLittle_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<bool>("paste"); // Edit > Paste, or the text put in as an input method does
+        QTest::newRow("pasted, letters the notebook file holds") << u"x"_s << true;
+        QTest::newRow("pasted, letters it cannot hold") << u"ж"_s << true;
+        QTest::newRow("put in, letters the notebook file holds") << u"x"_s << false;
+    }
+
+    // A paste of 600,000 characters goes into the copy once; the keys after it each add what
+    // they typed to the journal, rather than write the notebook or the paste again. The bytes are
+    // the process's own, as its I/O counters give them.
+    void keysAfterALargePasteWriteLittle()
+    {
+        QFETCH(QString, letter);
+        QFETCH(bool, paste);
+        WindowFixture f(QuickSetup);
+        // Lines of 60 characters with their line ends, as a long text pasted from elsewhere has.
+        const QString pasted = (letter.repeated(58) + u"\r\n"_s).repeated(10'000);
+        if (paste) {
+            QApplication::clipboard()->setText(pasted);
+            f.window->mnuLiita_Click();
+        } else {
+            f.editor().textCursor().insertText(pasted);
+        }
+        QString page = f.page(1);
+        QCOMPARE(page, pasted);
+        QVERIFY2(copyHolds(f, 1, page), "the paste was not kept within 3 s");
+
+        const qint64 before = bytesWritten();
+        QVERIFY(before >= 0);
+        for (int key = 0; key < 12; ++key) {
+            QTest::keyClick(&f.editor(), Qt::Key_A);
+            page += u'a';
+            QVERIFY2(copyHolds(f, 1, page),
+                     qPrintable(u"key %1 was not kept within 3 s"_s.arg(key)));
+        }
+        const qint64 written = bytesWritten() - before;
+        qInfo("12 keys after a paste of 600,000 characters wrote %lld bytes", qlonglong(written));
+        QVERIFY2(written < 128 * 1024, qPrintable(u"12 keys wrote %1 bytes"_s.arg(written)));
+    }
+
     void theCopyGoesWhenTheNotebookIsSettled_data()
     {
         QTest::addColumn<QString>("command");
@@ -518,10 +601,19 @@ private slots:
         QCOMPARE(f.page(1), u"just typed"_s);
     }
 
-    // The copy remembers the file as it was last read or written here, so that Save after a
-    // restore asks before it replaces another program's change, as it does within one run.
+    void restoredNotebookNoticesAChangeElsewhere_data()
+    {
+        QTest::addColumn<bool>("rewritten"); // else only its mode changed
+        QTest::newRow("rewritten") << true;
+        QTest::newRow("chmod 640") << false;
+    }
+
+    // The copy remembers the file as it was last read or written here, its bytes too, so that
+    // Save after a restore asks before it replaces another program's change, as it does within
+    // one run, and takes a change of the file's mode alone for none.
     void restoredNotebookNoticesAChangeElsewhere()
     {
+        QFETCH(bool, rewritten);
         WindowFixture f(QuickSetup);
         f.openFirstPage(u"mine"_s);
         const QString path = f.window->CurrentNotebook().CurrentPath();
@@ -530,12 +622,33 @@ private slots:
         QVERIFY(copyHolds(f, 1, u"mine and more"_s));
         f.startAgain();
         const QByteArray theirs = corefiles::records({"theirs"});
-        QVERIFY(corefiles::putBytes(path, theirs));
+        const QByteArray path8 = QFile::encodeName(path);
+        const qint64 seen = IdentityOfFile(path).statusChangedTime;
+        if (rewritten) {
+            QVERIFY(corefiles::putBytes(path, theirs));
+        } else {
+            // chmod again until the status-change time, as coarse as the system's tick, moves.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return ::chmod(path8.constData(), 0600) == 0 &&
+                                    ::chmod(path8.constData(), 0640) == 0 &&
+                                    IdentityOfFile(path).statusChangedTime != seen;
+                         },
+                         5000),
+                     "chmod did not change the status-change time within 5 s");
+        }
 
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.window->OfferRecoveryCopy();
         QCOMPARE(f.page(1), u"mine and more"_s);
         f.test.dialogs.clearShown();
+        if (!rewritten) {
+            f.window->mnuTallenna_Click();
+            QVERIFY(f.test.dialogs.shown().isEmpty());
+            QCOMPARE(corefiles::fileBytes(path), corefiles::records({"mine and more"}));
+            QVERIFY(!f.window->CurrentNotebook().Modified());
+            return;
+        }
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         f.window->mnuTallenna_Click();
         QCOMPARE(f.test.dialogs.shown().size(), 1);

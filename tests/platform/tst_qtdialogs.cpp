@@ -3,6 +3,7 @@
 
 #include "commondialog.h"
 #include "corefiles.h"
+#include "heardnotices.h"
 #include "qtdialogs.h"
 #include "scripteddialogs.h"
 #include "testprinters.h"
@@ -74,7 +75,8 @@ private slots:
             mode = files->acceptMode();
             chooseFile(dialog, path);
         });
-        const std::optional<QString> chosen = dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s);
+        const std::optional<QString> chosen =
+            dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s, folder.path());
         QVERIFY(answer.seen());
         QCOMPARE(chosen, std::optional(path));
         QCOMPARE(filters, QStringList{u"Vihkurat (*.vhk)"_s});
@@ -145,7 +147,8 @@ private slots:
             fileDialog = dialog;
             chooseFile(dialog, folder.filePath(typed));
         });
-        const std::optional<QString> name = dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s);
+        const std::optional<QString> name =
+            dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s, folder.path(), {});
         QCOMPARE(name, std::optional(folder.filePath(chosen)));
         QCOMPARE(questions.size(), replace < 0 ? 0 : 1);
         if (replace >= 0)
@@ -182,7 +185,8 @@ private slots:
             }
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
         });
-        const std::optional<QString> chosen = dialogs.openFileName(&window, u"Vihkurat (*.vhk)"_s);
+        const std::optional<QString> chosen =
+            dialogs.openFileName(&window, u"Vihkurat (*.vhk)"_s, folder.path());
         QVERIFY(completionsShown);
         QCOMPARE(chosen, std::optional(path));
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
@@ -190,11 +194,57 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), field);
     }
 
+    // The dialogs open on the folder they are given, the save dialog with the name in its field,
+    // so that Return saves beside the notebook under its own name and typing replaces it.
+    void fileDialogsStartInTheFolderWithTheName_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("open") << false << QString();
+        QTest::newRow("save as") << true << u"vanha.vhk"_s;
+        QTest::newRow("save as, a name with blanks and markup")
+            << true << u"<b>muistio</b> 2.vhk"_s;
+    }
+
+    void fileDialogsStartInTheFolderWithTheName()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, name);
+        QTemporaryDir folder;
+        QVERIFY(corefiles::putBytes(folder.filePath(u"vanha.vhk"_s), {}));
+        QtDialogs dialogs;
+        QString shownFolder;
+        QString typed = u"not read"_s;
+        QString selected = u"not read"_s;
+        bool focused = false;
+        WhenShown answer([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            shownFolder = files->directory().absolutePath();
+            auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            typed = edit->text();
+            selected = edit->selectedText();
+            focused = edit->hasFocus();
+            files->reject();
+        });
+        const std::optional<QString> chosen =
+            save ? dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s, folder.path(), name)
+                 : dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s, folder.path());
+        QVERIFY(answer.seen());
+        QCOMPARE(chosen, std::nullopt);
+        QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
+        QCOMPARE(typed, name);
+        // A name typed at once takes the place of the one filled in.
+        QCOMPARE(selected, name);
+        QVERIFY(focused);
+    }
+
     void cancelledFileDialogGivesNothing()
     {
         QtDialogs dialogs;
         WhenShown answer([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-        QCOMPARE(dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s), std::nullopt);
+        QCOMPARE(dialogs.openFileName(nullptr, u"Vihkurat (*.vhk)"_s, QDir::homePath()),
+                 std::nullopt);
         QVERIFY(answer.seen());
     }
 
@@ -269,6 +319,77 @@ private slots:
                  Dialogs::Answer::No);
         QVERIFY(closer.seen());
         QVERIFY2(stillShown, "Escape or the close button ended the question");
+    }
+
+    // A plain letter answers nothing, not even a button's access key typed without Alt: typing
+    // on after a slip of the hand must not give up the changes. Escape says the question again.
+    void questionIsNotAnsweredByTyping_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Finnish access keys") << u"ek"_s;
+        QTest::newRow("English access keys") << u"ny"_s;
+        QTest::newRow("capitals") << u"EN"_s;
+        QTest::newRow("digits and marks") << u"1,.-"_s;
+    }
+
+    void questionIsNotAnsweredByTyping()
+    {
+        QFETCH(QString, typed);
+        QtDialogs dialogs;
+        dialogs.setLanguage(Language::Finnish);
+        bool stillShown = false;
+        QStringList said;
+        WhenShown closer([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            QVERIFY(box);
+            HeardNotices heard;
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            // Long enough for a click or a reject posted by any of them to have ended the box.
+            QTest::qWait(200);
+            stillShown = box->isVisible() && QApplication::activeModalWidget() == box;
+            said = heard.take();
+            QTest::keyClick(box, Qt::Key_E, Qt::AltModifier);
+        });
+        QCOMPARE(dialogs.question(nullptr, u"Vihkura 99"_s, u"Tallennetaanko?"_s),
+                 Dialogs::Answer::No);
+        QVERIFY(closer.seen());
+        QVERIFY2(stillShown, "typing answered the question");
+        QCOMPARE(said, (QStringList{u"Tallennetaanko?"_s, u"Tallennetaanko?"_s}));
+    }
+
+    // The arrow keys lead from button to button, and Space or Return presses the one reached.
+    void questionIsAnsweredByAButtonReached_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("right, space")
+            << QList<int>{Qt::Key_Right, Qt::Key_Space} << int(Dialogs::Answer::No);
+        QTest::newRow("down, return")
+            << QList<int>{Qt::Key_Down, Qt::Key_Return} << int(Dialogs::Answer::No);
+        QTest::newRow("right, left, return")
+            << QList<int>{Qt::Key_Right, Qt::Key_Left, Qt::Key_Return} << int(Dialogs::Answer::Yes);
+        QTest::newRow("tab, return")
+            << QList<int>{Qt::Key_Tab, Qt::Key_Return} << int(Dialogs::Answer::No);
+    }
+
+    void questionIsAnsweredByAButtonReached()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, answer);
+        QtDialogs dialogs;
+        WhenShown closer([&](QWidget *dialog) {
+            QVERIFY(qobject_cast<QMessageBox *>(dialog));
+            QTRY_VERIFY(dialog->isActiveWindow());
+            for (const int key : keys) {
+                QWidget *focused = QApplication::focusWidget();
+                QVERIFY(focused);
+                QTest::keyClick(focused, Qt::Key(key));
+            }
+        });
+        QCOMPARE(int(dialogs.question(nullptr, u"Vihkura 99"_s, u"Tallennetaanko?"_s)), answer);
+        QVERIFY(closer.seen());
     }
 
     // A file named like markup shows its name and nothing else.

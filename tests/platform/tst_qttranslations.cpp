@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -205,7 +206,7 @@ private slots:
         } else {
             WhenShown answer(readCancel);
             if (dialog == u"file"_s)
-                dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s);
+                dialogs.saveFileName(nullptr, u"Vihkurat (*.vhk)"_s, QDir::homePath(), {});
             else if (dialog == u"colour"_s)
                 dialogs.color(nullptr, Qt::white);
             else

@@ -26,15 +26,22 @@ ScriptedDialogs::Reply ScriptedDialogs::next(Shown shown)
     return reply;
 }
 
-std::optional<QString> ScriptedDialogs::openFileName(QWidget *, const QString &filter)
+std::optional<QString> ScriptedDialogs::openFileName(QWidget *, const QString &filter,
+                                                     const QString &folder)
 {
-    const Reply reply = next(shownDialog(Shown::Kind::Open, filter));
+    Shown shown = shownDialog(Shown::Kind::Open, filter);
+    shown.folder = folder;
+    const Reply reply = next(shown);
     return reply.cancel ? std::nullopt : std::optional(reply.fileName);
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName(QWidget *, const QString &filter)
+std::optional<QString> ScriptedDialogs::saveFileName(QWidget *, const QString &filter,
+                                                     const QString &folder, const QString &name)
 {
-    const Reply reply = next(shownDialog(Shown::Kind::Save, filter));
+    Shown shown = shownDialog(Shown::Kind::Save, filter);
+    shown.folder = folder;
+    shown.name = name;
+    const Reply reply = next(shown);
     return reply.cancel ? std::nullopt : std::optional(reply.fileName);
 }
 

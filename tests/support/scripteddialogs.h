@@ -22,6 +22,9 @@ public:
         QString text; // the filter of a file dialog, the text of a question or message
         Icon icon = Icon::None;
         QColor initialColor;
+        // Where a file dialog started, and the name the save dialog filled in.
+        QString folder;
+        QString name;
         bool offerRanges = true;
     };
 
@@ -41,8 +44,10 @@ public:
     std::optional<Language> language() const { return m_language; }
 
     void setLanguage(Language language) override { m_language = language; }
-    std::optional<QString> openFileName(QWidget *parent, const QString &filter) override;
-    std::optional<QString> saveFileName(QWidget *parent, const QString &filter) override;
+    std::optional<QString> openFileName(QWidget *parent, const QString &filter,
+                                        const QString &folder) override;
+    std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
+                                        const QString &folder, const QString &name) override;
     std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
     bool print(QWidget *parent, QPrinter &printer, bool offerRanges) override;
     bool printerSetup(QWidget *parent, QPrinter &printer) override;

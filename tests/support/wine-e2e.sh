@@ -17,18 +17,23 @@ find_window() {
     [ -n "$found" ]
 }
 
-# start_in FOLDER: starts FOLDER/vihkura.exe there as $program and waits for its main window,
-# $window, to have the keyboard.
-program=
+# wait_for_main_window HOW: waits for the program's main window, $window, to appear and have the
+# keyboard; HOW says what started the program, for the failure.
 window=
+wait_for_main_window() {
+    wait_until 60 find_window '^Norvelo Vihkura 99$' ||
+        fail "the main window did not appear within 60 s of $1"
+    window=$found
+    focus "$window" "the main window"
+}
+
+# start_in FOLDER: starts FOLDER/vihkura.exe there as $program and waits for its main window.
+program=
 start_in() {
     (cd "$1" && exec wine ./vihkura.exe >>"$work/program.log" 2>&1) &
     program=$!
     pids+=("$program")
-    wait_until 60 find_window '^Norvelo Vihkura 99$' ||
-        fail "the main window did not appear within 60 s"
-    window=$found
-    focus "$window" "the main window"
+    wait_for_main_window "its start"
 }
 
 program_ended() {
