@@ -3,7 +3,6 @@
 #include "encoding/ansicodec.h"
 #include "notebook/notebook.h"
 #include "storage/atomicfile.h"
-#include "storage/systemfiles.h"
 
 #include <array>
 #include <new>
@@ -176,7 +175,7 @@ NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
             for (int page = 1; page <= Notebook::PageCount; ++page)
                 pageRead(page);
         }
-        const FileReadError failure = ReadErrorOf(NoMemoryError);
+        const FileReadError failure = NoMemoryReadError();
         return {NotebookReadResult::Status::Unreadable, 0, failure.reason, failure.cause};
     }
 }

@@ -32,6 +32,11 @@ FileReadError ReadErrorOf(int error)
     return {ReasonOfError(error), CauseOfError(error)};
 }
 
+FileReadError NoMemoryReadError()
+{
+    return ReadErrorOf(NoMemoryError);
+}
+
 FileWriteResult WriteFailure(QString reason, FileErrorCause cause, QString saveBackup)
 {
     return {false, std::move(reason), cause, std::move(saveBackup), {}};
@@ -65,7 +70,7 @@ std::variant<QByteArray, FileReadError> ReadToEnd(qint64 size, const ReadSome &r
         bytes.truncate(filled);
         return bytes;
     } catch (const std::bad_alloc &) {
-        return ReadErrorOf(NoMemoryError);
+        return NoMemoryReadError();
     }
 }
 

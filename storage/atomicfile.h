@@ -100,6 +100,9 @@ struct FileReadError
 // its cause.
 FileReadError ReadErrorOf(int error);
 
+// A read for which no memory could be had.
+FileReadError NoMemoryReadError();
+
 // Files larger than this are refused before anything is read: the pages they hold would not fit
 // in the memory a desktop program may take.
 inline constexpr qint64 LargestReadableFile = qint64(512) << 20;
