@@ -319,7 +319,7 @@ private:
     {
         m_window.KeepRecoveryCopy();
         const QString page = shownPage(*m_editor);
-        const RecoveryStore store(m_folder.filePath(u"data"_s), m_folder.path());
+        RecoveryStore store(m_folder.filePath(u"data"_s), m_folder.path());
         const QDeadlineTimer giveUp(5s);
         std::optional<RecoveryCopy> copy;
         for (;;) {

@@ -229,11 +229,6 @@ std::vector<RecoveryStore> RecoveryStore::left(const QString &dataFolder,
     return stores;
 }
 
-QString RecoveryStore::recordPath() const
-{
-    return QDir(m_folder).filePath(RecordName);
-}
-
 PrivateFolder RecoveryStore::openFolder(bool create) const
 {
     return PrivateFolder(m_dataFolder, {UnsavedFolder, m_name}, create);
@@ -382,7 +377,7 @@ bool RecoveryStore::writeBase(const RecoveryUpdate &update)
 // A record or copy that is not valid is never offered, and it goes at once: nothing would ever
 // make it valid again. Every length in it was checked against the bytes it came in before
 // anything was made for it, so only a notebook larger than the memory at hand runs out of it.
-std::optional<RecoveryCopy> RecoveryStore::read(Damage *damage) const
+std::optional<RecoveryCopy> RecoveryStore::read(Damage *damage)
 {
     if (damage)
         *damage = Damage::None;
@@ -468,7 +463,7 @@ void RecoveryStore::remove()
     removeFiles();
 }
 
-void RecoveryStore::removeFiles() const
+void RecoveryStore::removeFiles()
 {
     {
         const PrivateFolder folder = openFolder(false);

@@ -109,13 +109,12 @@ public:
     // is a whole notebook file; its CurrentPath is the notebook's own file. A store that holds
     // no such copy is removed, and damage (unless null) says what was wrong with it; one that
     // could not be read for want of memory stays.
-    std::optional<RecoveryCopy> read(Damage *damage = nullptr) const;
+    std::optional<RecoveryCopy> read(Damage *damage = nullptr);
     // Removes the record first, so that no half-removed copy is ever offered, and then the
     // store's folder.
     void remove();
 
     QString folder() const { return m_folder; }
-    QString recordPath() const;
 
 private:
     class Lock;
@@ -125,7 +124,7 @@ private:
     bool hold();
     bool holdsRecord() const;
     bool writeBase(const RecoveryUpdate &update);
-    void removeFiles() const;
+    void removeFiles();
     static QString copyName(int turn);
     static QString journalName(int turn);
     // The turn (1 or 2) of the copy a record names, or 0.

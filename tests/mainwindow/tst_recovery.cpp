@@ -357,7 +357,7 @@ private slots:
         other.OfferRecoveryCopy();
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QTest::keyClicks(other.findChild<QPlainTextEdit *>(u"Teksti"_s), u"second"_s);
-        const RecoveryStore otherStore(f.dataFolder(), otherFolder.path());
+        RecoveryStore otherStore(f.dataFolder(), otherFolder.path());
         QVERIFY2(QTest::qWaitFor([&] { return corefiles::keptCopy(otherStore).has_value(); }, 3000),
                  "the second window kept no copy within 3 s of typing");
         QCOMPARE(otherStore.read()->notebook.PageText(1), u"second"_s);
@@ -381,8 +381,8 @@ private slots:
         const QString first = u"eka 1 eka 2 eka 3 "_s;
         const QString other = u"toka 1 toka 2 toka 3 "_s;
         // Whichever window writes first takes the first store.
-        const RecoveryStore secondStore(f.dataFolder(), f.programFolder, 2);
-        const auto pageOne = [](const RecoveryStore &store) {
+        RecoveryStore secondStore(f.dataFolder(), f.programFolder, 2);
+        const auto pageOne = [](auto &&store) {
             const std::optional<RecoveryCopy> copy = corefiles::keptCopy(store);
             return copy ? copy->notebook.PageText(1).value_or(QString()) : QString();
         };

@@ -89,7 +89,7 @@ class RecoveryCopyTest : public QObject
     // Rewrites one field of the store's record, or removes it when value is undefined.
     void changeRecord(const QString &key, const QJsonValue &value)
     {
-        const QString path = store().recordPath();
+        const QString path = recordPath(store());
         QJsonObject record = QJsonDocument::fromJson(fileBytes(path)).object();
         if (value.isUndefined())
             record.remove(key);
@@ -100,8 +100,7 @@ class RecoveryCopyTest : public QObject
 
     QString recordedCopyPath() const
     {
-        const QJsonObject record =
-            QJsonDocument::fromJson(fileBytes(store().recordPath())).object();
+        const QJsonObject record = QJsonDocument::fromJson(fileBytes(recordPath(store()))).object();
         return QDir(unsavedFolder()).filePath(record.value(u"copy"_s).toString());
     }
 
@@ -162,8 +161,7 @@ private slots:
         const RecoveryCopy written = copyOf(u"abc"_s);
         QVERIFY(store().write(based(written)));
         QCOMPARE(fileBytes(recordedCopyPath()), NotebookFileBytes(written.notebook).bytes);
-        const QJsonObject record =
-            QJsonDocument::fromJson(fileBytes(store().recordPath())).object();
+        const QJsonObject record = QJsonDocument::fromJson(fileBytes(recordPath(store()))).object();
         QCOMPARE(record.value(u"programFolder"_s).toString(), m_programFolder);
         QCOMPARE(record.value(u"notebook"_s).toString(), u"/home/a/muistio.vhk"_s);
     }
@@ -314,7 +312,7 @@ private slots:
     void refusesARecordThatIsNoRecord()
     {
         QVERIFY(store().write(based(copyOf(u"abc"_s))));
-        QVERIFY(putBytes(store().recordPath(), "{\"copy\": "));
+        QVERIFY(putBytes(recordPath(store()), "{\"copy\": "));
         RecoveryStore::Damage damage = RecoveryStore::Damage::None;
         QVERIFY(!store().read(&damage));
         QCOMPARE(damage, RecoveryStore::Damage::Record);
@@ -465,7 +463,7 @@ private slots:
             QVERIFY(putBytes(second.folder() + u".lock"_s, "999999999\nvihkura\n\n"));
         } else {
             QVERIFY(second.write(based(copyOf(u"toka"_s))));
-            QVERIFY(QFile::remove(second.recordPath()));
+            QVERIFY(QFile::remove(recordPath(second)));
             if (left == u"temporary")
                 QVERIFY(QFile::rename(second.folder() + u"/1.copy"_s,
                                       second.folder() + u"/.vihkura-x.tmp"_s));
@@ -509,7 +507,7 @@ private slots:
 
         // A restored copy belongs to the run before, and its store is the keeper's from then on;
         // a discarded one is gone.
-        const RecoveryStore restored(m_data.path(), m_programFolder, 2);
+        RecoveryStore restored(m_data.path(), m_programFolder, 2);
         QVERIFY(RecoveryStore(m_data.path(), m_programFolder, 2).write(based(copyOf(u"x"_s))));
         std::vector<RecoveryStore> left = RecoveryStore::left(m_data.path(), m_programFolder);
         QCOMPARE(left.size(), 1U);

@@ -4,6 +4,7 @@
 #include "recovery/recoverycopy.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -39,14 +40,25 @@ inline bool putBytes(const QString &path, QByteArrayView bytes)
            file.write(bytes.data(), bytes.size()) == bytes.size();
 }
 
+// The record of a store, which names its copy that is whole.
+inline QString recordPath(const RecoveryStore &store)
+{
+    return QDir(store.folder()).filePath(QStringLiteral("record.json"));
+}
+
 // The recovery copy as a test that waits for the keeper's writer may read it: only once the
 // record is there, as read() removes a copy without one, such as the first copy while the writer
 // is still writing its record.
-inline std::optional<RecoveryCopy> keptCopy(const RecoveryStore &store)
+inline std::optional<RecoveryCopy> keptCopy(RecoveryStore &store)
 {
-    if (!QFileInfo::exists(store.recordPath()))
+    if (!QFileInfo::exists(recordPath(store)))
         return std::nullopt;
     return store.read();
+}
+
+inline std::optional<RecoveryCopy> keptCopy(RecoveryStore &&store)
+{
+    return keptCopy(store);
 }
 
 // The copy as a store's write of a notebook to begin from.
