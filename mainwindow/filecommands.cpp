@@ -57,11 +57,6 @@ void Ohjelma::StartUp(const QString &file)
         m_session->openFile(file);
 }
 
-void Ohjelma::OfferRecoveryCopy()
-{
-    m_session->offerRecoveryCopy();
-}
-
 void Ohjelma::KeepRecoveryCopy()
 {
     m_session->keepNow();

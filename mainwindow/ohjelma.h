@@ -89,9 +89,6 @@ public:
     // earlier run left unfinished, and whether to restore the copy of unsaved changes that it
     // left; then file, unless empty, is opened as OpenFile does.
     void StartUp(const QString &file);
-    // The recovery copy: asks whether to restore the copy of unsaved changes that an earlier run
-    // left, if there is one.
-    void OfferRecoveryCopy();
     // The session is being saved: the copy is brought up to date at once.
     void KeepRecoveryCopy();
     // The program is told to end without asking (a signal, the end of the session): the copy is

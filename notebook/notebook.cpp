@@ -134,13 +134,6 @@ void Notebook::letGoOf(const QByteArray &file)
     }
 }
 
-bool Notebook::RecordEdit(int page, const QString &text)
-{
-    const bool stored = SetPageText(page, text);
-    m_modified = true;
-    return stored;
-}
-
 bool Notebook::SetPageBytes(int page, const QByteArray &file, QByteArrayView bytes)
 {
     if (!IsPageNumber(page))

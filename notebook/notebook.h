@@ -32,8 +32,6 @@ public:
 
     std::optional<QString> PageText(int page) const;
     bool SetPageText(int page, const QString &text);
-    // Stores the text like SetPageText and marks the notebook modified, even for a refused page.
-    bool RecordEdit(int page, const QString &text);
 
     // Stores a page as a notebook file holds it: bytes, the page's lines in the ANSI code page, a
     // stretch of file that the page keeps a share of (file must own its bytes, as a QByteArray

@@ -54,8 +54,6 @@ public:
     // handedOver. False when another copy that is still running owns the folder. True also when
     // the folder cannot hold a lock file at all: nothing can be written there to share.
     bool acquire();
-    // Whether acquire() made this process the owner of the folder.
-    bool ownsFolder() const { return m_owner; }
 
     // For a copy whose acquire() failed: gives path (empty for none) to the copy that owns the
     // folder, which comes to the front and opens it. True once that copy has received it. A path

@@ -173,7 +173,7 @@ void KillTypingTest::check(Run &run)
     if (kept)
         test.dialogs.queueAnswer(Dialogs::Answer::Yes);
     Ohjelma next(test.platform, run.programFolder(), run.dataFolder());
-    next.OfferRecoveryCopy();
+    next.StartUp({});
 
     // Ended normally (with No to saving a restored notebook), the window leaves nothing of the
     // kill behind, not even what a write cut short left.

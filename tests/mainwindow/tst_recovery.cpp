@@ -143,7 +143,7 @@ private slots:
         f.startAgain();
         QCOMPARE(f.page(3), QString());
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
 
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         const ScriptedDialogs::Shown &asked = f.test.dialogs.shown().first();
@@ -186,7 +186,7 @@ private slots:
         f.startAgain();
         f.test.dialogs.clearShown();
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         f.test.dialogs.queueCancel();
         f.window->mnuTallenna_Click();
@@ -310,7 +310,7 @@ private slots:
         QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy held page 1 within 3 s of typing");
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         QVERIFY(!storeOf(f).read());
         QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
@@ -318,7 +318,7 @@ private slots:
         QVERIFY(!f.window->CurrentNotebook().Modified());
 
         f.startAgain();
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
         QVERIFY(f.test.dialogs.allUsed());
         QCOMPARE(f.test.dialogs.shown().size(), 1);
     }
@@ -354,7 +354,7 @@ private slots:
 
         QTemporaryDir otherFolder;
         Ohjelma other(f.test.platform, otherFolder.path(), f.dataFolder(), Quick);
-        other.OfferRecoveryCopy();
+        other.StartUp({});
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QTest::keyClicks(other.findChild<QPlainTextEdit *>(u"Teksti"_s), u"second"_s);
         RecoveryStore otherStore(f.dataFolder(), otherFolder.path());
@@ -402,7 +402,7 @@ private slots:
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.test.dialogs.queueAnswer(Dialogs::Answer::No); // the first restored notebook, not saved
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
         QVERIFY(f.test.dialogs.allUsed());
         const QList<ScriptedDialogs::Shown> shown = f.test.dialogs.shown();
         QCOMPARE(shown.size(), 3);
@@ -418,7 +418,7 @@ private slots:
         // Answered No, the copy goes; each copy is offered once.
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
         QVERIFY(f.test.dialogs.allUsed());
         QVERIFY(RecoveryStore::left(f.dataFolder(), f.programFolder).empty());
         QVERIFY(!QFileInfo::exists(QDir(f.dataFolder()).filePath(u"unsaved"_s)) ||
@@ -437,7 +437,7 @@ private slots:
         f.startAgain();
         for (const QString &journal : QDir(storeOf(f).folder()).entryList({u"*.journal"_s}))
             QVERIFY(corefiles::putBytes(QDir(storeOf(f).folder()).filePath(journal), "x"));
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Message);
         QCOMPARE(f.test.dialogs.shown()[0].text,
@@ -447,7 +447,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
         f.test.dialogs.clearShown();
         f.startAgain();
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
         QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
@@ -597,7 +597,7 @@ private slots:
 
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
         QCOMPARE(f.page(1), u"just typed"_s);
     }
 
@@ -639,7 +639,7 @@ private slots:
         }
 
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->OfferRecoveryCopy();
+        f.window->StartUp({});
         QCOMPARE(f.page(1), u"mine and more"_s);
         f.test.dialogs.clearShown();
         if (!rewritten) {

@@ -74,11 +74,6 @@ private slots:
         QVERIFY(!notebook.Modified());
         QCOMPARE(notebook.Pages(), before);
 
-        // An edit of a refused page still marks the notebook modified.
-        QVERIFY(!notebook.RecordEdit(page, u"lost"_s));
-        QVERIFY(notebook.Modified());
-        QCOMPARE(notebook.Pages(), before);
-
         const QByteArray file("read");
         QVERIFY(!notebook.SetPageBytes(page, file, file));
         QByteArray buffer;
@@ -217,10 +212,11 @@ private slots:
         QCOMPARE(encoded->replaced, replaced);
     }
 
-    void recordEditStoresAndMarksModified()
+    void settingAPageLeavesTheModifiedFlag()
     {
         Notebook notebook(u"untitled"_s);
-        QVERIFY(notebook.RecordEdit(5, u"five"_s));
+        notebook.SetModified(true);
+        QVERIFY(notebook.SetPageText(5, u"five"_s));
         QCOMPARE(notebook.PageText(5), u"five"_s);
         QVERIFY(notebook.Modified());
         notebook.SetModified(false);

@@ -213,7 +213,6 @@ void SingleInstanceTest::laterStartHandsOver()
     QTemporaryDir working;
     SingleInstance instance(folder.path());
     QVERIFY(instance.acquire());
-    QVERIFY(instance.ownsFolder());
     QSignalSpy handed(&instance, &SingleInstance::handedOver);
 
     const QString file = given.contains(u"%1"_s) ? given.arg(working.path()) : given;
@@ -249,7 +248,6 @@ void SingleInstanceTest::handsOverToAnotherProcess()
 
     SingleInstance instance(folder.path());
     QVERIFY(!instance.acquire());
-    QVERIFY(!instance.ownsFolder());
     QVERIFY(instance.handOver(u"/tmp/a.vhk"_s));
     QCOMPARE(nextLine(*holder), "path /tmp/a.vhk");
     // Nothing else reached it: the path came once.

@@ -41,7 +41,6 @@ private slots:
         SingleInstance instance(folder.path());
 
         QCOMPARE(instance.start({}), SingleInstance::Start::Owner);
-        QVERIFY(instance.ownsFolder());
         qint64 pid = 0;
         QString host;
         QString application;
