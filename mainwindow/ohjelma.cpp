@@ -215,7 +215,7 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
     Numero->setGeometry(FromTwips(NumeroTwips, scale));
 
     connect(Palkki, &QScrollBar::valueChanged, this, &Ohjelma::Palkki_Change);
-    connect(Teksti, &QPlainTextEdit::textChanged, this, &Ohjelma::Teksti_Change);
+    connect(m_editor.get(), &PageEditor::typed, this, &Ohjelma::Teksti_Change);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     Form_Load();
@@ -265,12 +265,11 @@ void Ohjelma::Palkki_Change()
     m_editor->show(m_session->notebook());
 }
 
-// A change that only shows a page changes nothing: the page keeps what it holds and the notebook
-// is no more modified than it was, so reading other pages never makes Exit ask about saving.
+// Only typing reaches here: a change that only shows a page changes nothing, so reading other
+// pages never makes Exit ask about saving.
 void Ohjelma::Teksti_Change()
 {
-    if (m_editor->noteTyped())
-        m_session->noteChange();
+    m_session->noteChange();
 }
 
 const Notebook &Ohjelma::CurrentNotebook()

@@ -86,7 +86,7 @@ void PageEditor::stored()
 
 void PageEditor::show(const Notebook &notebook)
 {
-    // textChanged reaches noteTyped before the page is in.
+    // The page put in is no typing.
     const QScopedValueRollback showing(m_showingPage, true);
     // A page read with a line too long to edit is shown broken and read-only; it keeps its text.
     // A page given its text in this run was edited as it is, and stays editable.
@@ -141,12 +141,22 @@ QTextDocument *PageEditor::newDocument(int page)
     return document;
 }
 
-// The editor reports a change as it stands afterwards; a report that does not add up to the
-// document's new length, as the editor gives when it puts a page in, is not taken as it says.
+// Copying the whole editor text on every keystroke costs milliseconds on a large page, so the
+// change is only noted here and the page is brought up to date when it is next read.
 void PageEditor::noteChange(int page, QTextDocument &document, int position, int removed, int added)
 {
     if (m_showingPage || m_teksti.isReadOnly())
         return;
+    m_pendingPage = page;
+    noteChangeMade(page, document, position, removed, added);
+    emit typed();
+}
+
+// The editor reports a change as it stands afterwards; a report that does not add up to the
+// document's new length, as the editor gives when it puts a page in, is not taken as it says.
+void PageEditor::noteChangeMade(int page, QTextDocument &document, int position, int removed,
+                                int added)
+{
     int &characters = m_histories[page].characters;
     const int before = std::exchange(characters, document.characterCount());
     if (before - removed + added != characters || position + added >= characters) {
@@ -292,16 +302,6 @@ PageColors PageEditor::painted() const
 {
     const QPalette &palette = m_teksti.palette();
     return {palette.color(QPalette::Base), palette.color(QPalette::Text)};
-}
-
-// Copying the whole editor text on every keystroke costs milliseconds on a large page, so the
-// change is only noted here and the page is brought up to date when it is next read.
-bool PageEditor::noteTyped()
-{
-    if (m_showingPage || m_teksti.isReadOnly())
-        return false;
-    m_pendingPage = selected();
-    return true;
 }
 
 bool PageEditor::copy(Clipboard &clipboard, const Notebook &notebook) const

@@ -6,6 +6,8 @@
 #include "session/notebooksession.h"
 #include "texts/texts.h"
 
+#include <QObject>
+
 #include <array>
 
 class Clipboard;
@@ -20,14 +22,18 @@ class QTextDocument;
 // gets them as CR LF. The clipboard commands work on the editor's selection.
 //
 // Every change typed is noted as it happens, as the editor reports it, for the recovery copy:
-// what was added is read from the editor, which costs what was typed, not what the page holds.
+// what was added is read from the editor, which costs what was typed, not what the page holds;
+// and typed tells of it at once. A change the program makes itself, showing a page, is no typing,
+// and a page shown read-only takes none.
 //
 // Each page edited in this run keeps its own document, and with it its undo and redo history,
 // until the notebook is replaced; a page without history keeps no document once it is left.
 // Histories of pages not shown beyond HistoryBudget characters in all are dropped, the page
 // shown longest ago first.
-class PageEditor : public NotebookSession::Page
+class PageEditor : public QObject, public NotebookSession::Page
 {
+    Q_OBJECT
+
 public:
     static constexpr qsizetype HistoryBudget = 3 * 1024 * 1024;
 
@@ -57,10 +63,6 @@ public:
     // The colours the page is painted in now.
     PageColors painted() const;
 
-    // The editor's text changed; true when that was typing, which makes the selected page
-    // the pending one, and false when the program itself showed a page or the page is read-only.
-    bool noteTyped();
-
     // Copy gives the clipboard the selection; of a page shown read-only with its long lines
     // broken, the page's own text. False when the clipboard cannot be used. Cut copies, then
     // removes the selection from an editable page; paste replaces it on an editable page.
@@ -75,10 +77,15 @@ public:
     // the hit in the editor.
     void selectHit(const NotebookHit &hit, const Notebook &notebook);
 
+signals:
+    // The page was typed on: it is the pending page from now on.
+    void typed();
+
 private:
     QString editorText() const;
     QTextDocument *newDocument(int page);
     void noteChange(int page, QTextDocument &document, int position, int removed, int added);
+    void noteChangeMade(int page, QTextDocument &document, int position, int removed, int added);
     // The editor shows what the page holds.
     void stored();
     void replaceSelection(const QString &text);
