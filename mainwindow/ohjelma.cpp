@@ -1,6 +1,7 @@
 #include "mainwindow/ohjelma.h"
 
 #include "about/aboutbox.h"
+#include "appearance/colorvalue.h"
 #include "appearance/twips.h"
 #include "formats/programfiles.h"
 #include "mainwindow/captiontable.h"
@@ -38,6 +39,15 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int DialogPollMilliseconds = 250;
+
+// A colour value that stands for no colour can only come from the settings file, and becomes the
+// design's colour, which the editor was created with; the values stay as they were read or
+// picked, for the settings file.
+void keepKnownColor(ColorValue &value, ColorValue designValue)
+{
+    if (!ToQColor(value))
+        value = designValue;
+}
 
 constexpr QRect ClientTwips(0, 0, 4530, 3120);
 constexpr QRect PalkkiTwips(0, 2880, 4095, 255);
@@ -251,6 +261,8 @@ void Ohjelma::Form_Load()
 
     ReadSettings(SettingsPath(m_programFolder), m_settings);
     m_languageCode = m_settings.languageCode;
+    keepKnownColor(m_settings.background, DesignBackground);
+    keepKnownColor(m_settings.foreground, DesignForeground);
     m_editor->paint(m_settings.background, m_settings.foreground);
 
     // Any code but "fin" and "usa" applies no captions, and the menus keep their design captions.

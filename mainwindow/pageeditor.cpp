@@ -20,12 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void keepKnownColor(ColorValue &value, ColorValue designValue)
-{
-    if (!ToQColor(value))
-        value = designValue;
-}
-
 // Qt's plain-text layout keeps the number of the widest paragraph even while lines wrap, and
 // whenever that paragraph is laid out narrower it measures every paragraph of the page again:
 // milliseconds a key on a page of megabytes, and tens of them the first time, when it also gives
@@ -283,11 +277,8 @@ void PageEditor::describe()
         m_palkki.setToolTip(tip);
 }
 
-// The values stay as they were read or picked, for the settings file.
-void PageEditor::paint(ColorValue &background, ColorValue &foreground)
+void PageEditor::paint(ColorValue background, ColorValue foreground)
 {
-    keepKnownColor(background, DesignBackground);
-    keepKnownColor(foreground, DesignForeground);
     const std::optional<PageColors> colors =
         ResolvePageColors(background, foreground, QApplication::palette(&m_teksti));
     if (!colors)

@@ -55,11 +55,9 @@ public:
     // with the page number; the window, the label and the menus speak their own texts. A page
     // shown read-only says so in the editor's description and the page selector's tooltip.
     void name(Language language);
-    // Paints the editor in the colours that the values stand for on this desktop. A value that
-    // stands for no colour can only come from the settings file at start-up, before any other
-    // colour was applied, so it becomes the design's colour and the editor keeps the colour it
-    // was created with.
-    void paint(ColorValue &background, ColorValue &foreground);
+    // Paints the editor in the colours that the values stand for on this desktop; with a value
+    // that stands for no colour, the editor keeps its colours.
+    void paint(ColorValue background, ColorValue foreground);
     // The colours the page is painted in now.
     PageColors painted() const;
 
