@@ -129,7 +129,7 @@ public:
     // Like every file of the store's, the lock is the user's alone.
     bool take()
     {
-        if (!m_file.tryLock(0))
+        if (!m_file.tryLock(0) && !TakeOverLeftLock(m_file, m_path))
             return false;
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
         return true;
@@ -275,7 +275,8 @@ void RecoveryUpdate::follow(RecoveryUpdate later)
 
 bool RecoveryStore::needsBase() const
 {
-    return m_turn == 0 || m_journalSize > std::max(m_baseSize, JournalRoom);
+    const qsizetype added = m_journalSize - m_journalStart;
+    return m_turn == 0 || added > std::max(m_baseSize + m_journalStart, JournalRoom);
 }
 
 bool RecoveryStore::write(const RecoveryUpdate &update)
@@ -373,6 +374,7 @@ bool RecoveryStore::writeBase(const RecoveryUpdate &update)
     }
     m_turn = turn;
     m_journalSize = journal.size();
+    m_journalStart = journal.size();
     m_baseSize = baseSize;
     return true;
 }

@@ -74,8 +74,10 @@ struct RecoveryUpdate
 class RecoveryStore
 {
 public:
-    // A journal may grow to the size of its notebook, and to this however small the notebook,
-    // before the next write should begin afresh.
+    // What a journal adds after its first entry may grow to the size of its notebook and that
+    // entry, and to this however small they are, before the next write should begin afresh. The
+    // first entry itself does not count: it holds what the notebook could not, which a new base
+    // would write again.
     static constexpr qsizetype JournalRoom = 1 << 20;
 
     // The store numbered number (from 1) of programFolder; it holds no lock yet.
@@ -137,9 +139,11 @@ private:
     QString m_dataFolder;
     QString m_name;
     QString m_folder;
-    // The turn whose journal this store adds to (0: none), and how large it and its notebook are.
+    // The turn whose journal this store adds to (0: none), how large it is and was after its
+    // first entry, and how large its notebook is.
     int m_turn = 0;
     qsizetype m_journalSize = 0;
+    qsizetype m_journalStart = 0;
     qsizetype m_baseSize = 0;
     std::unique_ptr<Lock> m_lock;
 };

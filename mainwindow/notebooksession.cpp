@@ -30,6 +30,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// More characters than this typed on a page since it was stored go into a new base of the
+// recovery copy rather than into its journal, where they would take a tenth of its room.
+constexpr qsizetype LargestPendingChanges = RecoveryStore::JournalRoom / 20;
+
 // One arg() call for all the blanks: a second call would also fill in a "%2" in the file's name.
 QString replacedNotice(Language language, const QString &path, qsizetype count)
 {
@@ -71,6 +75,15 @@ bool isTaken(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// The characters that changes add.
+qsizetype addedSize(const QList<PageChange> &changes)
+{
+    qsizetype size = 0;
+    for (const PageChange &change : changes)
+        size += change.added.size();
+    return size;
 }
 
 // The pages with a line too long to edit, looked for in the bytes, so that no page is decoded
@@ -451,7 +464,7 @@ void NotebookSession::restore(const RecoveryCopy &copy, RecoveryStore store)
 }
 
 // Neither costs what the pages hold: the notebook is shared, not copied, and the page being
-// typed on is not read from the editor.
+// typed on is read from the editor only when what was typed on it since it was stored is large.
 RecoveryUpdate NotebookSession::recoveryUpdate(bool whole)
 {
     RecoveryUpdate update;
@@ -460,6 +473,13 @@ RecoveryUpdate NotebookSession::recoveryUpdate(bool whole)
     std::optional<QList<PageChange>> changes = m_page.takeChanges();
     if (whole || !changes) {
         update.changes = m_page.changesSinceStored(m_notebook);
+        // Changes that would begin the journal large (a paste since the page was last stored)
+        // go into the base: the page is stored into the notebook first, read from the editor
+        // once, and the journal starts small again.
+        if (addedSize(update.changes) > LargestPendingChanges) {
+            m_page.sync(m_notebook);
+            update.changes.clear();
+        }
         update.base = RecoveryUpdate::Base{m_notebook, m_fileAsLastSeen};
     } else {
         update.changes = std::move(*changes);

@@ -55,6 +55,20 @@ constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms};
 constexpr int SettleMs = 300;
 const WindowFixture::Setup QuickSetup{.recoveryTiming = Quick};
 
+// Bytes this process has handed to write() so far, on every thread (wchar of /proc/self/io).
+qint64 bytesWritten()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    // The file claims a size of 0, so it is read to its end rather than up to that size.
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 QString numero(const WindowFixture &f)
 {
     return f.window->findChild<QLabel *>(u"Numero"_s)->text();
@@ -435,6 +449,48 @@ private slots:
         f.startAgain();
         f.window->OfferRecoveryCopy();
         QVERIFY(f.test.dialogs.shown().isEmpty());
+    }
+
+    void keysAfterALargePasteWriteLittle_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<bool>("paste"); // Edit > Paste, or the text put in as an input method does
+        QTest::newRow("pasted, letters the notebook file holds") << u"x"_s << true;
+        QTest::newRow("pasted, letters it cannot hold") << u"ж"_s << true;
+        QTest::newRow("put in, letters the notebook file holds") << u"x"_s << false;
+    }
+
+    // A paste of 600,000 characters goes into the copy once; the keys after it each add what
+    // they typed to the journal, rather than write the notebook or the paste again. The bytes are
+    // the process's own, as its I/O counters give them.
+    void keysAfterALargePasteWriteLittle()
+    {
+        QFETCH(QString, letter);
+        QFETCH(bool, paste);
+        WindowFixture f(QuickSetup);
+        // Lines of 60 characters with their line ends, as a long text pasted from elsewhere has.
+        const QString pasted = (letter.repeated(58) + u"\r\n"_s).repeated(10'000);
+        if (paste) {
+            QApplication::clipboard()->setText(pasted);
+            f.window->mnuLiita_Click();
+        } else {
+            f.editor().textCursor().insertText(pasted);
+        }
+        QString page = f.page(1);
+        QCOMPARE(page, pasted);
+        QVERIFY2(copyHolds(f, 1, page), "the paste was not kept within 3 s");
+
+        const qint64 before = bytesWritten();
+        QVERIFY(before >= 0);
+        for (int key = 0; key < 12; ++key) {
+            QTest::keyClick(&f.editor(), Qt::Key_A);
+            page += u'a';
+            QVERIFY2(copyHolds(f, 1, page),
+                     qPrintable(u"key %1 was not kept within 3 s"_s.arg(key)));
+        }
+        const qint64 written = bytesWritten() - before;
+        qInfo("12 keys after a paste of 600,000 characters wrote %lld bytes", qlonglong(written));
+        QVERIFY2(written < 128 * 1024, qPrintable(u"12 keys wrote %1 bytes"_s.arg(written)));
     }
 
     void theCopyGoesWhenTheNotebookIsSettled_data()
