@@ -300,3 +300,21 @@ void QtDialogs::message(QWidget *parent, const QString &caption, const QString &
     PlainTextBox box(messageIcon(icon), caption, text, QMessageBox::Ok, parent);
     execOver(box);
 }
+
+// A box of its own that is not modal and is shown without being activated: the keys go on to the
+// window typed in. A screen reader hears the notice inside it, shown afresh with each text.
+void QtDialogs::notice(QWidget *parent, const QString &caption, const QString &text)
+{
+    if (m_notice)
+        m_notice->close();
+    auto *box = new PlainTextBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+    box->setObjectName(u"notice"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    auto *spoken = new SpokenNotice(box, SpokenNotice::Look::Unseen);
+    spoken->setObjectName(u"noticeSaid"_s);
+    m_notice = box;
+    box->show();
+    spoken->say(text);
+}
