@@ -550,7 +550,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(typist.wholeTakes >= 4, 3000);
         QCOMPARE(notKept.size(), 1);
         QCOMPARE(notKept[0][0].toString(), notAFolder);
+        // Windows finds no folder where a file stands in the path.
+#ifdef Q_OS_WIN
+        QCOMPARE(notKept[0][1].value<FileErrorCause>(), FileErrorCause::NotFound);
+#else
         QCOMPARE(notKept[0][1].value<FileErrorCause>(), FileErrorCause::NotAFolder);
+#endif
         QCOMPARE(keptAgain.size(), 0);
 
         // Once the folder can be made, the next retry keeps everything typed.
