@@ -409,6 +409,17 @@ private slots:
         QCOMPARE(fileBytes(other), "third");
         QVERIFY(QDir(data + u'/' + SaveBackupFolder).isEmpty());
 
+        // The recovery copy in a data folder as deep.
+        RecoveryCopy kept;
+        kept.notebook.SetPageText(1, u"typed"_s);
+        kept.keptAt = QDateTime::currentDateTimeUtc();
+        RecoveryStore store(data, folder);
+        QVERIFY(store.write(based(kept)));
+        const std::optional<RecoveryCopy> restored = store.read();
+        QVERIFY(restored);
+        QCOMPARE(restored->notebook.PageText(1), u"typed"_s);
+        store.remove();
+
         QVERIFY(QDir(top).removeRecursively());
     }
 
