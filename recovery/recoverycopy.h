@@ -88,9 +88,11 @@ public:
     ~RecoveryStore();
 
     // This running copy's own store: the first of programFolder that no running copy holds and
-    // that holds no copy, held from now on; none when no lock can be made in the data folder.
+    // that holds no copy, held from now on; none when no lock can be made in the data folder,
+    // and failure (unless null) says why.
     static std::optional<RecoveryStore> claimFree(const QString &dataFolder,
-                                                  const QString &programFolder);
+                                                  const QString &programFolder,
+                                                  FileWriteResult *failure = nullptr);
     // The stores of programFolder that no running copy holds and that hold a record, in the
     // order of their numbers, each held from now on. A store that no running copy holds and that
     // holds no record (its removal was cut short, or its copy was killed before its first write)
@@ -98,8 +100,9 @@ public:
     static std::vector<RecoveryStore> left(const QString &dataFolder, const QString &programFolder);
 
     // A base is written as a notebook, a journal with its first entry and then the record; an
-    // update without one is added to the journal. True when it is on disk.
-    bool write(const RecoveryUpdate &update);
+    // update without one is added to the journal. True when it is on disk; otherwise failure
+    // (unless null) says why.
+    bool write(const RecoveryUpdate &update, FileWriteResult *failure = nullptr);
     // Whether the next write must bring a base.
     bool needsBase() const;
     // What kept a store's copy from being read.
@@ -120,10 +123,11 @@ private:
     class Lock;
 
     // Takes the store's lock for as long as this store lives: false when a running copy holds
-    // it, or no lock can be made.
-    bool hold();
+    // it, or no lock can be made, which failure (unless null) then names.
+    bool hold(FileWriteResult *failure = nullptr);
     bool holdsRecord() const;
-    bool writeBase(const RecoveryUpdate &update);
+    FileWriteResult writeBase(const RecoveryUpdate &update);
+    FileWriteResult append(const RecoveryUpdate &update);
     void removeFiles();
     static QString copyName(int turn);
     static QString journalName(int turn);

@@ -112,6 +112,17 @@ NotebookSession::NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *p
           recoveryTiming))
 {
     m_notebook.SetModified(false);
+    // The keeper tells on the window's thread, whatever thread its write ran on.
+    QObject::connect(m_recovery.get(), &RecoveryKeeper::notKept, m_recovery.get(),
+                     [this](const QString &folder, FileErrorCause cause, const QString &reason) {
+                         tellCopy(text(Text::CopyNotKept)
+                                      .arg(QDir::toNativeSeparators(folder),
+                                           ReasonIn(m_language, cause, reason)));
+                     });
+    QObject::connect(m_recovery.get(), &RecoveryKeeper::keptAgain, m_recovery.get(),
+                     [this](const QString &folder) {
+                         tellCopy(text(Text::CopyKeptAgain).arg(QDir::toNativeSeparators(folder)));
+                     });
 }
 
 NotebookSession::~NotebookSession() = default;
@@ -145,6 +156,13 @@ void NotebookSession::tell(const QString &text, Dialogs::Icon icon)
 {
     if (!m_ended)
         m_dialogs.message(m_parent, ProductName, text, icon);
+}
+
+// How the recovery copy fares is told beside the window, so that typing goes on.
+void NotebookSession::tellCopy(const QString &text)
+{
+    if (!m_ended)
+        m_dialogs.notice(m_parent, ProductName, text);
 }
 
 // Writes all pages to path and tells the user what went wrong, and how many characters became

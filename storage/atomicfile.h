@@ -153,6 +153,8 @@ public:
     void removeFolder(const QString &name) const;
     // The folder's own handle, for the system calls of this layer.
     int handle() const { return m_handle; }
+    // Why the folder is not open, as the system numbers it (see CauseOfError).
+    int openError() const { return m_error; }
 
 private:
     int m_handle = -1;

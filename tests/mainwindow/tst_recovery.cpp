@@ -323,16 +323,25 @@ private slots:
         QCOMPARE(f.test.dialogs.shown().size(), 1);
     }
 
-    // A copy that cannot be written (a file stands where the data folder should be) is no reason
-    // for a message while typing; Save still writes the notebook, and tells of its own failure.
-    void aCopyThatCannotBeWrittenTellsNothing()
+    // A copy that cannot be written (a file stands where the data folder should be) is told once
+    // beside the window, naming the folder and the reason, however long the typing goes on; Save
+    // still writes the notebook, and tells of its own failure.
+    void aCopyThatCannotBeWrittenIsToldOnce()
     {
         WindowFixture f(QuickSetup);
         QVERIFY(corefiles::putBytes(f.dataFolder(), "no folder"));
         f.showPage(2);
         QTest::keyClicks(&f.editor(), u"kirjoitettu"_s);
-        QTest::qWait(SettleMs);
-        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(f.test.dialogs.shown().size(), 1, 3000);
+        QTest::keyClicks(&f.editor(), u" ja lisaa"_s);
+        // Long enough for more writes and retries to have failed.
+        QTest::qWait(SettleMs + int(RecoveryTiming{}.retry.count()));
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Notice);
+        QVERIFY2(f.test.dialogs.shown()[0].text.startsWith(
+                     u"Tallentamattomia muutoksia ei voitu pitää tallessa kansiossa %1: "_s.arg(
+                         f.dataFolder())),
+                 qPrintable(f.test.dialogs.shown()[0].text));
         QVERIFY(!storeOf(f).read());
 
         f.test.dialogs.queueFileName(f.folder.filePath(u"missing/x.vhk"_s));
@@ -343,7 +352,7 @@ private slots:
         f.window->mnuTallennaNimella_Click();
         Notebook read(saved);
         QCOMPARE(ReadNotebookFile(saved, read).status, NotebookReadResult::Status::Complete);
-        QCOMPARE(read.PageText(2), u"kirjoitettu"_s);
+        QCOMPARE(read.PageText(2), u"kirjoitettu ja lisaa"_s);
     }
 
     void twoProgramFoldersKeepTheirCopiesApart()
