@@ -148,6 +148,11 @@ void PageEditor::noteChange(int page, QTextDocument &document, int position, int
 
 // The editor reports a change as it stands afterwards; a report that does not add up to the
 // document's new length, as the editor gives when it puts a page in, is not taken as it says.
+// The check: the document's length before the change, less what was removed, plus what was
+// added, must be its length now; and the text added must end inside the document, before the
+// paragraph end that characterCount() counts after the last character. A report that fails
+// either says too much or too little to be replayed, so the changes are marked incomplete, and
+// the next take brings the page whole instead.
 void PageEditor::noteChangeMade(int page, QTextDocument &document, int position, int removed,
                                 int added)
 {

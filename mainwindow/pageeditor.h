@@ -112,7 +112,13 @@ private:
     QScrollBar &m_palkki;
     // The page whose text is still only in the editor (0 when the page is up to date).
     int m_pendingPage = 0;
-    // Since the changes were last taken, and on the pending page since it was last stored.
+    // The changes typed, kept twice over because two readers start from different places.
+    // m_changes holds those since the recovery keeper last took them (takeChanges), which its
+    // next journal entry adds to the copy. m_sinceStored holds those on the pending page since
+    // its text was last stored into the notebook (sync) or shown from it: a new base for the
+    // copy is the notebook as stored plus these, so the page need not be read from the editor,
+    // which would cost what the page holds. The keeper takes often and the page is stored
+    // seldom, so neither list can stand in for the other.
     Changes m_changes;
     Changes m_sinceStored;
     // True while the program itself puts a page into the editor, which changes nothing to keep.

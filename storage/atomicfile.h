@@ -76,6 +76,12 @@ struct FileWriteResult
 using PieceSource = std::function<std::optional<QByteArrayView>()>;
 // The content as a maker of sources: each source it makes gives the content from its start, so a
 // write that starts over on another road writes it whole.
+//
+// What lives how long: the writer asks for a source, reads it (to its end, unless the write fails)
+// and drops it before it asks for the next one, and keeps neither once it returns. So a source may
+// own the buffer it gives views into (a page encoded afresh into the same QByteArray each call),
+// and a maker may refer to what it is made of (a notebook, a count to fill in) as long as that
+// outlives the one write it is handed to; neither may be kept for a later write.
 using FilePieces = std::function<PieceSource()>;
 // The content in one piece; data must outlive the writing.
 FilePieces OnePiece(QByteArrayView data);
