@@ -1,5 +1,7 @@
 #include "mainwindow/captiontable.h"
 
+#include "mainwindow/ohjelma.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -9,36 +11,36 @@ namespace {
 constexpr CaptionRow Rows[] = {
     {u"mnuTiedosto", CaptionForm::Ohjelma, u"&Tiedosto", u"&Tiedosto", u"&File"},
     {u"mnuUusi", CaptionForm::Ohjelma, u"&Uusi", u"&Uusi", u"&New",
-        {MenuCommand::Id::Uusi, u"Ctrl+N"}},
+        {&Ohjelma::mnuUusi_Click, u"Ctrl+N"}},
     {u"mnuAvaa", CaptionForm::Ohjelma, u"&Avaa...", u"&Avaa...", u"&Open...",
-        {MenuCommand::Id::Avaa, u"Ctrl+O"}},
+        {&Ohjelma::mnuAvaa_Click, u"Ctrl+O"}},
     {u"mnuTallenna", CaptionForm::Ohjelma, u"&Tallenna", u"&Tallenna", u"&Save",
-        {MenuCommand::Id::Tallenna, u"Ctrl+S"}},
+        {&Ohjelma::mnuTallenna_Click, u"Ctrl+S"}},
     {u"mnuTallennaNimella", CaptionForm::Ohjelma, u"Tallenna &nimellä...", u"Tallenna &nimellä...",
-        u"Save &As...", {MenuCommand::Id::TallennaNimella}},
+        u"Save &As...", {&Ohjelma::mnuTallennaNimella_Click}},
     {u"mnuTulosta", CaptionForm::Ohjelma, u"T&ulosta...", u"Tu&losta...", u"&Print...",
-        {MenuCommand::Id::Tulosta, u"Ctrl+P", u"mnuTiedostoViiva1"}},
+        {&Ohjelma::mnuTulosta_Click, u"Ctrl+P", u"mnuTiedostoViiva1"}},
     {u"mnuTulostimenAsetukset", CaptionForm::Ohjelma, u"Tulo&stimen asetukset...",
         u"Tul&ostimen asetukset...", u"P&rinter Setup...",
-        {MenuCommand::Id::TulostimenAsetukset}},
+        {&Ohjelma::mnuTulostimenAsetukset_Click}},
     {u"mnuLopeta", CaptionForm::Ohjelma, u"&Lopeta", u"&Lopeta", u"E&xit",
-        {MenuCommand::Id::Lopeta, {}, u"mnuTiedostoViiva2"}},
+        {&Ohjelma::mnuLopeta_Click, {}, u"mnuTiedostoViiva2"}},
     {u"mnuMuokkaa", CaptionForm::Ohjelma, u"&Muokkaa", u"&Muokkaa", u"&Edit"},
     {u"mnuLeikkaa", CaptionForm::Ohjelma, u"&Leikkaa", u"&Leikkaa", u"&Cut",
-        {MenuCommand::Id::Leikkaa, u"Ctrl+X"}},
+        {&Ohjelma::mnuLeikkaa_Click, u"Ctrl+X"}},
     {u"mnuLiita", CaptionForm::Ohjelma, u"L&iitä", u"L&iitä", u"&Paste",
-        {MenuCommand::Id::Liita, u"Ctrl+V"}},
+        {&Ohjelma::mnuLiita_Click, u"Ctrl+V"}},
     {u"mnuKopioi", CaptionForm::Ohjelma, u"&Kopioi", u"&Kopioi", u"C&opy",
-        {MenuCommand::Id::Kopioi, u"Ctrl+C", {}, u"mnuLiita"}},
+        {&Ohjelma::mnuKopioi_Click, u"Ctrl+C", {}, u"mnuLiita"}},
     {u"mnuEtsi", CaptionForm::Ohjelma, u"&Etsi...", u"&Etsi...", u"&Find...",
-        {MenuCommand::Id::Etsi, u"Ctrl+F", u"mnuMuokkaaViiva2"}},
+        {&Ohjelma::mnuEtsi_Click, u"Ctrl+F", u"mnuMuokkaaViiva2"}},
     {u"mnuOhje", CaptionForm::Ohjelma, u"&Ohje", u"&Ohje", u"&Help"},
     {u"mnuTietoja", CaptionForm::Ohjelma, u"Tietoja...", u"&Tietoja...", u"&About...",
-        {MenuCommand::Id::Tietoja}},
+        {&Ohjelma::mnuTietoja_Click}},
     {u"mnuTaustavari", CaptionForm::Menu, u"&Taustan väri...", u"T&austan väri...",
-        u"&Background color...", {MenuCommand::Id::Taustavari}},
+        u"&Background color...", {&Ohjelma::mnuTaustavari_Click}},
     {u"mnuTekstinVari", CaptionForm::Menu, u"T&ekstin väri...", u"T&ekstin väri...",
-        u"F&oreground color...", {MenuCommand::Id::TekstinVari}},
+        u"F&oreground color...", {&Ohjelma::mnuTekstinVari_Click}},
 };
 // clang-format on
 

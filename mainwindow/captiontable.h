@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+class Ohjelma;
+
 // The menu items whose captions follow the language, with the caption each has when its form is
 // created and its Finnish ("fin") and English ("usa") captions; an ampersand marks the access key.
 // The rows stand in the order in which the captions are applied. The Finnish column is not the
@@ -20,26 +22,8 @@ enum class CaptionForm { Ohjelma, Menu };
 // row, up to the next menu, are its items.
 struct MenuCommand
 {
-    // The commands, named as the items that run them; the window runs each by its handler.
-    enum class Id {
-        None,
-        Uusi,
-        Avaa,
-        Tallenna,
-        TallennaNimella,
-        Tulosta,
-        TulostimenAsetukset,
-        Lopeta,
-        Leikkaa,
-        Liita,
-        Kopioi,
-        Kieli,
-        Taustavari,
-        TekstinVari,
-        Etsi,
-        Tietoja,
-    };
-    Id id = Id::None;
+    // The window's handler that the item runs; none for a menu.
+    void (Ohjelma::*handler)() = nullptr;
     // In QKeySequence's portable form, "Ctrl+N"; empty for none.
     QStringView shortcut = {};
     // The object name of a separator line above the item; empty for none.

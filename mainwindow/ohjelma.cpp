@@ -75,46 +75,6 @@ QMenu *addMenu(QMenuBar *bar, const QString &name, const QString &caption)
     return menu;
 }
 
-// What a menu item of the caption table runs.
-void (Ohjelma::*handlerOf(MenuCommand::Id command))()
-{
-    switch (command) {
-    case MenuCommand::Id::None:
-        break;
-    case MenuCommand::Id::Uusi:
-        return &Ohjelma::mnuUusi_Click;
-    case MenuCommand::Id::Avaa:
-        return &Ohjelma::mnuAvaa_Click;
-    case MenuCommand::Id::Tallenna:
-        return &Ohjelma::mnuTallenna_Click;
-    case MenuCommand::Id::TallennaNimella:
-        return &Ohjelma::mnuTallennaNimella_Click;
-    case MenuCommand::Id::Tulosta:
-        return &Ohjelma::mnuTulosta_Click;
-    case MenuCommand::Id::TulostimenAsetukset:
-        return &Ohjelma::mnuTulostimenAsetukset_Click;
-    case MenuCommand::Id::Lopeta:
-        return &Ohjelma::mnuLopeta_Click;
-    case MenuCommand::Id::Leikkaa:
-        return &Ohjelma::mnuLeikkaa_Click;
-    case MenuCommand::Id::Kopioi:
-        return &Ohjelma::mnuKopioi_Click;
-    case MenuCommand::Id::Liita:
-        return &Ohjelma::mnuLiita_Click;
-    case MenuCommand::Id::Kieli:
-        return &Ohjelma::mnuKieli_Click;
-    case MenuCommand::Id::Taustavari:
-        return &Ohjelma::mnuTaustavari_Click;
-    case MenuCommand::Id::TekstinVari:
-        return &Ohjelma::mnuTekstinVari_Click;
-    case MenuCommand::Id::Etsi:
-        return &Ohjelma::mnuEtsi_Click;
-    case MenuCommand::Id::Tietoja:
-        return &Ohjelma::mnuTietoja_Click;
-    }
-    return nullptr;
-}
-
 // Adds the item that runs command to menu, with its shortcut and the separator above it, and
 // answers its action.
 QAction *addCommand(Ohjelma &window, QMenu &menu, const QString &name, const QString &caption,
@@ -129,7 +89,7 @@ QAction *addCommand(Ohjelma &window, QMenu &menu, const QString &name, const QSt
     if (!command.separatorAbove.isEmpty())
         menu.insertSeparator(above)->setObjectName(command.separatorAbove.toString());
     menu.insertAction(above, action);
-    QObject::connect(action, &QAction::triggered, &window, handlerOf(command.id));
+    QObject::connect(action, &QAction::triggered, &window, command.handler);
     return action;
 }
 
@@ -144,7 +104,7 @@ QList<QAction *> createMenus(Ohjelma &window, QMenuBar &bar, const QString &swit
     for (const CaptionRow &row : CaptionTable) {
         if (row.form != CaptionForm::Ohjelma)
             continue;
-        if (row.command.id == MenuCommand::Id::None)
+        if (!row.command.handler)
             menu = addMenu(&bar, row.item.toString(), row.design.toString());
         else if (menu)
             commands.append(
@@ -153,7 +113,7 @@ QList<QAction *> createMenus(Ohjelma &window, QMenuBar &bar, const QString &swit
     if (auto *edit = bar.findChild<QMenu *>(u"mnuMuokkaa"_s)) {
         commands.append(addCommand(
             window, *edit, u"mnuKieli"_s, switchCaption,
-            {MenuCommand::Id::Kieli, u"Ctrl+T", u"mnuMuokkaaViiva", u"mnuMuokkaaViiva2"}));
+            {&Ohjelma::mnuKieli_Click, u"Ctrl+T", u"mnuMuokkaaViiva", u"mnuMuokkaaViiva2"}));
     }
     return commands;
 }
@@ -248,7 +208,7 @@ MenuForm &Ohjelma::Menu()
             if (row.form != CaptionForm::Menu)
                 continue;
             if (auto *action = m_menu->findChild<QAction *>(row.item.toString()))
-                connect(action, &QAction::triggered, this, handlerOf(row.command.id));
+                connect(action, &QAction::triggered, this, row.command.handler);
         }
     }
     return *m_menu;
