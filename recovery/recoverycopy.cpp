@@ -3,7 +3,6 @@
 #include "encoding/ansicodec.h"
 #include "formats/notebookfile.h"
 #include "storage/atomicfile.h"
-#include "storage/systemfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -175,7 +174,7 @@ bool RecoveryStore::hold(FileWriteResult *failure)
         return true;
     if (const PrivateFolder unsaved(m_dataFolder, {UnsavedFolder}, true); !unsaved.isOpen()) {
         if (failure)
-            *failure = WriteFailure(unsaved.openError());
+            *failure = unsaved.openFailure();
         return false;
     }
     auto lock = std::make_unique<Lock>(
@@ -366,7 +365,7 @@ FileWriteResult RecoveryStore::writeBase(const RecoveryUpdate &update)
     m_turn = 0;
     const PrivateFolder folder = openFolder(true);
     if (!folder.isOpen())
-        return WriteFailure(folder.openError());
+        return folder.openFailure();
     const int previous = turnNamedBy(readRecord(folder));
     removeLeftovers(folder, previous);
     const int turn = previous == 1 ? 2 : 1;

@@ -37,6 +37,11 @@ FileReadError NoMemoryReadError()
     return ReadErrorOf(NoMemoryError);
 }
 
+FileWriteResult PrivateFolder::openFailure() const
+{
+    return WriteFailure(m_error);
+}
+
 FileWriteResult WriteFailure(QString reason, FileErrorCause cause, QString saveBackup)
 {
     return {false, std::move(reason), cause, std::move(saveBackup), {}};

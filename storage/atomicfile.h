@@ -161,6 +161,8 @@ public:
     int handle() const { return m_handle; }
     // Why the folder is not open, as the system numbers it (see CauseOfError).
     int openError() const { return m_error; }
+    // The same as a failed write, in the system's words.
+    FileWriteResult openFailure() const;
 
 private:
     int m_handle = -1;

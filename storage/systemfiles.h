@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef VIHKURA_STORAGE_OWN
+#error "storage/systemfiles.h is the file layer's own: include storage/atomicfile.h"
+#endif
+
 #include "storage/atomicfile.h"
 
 #include <QByteArray>
@@ -9,12 +13,13 @@
 #include <optional>
 #include <variant>
 
-// The file layer of core/ (atomicfile.h, fileidentity.h) is written once for each system, in
+// The file layer of storage/ (atomicfile.h, fileidentity.h) is written once for each system, in
 // the system's own calls: POSIX in posixfiles.cpp (open and openat, fstat, fsync, O_TMPFILE and
 // linkat, fchown and fchmod, renameat), Windows in windowsfiles.cpp (CreateFileW,
 // GetFileInformationByHandle, FlushFileBuffers, ReplaceFileW, MoveFileExW). What is the same
-// everywhere is in atomicfile.cpp: the steps below, and what the rest of core/ asks of the
-// system.
+// everywhere is in atomicfile.cpp: the steps below, and what the rest of storage/ asks of the
+// system. This header is storage/'s own; other folders reach the file layer through
+// atomicfile.h and fileidentity.h.
 
 // The system's own number for what went wrong: errno on POSIX, GetLastError() on Windows; 0 when
 // nothing did.
