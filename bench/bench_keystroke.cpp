@@ -1,21 +1,27 @@
 // The time from a key press to the editor's repaint while typing into the main window's editor on
-// a page of 100 KB, 1 MB and 10 MB, with the recovery copy at work on its default timing, against
-// a bare QPlainTextEdit of the same size and settings without any handler, measured in the same
-// run. The keys come as a quick typist's do, 20 to 35 ms apart with one pause longer than the
-// copy's, alternating one letter and Backspace in the middle of the page, so the page keeps its
-// size; between them the event loop runs, the copy's timers among it. A key's time runs from the
-// moment it is due until the event loop has handled it and the editor's viewport has painted: a
-// key that falls due while the interface thread is busy waits, as it would in the user's hands.
-// Rounds of the bare editor and of the main window take turns. The tail of the times (p99 and
-// max), where a stall shows, is given over all keys and for the steadiest round of each, which
-// the ratios compare.
+// a page of 100 KB, 1 MB and 10 MB in its middle, and of a page of short lines of 10 MB at its
+// start, with the recovery copy at work on its default timing, against a bare QPlainTextEdit of the
+// same size and settings without any handler, measured in the same run. The main window opens the
+// page from a notebook file, as a user does, and the bare editor is given it: the first key is the
+// first change after an open, which sets the recovery copy going with a whole notebook, and is
+// timed as every other. The keys come as a quick typist's do, 20 to 35 ms apart with one pause
+// longer than the copy's, alternating one letter and Backspace, so the page keeps its size; between
+// them the event loop runs, the copy's timers among it. A key's time runs from the moment it is due
+// until the event loop has handled it and the editor's viewport has painted: a key that falls due
+// while the interface thread is busy waits, as it would in the user's hands. Rounds of the bare
+// editor and of the main window take turns. The tail of the times (p99 and max), where a stall
+// shows, is compared over all keys of all rounds: a stall in any round is one the user feels.
 //
 // For the main window the bytes the process handed to write() while typing (wchar of
 // /proc/self/io), beyond what the bare editor's event loop writes to wake itself, are compared
 // with the bytes typed (a letter's UTF-8 bytes, one for Backspace): they should follow the
-// typing, not the page.
+// typing, not the page. The first round, whose first change writes the whole notebook once, is
+// given apart.
 // After each of its rounds the recovery copy on disk must hold the page as the editor shows it.
 
+#include "guiapplication.h"
+#include "notebook.h"
+#include "notebookfile.h"
 #include "ohjelma.h"
 #include "pagetext.h"
 #include "recoverycopy.h"
@@ -49,7 +55,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr qsizetype PageSizes[] = {100 << 10, 1 << 20, 10 << 20};
+enum class Place { Start, Middle };
+
+struct Row
+{
+    qsizetype size;
+    Place place;
+};
+
+constexpr Row Rows[] = {{100 << 10, Place::Middle},
+                        {1 << 20, Place::Middle},
+                        {10 << 20, Place::Middle},
+                        {10 << 20, Place::Start}};
 constexpr int RoundsEach = 3;
 constexpr int KeysPerRound = 300;
 constexpr double P99Goal = 1.5;
@@ -66,15 +83,29 @@ struct BenchFailure : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-QString pageText(qsizetype size)
+// In the middle a page of lines as long as the editor is wide; at the start one of short lines,
+// a shopping list's, which the editor does not wrap: there the bare editor's layout takes the
+// page's first line for its widest and measures the whole page again each time typing makes it
+// narrower.
+QString pageText(const Row &row)
 {
-    return repeatedTo(u"Tänään: kauppa, posti ja kirjasto; hinta 5 € ja 20 %.\r\n"_s, size);
+    return repeatedTo(row.place == Place::Middle
+                          ? u"Tänään: kauppa, posti ja kirjasto; hinta 5 € ja 20 %.\r\n"_s
+                          : u"Maito, leipä ja kahvi.\r\n"_s,
+                      row.size);
 }
 
 std::string label(qsizetype size)
 {
     return size >= (1 << 20) ? std::to_string(size >> 20) + " MB"
                              : std::to_string(size >> 10) + " KB";
+}
+
+// How a row is named: by its page's size for the middle, which the rows began with.
+std::string label(const Row &row)
+{
+    return row.place == Place::Middle ? "in " + label(row.size)
+                                      : "at the start of a " + label(row.size) + " page";
 }
 
 // When each key of a round falls due, from the round's start; the same in every round.
@@ -151,22 +182,13 @@ void runEventLoopFor(std::chrono::milliseconds time)
     runEventLoopUntil(clock, time);
 }
 
-void putCaretInTheMiddle(QPlainTextEdit &editor)
+void putCaret(QPlainTextEdit &editor, Place place)
 {
     QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(editor.document()->characterCount() / 2);
+    cursor.setPosition(place == Place::Start ? 0 : editor.document()->characterCount() / 2);
     editor.setTextCursor(cursor);
     if (!editor.viewport()->rect().intersects(editor.cursorRect()))
-        throw BenchFailure("the caret in the middle of the page is not in view");
-}
-
-// A key and its Backspace before any is measured, so that no round pays for what the first key
-// sets up once.
-void warmUp(QPlainTextEdit &editor)
-{
-    QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_Adiaeresis, Letter, Qt::NoModifier);
-    QTest::keyClick(&editor, Qt::Key_Backspace);
-    runEventLoopFor(100ms);
+        throw BenchFailure("the caret is not in view");
 }
 
 void bringToFront(QPlainTextEdit &editor)
@@ -238,20 +260,25 @@ QString shownPage(const QPlainTextEdit &editor)
     return editor.toPlainText().replace(u'\n', u"\r\n"_s);
 }
 
-// The main window on a temporary program folder and data folder, with the page in its editor and
-// a recovery copy of it on disk.
+// The main window on a temporary program folder and data folder, with a notebook file whose page 1
+// is the page opened, as the user opens one, and the caret placed.
 class Window
 {
 public:
-    explicit Window(const QString &page)
+    Window(const QString &page, Place place)
         : m_window(m_system.platform(), m_folder.path(), m_folder.filePath(u"data"_s))
     {
         m_window.show();
         m_editor = m_window.findChild<QPlainTextEdit *>(u"Teksti"_s);
-        m_editor->setPlainText(page);
-        putCaretInTheMiddle(*m_editor);
-        warmUp(*m_editor);
-        m_window.KeepRecoveryCopy();
+        Notebook notebook(u"untitled"_s);
+        notebook.SetPageText(1, page);
+        const QString path = m_folder.filePath(u"sivu.vhk"_s);
+        if (!WriteNotebookFile(path, notebook).ok)
+            throw BenchFailure("the notebook file could not be written");
+        m_window.OpenFile(path);
+        if (shownPage(*m_editor) != page)
+            throw BenchFailure("the page opened is not in the editor");
+        putCaret(*m_editor, place);
         m_counter = std::make_unique<PaintCounter>(*m_editor);
     }
 
@@ -323,7 +350,7 @@ private:
 class BareEditor
 {
 public:
-    BareEditor(const QPlainTextEdit &like, const QString &page)
+    BareEditor(const QPlainTextEdit &like, const QString &page, Place place)
     {
         m_editor.resize(like.size());
         m_editor.setFont(like.font());
@@ -334,8 +361,7 @@ public:
         m_editor.setTabChangesFocus(true);
         m_editor.show();
         m_editor.setPlainText(page);
-        putCaretInTheMiddle(m_editor);
-        warmUp(m_editor);
+        putCaret(m_editor, place);
     }
 
     Round type(const std::vector<std::chrono::nanoseconds> &times)
@@ -377,35 +403,23 @@ struct Typed
         return tailOf(times);
     }
 
-    // The least p99 and max of the rounds: a machine busy with other work only ever adds time,
-    // while a stall of the main window's own comes back in every round.
-    Tail steadiest() const
-    {
-        Tail least = tailOf(rounds.front().milliseconds);
-        for (const Round &round : rounds) {
-            const Tail tail = tailOf(round.milliseconds);
-            least = {std::min(least.p50, tail.p50), std::min(least.p99, tail.p99),
-                     std::min(least.max, tail.max)};
-        }
-        return least;
-    }
-
     std::size_t keys() const { return rounds.size() * rounds.front().milliseconds.size(); }
 
-    qint64 total(qint64 Round::*bytes) const
+    // The sum over the rounds from `from` on.
+    qint64 total(qint64 Round::*bytes, std::size_t from = 0) const
     {
         qint64 sum = 0;
-        for (const Round &round : rounds)
-            sum += round.*bytes;
+        for (std::size_t round = from; round < rounds.size(); ++round)
+            sum += rounds[round].*bytes;
         return sum;
     }
 
-    // So many bytes in the time the rounds took, made a minute's worth.
-    double perMinute(double bytes) const
+    // So many bytes in the time the rounds from `from` on took, made a minute's worth.
+    double perMinute(double bytes, std::size_t from = 0) const
     {
         std::chrono::nanoseconds lasted{0};
-        for (const Round &round : rounds)
-            lasted += round.lasted;
+        for (std::size_t round = from; round < rounds.size(); ++round)
+            lasted += rounds[round].lasted;
         return bytes * 60e9 / double(lasted.count());
     }
 };
@@ -420,35 +434,39 @@ std::string amount(double bytes)
     return text;
 }
 
-void report(qsizetype size, const Typed &bare, const Typed &ours)
+void report(const Row &row, const Typed &bare, const Typed &ours)
 {
-    const std::string prefix = "keystroke in " + label(size);
+    const std::string prefix = "keystroke " + label(row);
     for (const auto &[kind, typed] :
          {std::pair{"bare editor", &bare}, std::pair{"main window", &ours}}) {
         const Tail all = typed->allKeys();
-        const Tail steadiest = typed->steadiest();
-        std::printf("%s, %s: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu keys; in its "
-                    "steadiest round p99 %.3f ms, max %.3f ms; wrote %s a minute\n",
-                    prefix.c_str(), kind, all.p50, all.p99, all.max, typed->keys(), steadiest.p99,
-                    steadiest.max,
+        std::printf("%s, %s: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu keys, the first "
+                    "%.3f ms; wrote %s a minute\n",
+                    prefix.c_str(), kind, all.p50, all.p99, all.max, typed->keys(),
+                    typed->rounds.front().milliseconds.front(),
                     amount(typed->perMinute(double(typed->total(&Round::writtenBytes)))).c_str());
     }
-    const Tail floor = bare.steadiest();
-    const Tail window = ours.steadiest();
-    std::printf("%s: p99 ratio %.2f (goal %.1f), of the steadiest of %d rounds each\n",
-                prefix.c_str(), window.p99 / floor.p99, P99Goal, RoundsEach);
-    std::printf("%s: max ratio %.2f (goal %.1f), of the steadiest of %d rounds each\n",
-                prefix.c_str(), window.max / floor.max, MaxGoal, RoundsEach);
+    const Tail floor = bare.allKeys();
+    const Tail window = ours.allKeys();
+    std::printf("%s: p99 ratio %.2f (goal %.1f), over all keys of %d rounds each\n", prefix.c_str(),
+                window.p99 / floor.p99, P99Goal, RoundsEach);
+    std::printf("%s: max ratio %.2f (goal %.1f), over all keys of %d rounds each\n", prefix.c_str(),
+                window.max / floor.max, MaxGoal, RoundsEach);
     // The bare editor's writes are the event loop's own wake-ups, as many for as many keys, which
-    // the main window makes too.
-    const qint64 beyond = ours.total(&Round::writtenBytes) - bare.total(&Round::writtenBytes);
-    const double written = ours.perMinute(double(beyond));
-    const double typed = ours.perMinute(double(ours.total(&Round::typedBytes)));
-    std::printf("disk writes while typing in %s: main window wrote %s a minute beyond the bare "
+    // the main window makes too. The first round writes the whole notebook once besides.
+    const auto beyond = [&](std::size_t from) {
+        return ours.total(&Round::writtenBytes, from) - bare.total(&Round::writtenBytes, from);
+    };
+    std::printf("first round %s after the open: main window wrote %s beyond the bare editor, "
+                "the whole notebook once and then what was typed\n",
+                label(row).c_str(), amount(double(beyond(0) - beyond(1))).c_str());
+    const double written = ours.perMinute(double(beyond(1)), 1);
+    const double typed = ours.perMinute(double(ours.total(&Round::typedBytes, 1)), 1);
+    std::printf("disk writes while typing %s: main window wrote %s a minute beyond the bare "
                 "editor for %s typed: written per typed byte ratio %.1f (goal %.0f, the same "
-                "for every page size)\n",
-                label(size).c_str(), amount(written).c_str(), amount(typed).c_str(),
-                double(beyond) / double(ours.total(&Round::typedBytes)), WrittenPerTypedGoal);
+                "for every page size), after the first round\n",
+                label(row).c_str(), amount(written).c_str(), amount(typed).c_str(),
+                double(beyond(1)) / double(ours.total(&Round::typedBytes, 1)), WrittenPerTypedGoal);
     std::fflush(stdout);
 }
 
@@ -457,20 +475,21 @@ void report(qsizetype size, const Typed &bare, const Typed &ours)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    // Started as the program starts.
+    const std::unique_ptr<QApplication> application = StartApplication(argc, argv);
     const std::vector<std::chrono::nanoseconds> times = keyTimes();
     try {
-        for (const qsizetype size : PageSizes) {
-            const QString page = pageText(size);
-            Window window(page);
-            BareEditor bare(window.editor(), page);
+        for (const Row &row : Rows) {
+            const QString page = pageText(row);
+            Window window(page, row.place);
+            BareEditor bare(window.editor(), page, row.place);
             Typed floor;
             Typed ours;
             for (int round = 0; round < RoundsEach; ++round) {
                 floor.rounds.push_back(bare.type(times));
                 ours.rounds.push_back(window.type(times));
             }
-            report(size, floor, ours);
+            report(row, floor, ours);
         }
     } catch (const BenchFailure &failure) {
         std::fprintf(stderr, "bench_keystroke: %s\n", failure.what());

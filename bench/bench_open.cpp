@@ -5,10 +5,13 @@
 // made beforehand. At the end the resident memory after such an open is measured in fresh
 // processes of this program: the main window against the bare editor holding page 1, alone and
 // together with the bytes of the whole file, which any notebook that keeps its pages must hold;
-// and the main window after every page of the open notebook was edited, each with its history.
+// and the main window after every page of the open notebook was edited, each with its history,
+// against the bare editor holding page 1 and against it holding the 20 edited texts, the edited
+// page shown.
 
 #include "aggregatereporter.h"
 #include "dialogs.h"
+#include "guiapplication.h"
 #include "notebook.h"
 #include "notebookfile.h"
 #include "ohjelma.h"
@@ -28,9 +31,11 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,6 +45,7 @@ constexpr double OpenGoal = 1.3;
 constexpr double PageTurnGoal = 1.1;
 constexpr double ResidentGoal = 1.3;
 constexpr double EditedResidentGoal = 4.5;
+constexpr double EditedBareResidentGoal = 1.2;
 
 // A notebook file whose first `pages` pages hold `size` characters each.
 QString writeNotebook(const QTemporaryDir &folder, const QString &name, int pages, qsizetype size)
@@ -144,6 +150,26 @@ void editEveryPage(Window &window)
     }
 }
 
+// What the bare editor holds once every page was edited as editEveryPage edits them: each page's
+// text with the character typed at its start, the last of them shown.
+std::vector<QString> bareEditEveryPage(QPlainTextEdit &editor, const QString &path)
+{
+    const QByteArray file = bareOpen(editor, path);
+    std::vector<QString> pages;
+    qsizetype from = 0;
+    for (int page = 1; page <= Notebook::PageCount; ++page) {
+        const qsizetype end = file.indexOf(PageEnd, from);
+        if (end < 0)
+            return {};
+        pages.push_back(u"x"_s +
+                        QString::fromLatin1(QByteArrayView(file).sliced(from, end - from)));
+        from = end + PageEnd.size();
+    }
+    editor.setPlainText(pages.back());
+    QCoreApplication::processEvents();
+    return pages;
+}
+
 void openBare(benchmark::State &state, const QString *path)
 {
     QPlainTextEdit editor;
@@ -211,6 +237,13 @@ int measureResident(const QString &kind, const QString &path)
         if (kind == u"edited"_s)
             editEveryPage(window);
         resident = residentKiB();
+    } else if (kind == u"edited-bare"_s) {
+        QPlainTextEdit editor;
+        setUpBareEditor(editor);
+        const std::vector<QString> pages = bareEditEveryPage(editor, path);
+        if (pages.empty())
+            return 1;
+        resident = residentKiB();
     } else {
         QPlainTextEdit editor;
         setUpBareEditor(editor);
@@ -247,7 +280,8 @@ std::map<QString, double> residentMiB(const QString &path, const QStringList &ki
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    // Started as the program starts.
+    const std::unique_ptr<QApplication> application = StartApplication(argc, argv);
     if (argc == 4 && argv[1] == std::string("--resident"))
         return measureResident(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
@@ -295,8 +329,8 @@ int main(int argc, char **argv)
             std::printf("%s ratio %.2f (goal %.1f)\n", prefix.c_str(), ours / bare, operation.goal);
     }
 
-    std::map<QString, double> resident =
-        residentMiB(twentyPages, {u"page"_s, u"file"_s, u"window"_s, u"edited"_s});
+    std::map<QString, double> resident = residentMiB(
+        twentyPages, {u"page"_s, u"file"_s, u"window"_s, u"edited"_s, u"edited-bare"_s});
     std::printf("resident after open: bare editor holding page 1 %.1f MiB, bare editor holding "
                 "page 1 and the file %.1f MiB, main window %.1f MiB\n",
                 resident[u"page"_s], resident[u"file"_s], resident[u"window"_s]);
@@ -311,5 +345,10 @@ int main(int argc, char **argv)
                     "editor holding page 1 ratio %.2f (goal %.1f)\n",
                     resident[u"edited"_s], resident[u"edited"_s] / resident[u"page"_s],
                     EditedResidentGoal);
+    if (resident[u"edited-bare"_s] > 0 && resident[u"edited"_s] > 0)
+        std::printf("resident after an edit on every page against the bare editor holding the "
+                    "edited pages (%.1f MiB) ratio %.2f (goal %.1f)\n",
+                    resident[u"edited-bare"_s], resident[u"edited"_s] / resident[u"edited-bare"_s],
+                    EditedBareResidentGoal);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "ansicodec.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -50,6 +51,19 @@ QString linesText(QByteArrayView bytes)
     return joined;
 }
 
+// Whether the bytes, one for each character of text, decode to it. Looked at in pieces, so that
+// no second copy of a large page is made only to be compared.
+bool decodesTo(QByteArrayView bytes, QStringView text)
+{
+    constexpr qsizetype Piece = 64 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += Piece) {
+        const qsizetype size = std::min(Piece, bytes.size() - at);
+        if (DecodeAnsi(bytes.sliced(at, size)) != text.sliced(at, size))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Notebook::Notebook(QString untitledPath) : m_currentPath(std::move(untitledPath)) {}
@@ -58,6 +72,8 @@ QString Notebook::textOf(const Page &page)
 {
     if (const auto *read = std::get_if<ReadBytes>(&page))
         return linesText(read->bytes);
+    if (const auto *own = std::get_if<TextBytes>(&page))
+        return DecodeAnsi(own->bytes);
     return std::get<QString>(page);
 }
 
@@ -80,16 +96,42 @@ bool Notebook::SetPageText(int page, const QString &text)
 {
     if (!IsPageNumber(page))
         return false;
-    // The code page writes each character as one byte, so only a text of the bytes' length can be
-    // them.
-    if (const auto *read = std::get_if<ReadBytes>(&m_pages[page - 1]);
-        read && text.size() == read->bytes.size()) {
-        QByteArray encoded;
-        if (AppendAnsi(encoded, text) == 0 && QByteArrayView(encoded) == read->bytes)
-            return true;
-    }
-    m_pages[page - 1] = text;
+    // The code page writes each character as one byte, so the bytes are made to the text's size
+    // once and never grow.
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const qsizetype replaced = AppendAnsi(bytes, text);
+    const auto *read = std::get_if<ReadBytes>(&m_pages[page - 1]);
+    if (read && replaced == 0 && QByteArrayView(bytes) == read->bytes)
+        return true;
+    const QByteArray file = read ? read->file : QByteArray();
+    // A code page of the system's may map a character it lacks to a near one without a "?".
+    if (replaced == 0 && bytes.size() == text.size() && decodesTo(bytes, text))
+        m_pages[page - 1] = TextBytes{std::move(bytes)};
+    else
+        m_pages[page - 1] = text;
+    if (!file.isNull())
+        letGoOf(file);
     return true;
+}
+
+void Notebook::letGoOf(const QByteArray &file)
+{
+    qsizetype kept = 0;
+    for (const Page &page : m_pages) {
+        if (const auto *read = std::get_if<ReadBytes>(&page);
+            read && read->file.constData() == file.constData())
+            kept += read->bytes.size();
+    }
+    if (kept * 2 >= file.size())
+        return;
+    for (Page &page : m_pages) {
+        if (auto *read = std::get_if<ReadBytes>(&page);
+            read && read->file.constData() == file.constData()) {
+            const QByteArray own = read->bytes.toByteArray();
+            page = ReadBytes{own, own};
+        }
+    }
 }
 
 bool Notebook::RecordEdit(int page, const QString &text)
@@ -113,6 +155,8 @@ std::optional<Notebook::EncodedPage> Notebook::PageBytes(int page, QByteArray &b
         return std::nullopt;
     if (const auto *read = std::get_if<ReadBytes>(&m_pages[page - 1]))
         return EncodedPage{read->bytes, 0};
+    if (const auto *own = std::get_if<TextBytes>(&m_pages[page - 1]))
+        return EncodedPage{own->bytes, 0};
     buffer.truncate(0);
     const qsizetype replaced = AppendAnsi(buffer, std::get<QString>(m_pages[page - 1]));
     return EncodedPage{buffer, replaced};

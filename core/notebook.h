@@ -13,10 +13,13 @@
 // number is refused and changes no page.
 //
 // A page read from a notebook file is held as the bytes it was read as, and its text is decoded
-// from them each time it is asked for; only a page that is given a text of its own holds that
-// text, and a text that is written as the very bytes it was read as leaves it holding them. So a
-// page that is shown and never edited, or edited back to those bytes, is saved exactly as it was
-// read, and a notebook just opened takes half the memory its texts would.
+// from them each time it is asked for; a text that is written as the very bytes it was read as
+// leaves it holding them. So a page that is shown and never edited, or edited back to those
+// bytes, is saved exactly as it was read, and a notebook just opened takes half the memory its
+// texts would. A page given a text of its own holds it as the code page's bytes too when they give
+// it back exactly, and as the text only when they do not. Pages read from one file share its
+// bytes until most of them hold texts of their own; the rest then keep a copy of their own bytes,
+// so the file's bytes go.
 class Notebook
 {
 public:
@@ -66,9 +69,16 @@ private:
         QByteArray file; // shared by the pages read from the same file, and never changed
         QByteArrayView bytes;
     };
-    using Page = std::variant<QString, ReadBytes>;
+    // A text of the page's own, as the bytes that decode to it.
+    struct TextBytes
+    {
+        QByteArray bytes;
+    };
+    using Page = std::variant<QString, ReadBytes, TextBytes>;
 
     static QString textOf(const Page &page);
+    // The pages still read from file keep bytes of their own once they hold less than half of it.
+    void letGoOf(const QByteArray &file);
 
     std::array<Page, PageCount> m_pages;
     QString m_currentPath;

@@ -63,23 +63,30 @@ EncodedText NotebookFileBytes(const Notebook &notebook)
     return file;
 }
 
-FilePieces NotebookFilePieces(const Notebook &notebook, qsizetype *replaced)
+FilePieces NotebookFilePieces(const Notebook &notebook, qsizetype *replaced, ContentHash *hash)
 {
     // Each page goes to the file straight from the notebook; only a page that holds a text of
-    // its own is encoded first, into one buffer that every such page reuses. The count is of
-    // the content given last, read again from the start.
-    return [&notebook, replaced] {
+    // its own is encoded first, into one buffer that every such page reuses. The count and the
+    // hash are of the content given last, read again from the start.
+    return [&notebook, replaced, hash] {
         if (replaced)
             *replaced = 0;
-        return PieceSource([&notebook, replaced, buffer = QByteArray(), page = 0,
+        if (hash)
+            *hash = ContentHash();
+        return PieceSource([&notebook, replaced, hash, buffer = QByteArray(), page = 0,
                             recordEndNext = false]() mutable -> std::optional<QByteArrayView> {
-            if (std::exchange(recordEndNext, false))
+            if (std::exchange(recordEndNext, false)) {
+                if (hash)
+                    hash->add(RecordEnd);
                 return QByteArrayView(RecordEnd);
+            }
             if (page == Notebook::PageCount)
                 return std::nullopt;
             const Notebook::EncodedPage encoded = *notebook.PageBytes(++page, buffer);
             if (replaced)
                 *replaced += encoded.replaced;
+            if (hash)
+                hash->add(encoded.bytes);
             recordEndNext = true;
             return encoded.bytes;
         });
@@ -90,10 +97,16 @@ NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &noteb
                                       const QString &dataFolder)
 {
     qsizetype replaced = 0;
+    ContentHash hash;
     const FileWriteResult written =
-        WriteFileSafely(path, NotebookFilePieces(notebook, &replaced), dataFolder);
-    return {written.ok, written.error,      written.cause,
-            replaced,   written.saveBackup, written.failedFolder};
+        WriteFileSafely(path, NotebookFilePieces(notebook, &replaced, &hash), dataFolder);
+    return {written.ok,
+            written.error,
+            written.cause,
+            replaced,
+            written.saveBackup,
+            written.failedFolder,
+            written.ok ? std::optional(hash.value()) : std::nullopt};
 }
 
 NotebookReadResult ReadNotebookBytes(const QByteArray &bytes, Notebook &notebook,
@@ -153,7 +166,10 @@ NotebookReadResult ReadNotebookFile(const QString &path, Notebook &notebook,
     // the notebook holds.
     const Notebook before = notebook;
     try {
-        return ReadNotebookBytes(std::get<QByteArray>(content), notebook, pageRead);
+        const QByteArray &bytes = std::get<QByteArray>(content);
+        NotebookReadResult read = ReadNotebookBytes(bytes, notebook, pageRead);
+        read.contentHash = ContentHashOf(bytes);
+        return read;
     } catch (const std::bad_alloc &) {
         notebook = before;
         if (pageRead) {

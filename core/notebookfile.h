@@ -1,6 +1,7 @@
 #pragma once
 
 #include "atomicfile.h"
+#include "fileidentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,8 @@ struct NotebookWriteResult
     qsizetype replaced = 0; // characters written as "?"
     QString saveBackup;     // a complete copy of the notebook when a failed write left one
     QString failedFolder;   // the folder a write failed in when not the file's own
+    std::optional<quint64> contentHash =
+        std::nullopt; // of the bytes written, when ok (see FileIdentity)
 };
 
 // Writes all 20 pages so that the old file or the new one is whole at every moment (see
@@ -30,8 +33,10 @@ struct NotebookWriteResult
 NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &notebook,
                                       const QString &dataFolder = {});
 // What WriteNotebookFile writes, in pieces for WriteFileSafely; replaced, when given, counts
-// the characters written as "?". The pieces refer to the notebook, which must outlive them.
-FilePieces NotebookFilePieces(const Notebook &notebook, qsizetype *replaced = nullptr);
+// the characters written as "?", and hash, when given, hashes the bytes. The pieces refer to the
+// notebook, which must outlive them.
+FilePieces NotebookFilePieces(const Notebook &notebook, qsizetype *replaced = nullptr,
+                              ContentHash *hash = nullptr);
 // The bytes WriteNotebookFile writes.
 EncodedText NotebookFileBytes(const Notebook &notebook);
 
@@ -46,6 +51,7 @@ struct NotebookReadResult
     int completePages = 0;
     QString error;
     FileErrorCause cause = FileErrorCause::Other;
+    std::optional<quint64> contentHash = std::nullopt; // of the file's bytes, when it was read
 };
 
 // Reads the 20 pages into the notebook, storing each as soon as its marker line is read and then

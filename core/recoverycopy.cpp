@@ -32,11 +32,14 @@ constexpr auto FileKey = "file"_L1;
 QJsonObject identityRecord(const FileIdentity &file)
 {
     const auto number = [](auto value) { return QString::number(value); };
-    return {{"device"_L1, number(file.device)},
-            {"inode"_L1, number(file.inode)},
-            {"size"_L1, number(file.size)},
-            {"modified"_L1, number(file.modifiedTime)},
-            {"statusChanged"_L1, number(file.statusChangedTime)}};
+    QJsonObject record{{"device"_L1, number(file.device)},
+                       {"inode"_L1, number(file.inode)},
+                       {"size"_L1, number(file.size)},
+                       {"modified"_L1, number(file.modifiedTime)},
+                       {"statusChanged"_L1, number(file.statusChangedTime)}};
+    if (file.contentHash)
+        record.insert("contentHash"_L1, number(*file.contentHash));
+    return record;
 }
 
 // A record without the file's identity, or with one that is not whole, gives none: Save then
@@ -63,6 +66,11 @@ FileIdentity identityOf(const QJsonValue &value)
                           number("size"_L1),
                           number("modified"_L1),
                           number("statusChanged"_L1)};
+    // An older record holds no hash: the bytes are then not known.
+    bool hashed = false;
+    const quint64 hash = file.value("contentHash"_L1).toString().toULongLong(&hashed);
+    if (hashed)
+        identity.contentHash = hash;
     return whole ? identity : FileIdentity{};
 }
 

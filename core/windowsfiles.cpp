@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "fileidentity.h"
 #include "filenames.h"
+#include "savesunderway.h"
 #include "systemfiles.h"
 
 #include <QDir>
@@ -324,15 +325,19 @@ struct Replacement
 // so that target names either the old file or the whole new one at every moment. With keepOld
 // the old file's attributes and security go over to the new one (ReplaceFileW); NotKeepable when
 // the folder takes no new file, and then nothing was written and nothing is left. A new file has
-// the security its folder gives it: in the user's data folder, the user's alone.
-Replacement replaceByNewFile(const QString &target, const FilePieces &content, bool keepOld)
+// the security its folder gives it: in the user's data folder, the user's alone. With a data
+// folder, a note there names the new file while it is written (see savesunderway.h).
+Replacement replaceByNewFile(const QString &target, const FilePieces &content, bool keepOld,
+                             const QString &dataFolder)
 {
     const QString folder = QFileInfo(target).absolutePath();
     QString name;
     HANDLE file = INVALID_HANDLE_VALUE;
     SystemError error = NoError;
+    SaveUnderWay underWay(dataFolder, target);
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         name = temporaryName(folder);
+        underWay.writes(name);
         file = ::CreateFileW(nativePath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         error = file == INVALID_HANDLE_VALUE ? lastError() : NoError;
@@ -583,7 +588,7 @@ FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
     const bool exists = old.kind == FileKind::Regular;
     if (exists && old.links > 1)
         return writeInPlace(target, old, content, dataFolder);
-    const Replacement replaced = replaceByNewFile(target, content, exists);
+    const Replacement replaced = replaceByNewFile(target, content, exists, dataFolder);
     switch (replaced.how) {
     case Replaced::Done:
         return {true, {}, FileErrorCause::Other, {}, {}};
@@ -657,7 +662,7 @@ FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &cont
 {
     if (!isOpen())
         return WriteFailure(m_error);
-    const Replacement written = replaceByNewFile(m_path + u'/' + name, content, false);
+    const Replacement written = replaceByNewFile(m_path + u'/' + name, content, false, {});
     if (written.how != Replaced::Done)
         return WriteFailure(written.error);
     return {true, {}, FileErrorCause::Other, {}, {}};

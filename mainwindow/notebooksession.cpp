@@ -17,6 +17,7 @@
 #include "product.h"
 #include "programfiles.h"
 #include "recoverykeeper.h"
+#include "savesunderway.h"
 #include "unfinishedsaves.h"
 
 #include <QDir>
@@ -144,8 +145,10 @@ bool NotebookSession::writeNotebook(const QString &path, ReplacedNotice notice)
     const NotebookWriteResult written = WriteNotebookFile(path, upToDate(), m_dataFolder);
     // An in-place write that failed after cutting the file has changed it itself; the next Save
     // has no other program's change to ask about.
-    if (written.ok || !written.saveBackup.isEmpty())
+    if (written.ok || !written.saveBackup.isEmpty()) {
         m_fileAsLastSeen = IdentityOfFile(path);
+        m_fileAsLastSeen.contentHash = written.contentHash;
+    }
     if (written.ok)
         m_fileHeldNoNotebook = false;
     if (!written.ok) {
@@ -227,6 +230,7 @@ void NotebookSession::readNotebook(const QString &path)
     // A notebook just opened counts as changed, as it always has.
     m_notebook.SetModified(true);
     m_fileAsLastSeen = seen;
+    m_fileAsLastSeen.contentHash = read.contentHash;
     m_fileHeldNoNotebook = heldNoNotebook(read, seen.size);
     m_page.showPath(path);
     // What the user should know about the file, told in one message.
@@ -340,7 +344,7 @@ bool NotebookSession::keepFileChangedElsewhere()
 {
     const QString &path = m_notebook.CurrentPath();
     const FileIdentity now = IdentityOfFile(path);
-    if (!m_fileAsLastSeen.exists || !now.exists || now == m_fileAsLastSeen)
+    if (!m_fileAsLastSeen.exists || !now.exists || IsVersionSeen(now, m_fileAsLastSeen, path))
         return false;
     return m_dialogs.question(m_parent, ProductName, text(Text::ChangedElsewhere).arg(path)) !=
            Dialogs::Answer::Yes;
@@ -354,9 +358,12 @@ void NotebookSession::noteChange()
     m_recovery->noteChange();
 }
 
-// A question cut short by the end of the program was not answered: nothing is done about it.
+// What a killed save left beside its file goes first, without a question: it is the program's
+// own, and the file is whole. A question cut short by the end of the program was not answered:
+// nothing is done about it.
 void NotebookSession::offerUnfinishedSaves()
 {
+    TidyKilledSaves(m_dataFolder);
     for (const UnfinishedSave &save : FindUnfinishedSaves(m_dataFolder)) {
         const Dialogs::Answer answer = m_dialogs.question(
             m_parent, ProductName, text(Text::UnfinishedSave).arg(save.file, save.copy));

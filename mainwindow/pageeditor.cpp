@@ -26,6 +26,37 @@ void keepKnownColor(ColorValue &value, ColorValue designValue)
         value = designValue;
 }
 
+// Qt's plain-text layout keeps the number of the widest paragraph even while lines wrap, and
+// whenever that paragraph is laid out narrower it measures every paragraph of the page again:
+// milliseconds a key on a page of megabytes, and tens of them the first time, when it also gives
+// every paragraph a layout of its own. Put in with setPlainText, which empties the document
+// first, a page has its first paragraph shown taken for the widest, so that typing at the start
+// of a page of short lines measured the page at every other key. The editor gives the layout its
+// width as the widest width, which no wrapped paragraph goes beyond; a layout that follows a
+// paragraph the page does not have never measures the page again. A new layout follows the
+// paragraph it began on, the third of three empty ones once two are put before it; with the third
+// gone its number lies past the last paragraph, and it moves on with every paragraph put in before
+// it. The page then comes in before the one empty paragraph too many, which goes after it.
+void followNoParagraph(QTextDocument &document)
+{
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.insertText(u"\n\n"_s);
+    cursor.deletePreviousChar();
+    document.setUndoRedoEnabled(true);
+}
+
+void putPage(QTextDocument &document, const QString &text)
+{
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.insertText(text);
+    cursor.movePosition(QTextCursor::End);
+    cursor.deletePreviousChar();
+    document.setUndoRedoEnabled(true);
+    document.setModified(false);
+}
+
 } // namespace
 
 PageEditor::PageEditor(QPlainTextEdit &teksti, QScrollBar &palkki)
@@ -55,35 +86,46 @@ void PageEditor::stored()
 
 void PageEditor::show(const Notebook &notebook)
 {
-    // textChanged reaches noteTyped before setPlainText returns.
+    // textChanged reaches noteTyped before the page is in.
     const QScopedValueRollback showing(m_showingPage, true);
     // A page read with a line too long to edit is shown broken and read-only; it keeps its text.
     // A page given its text in this run was edited as it is, and stays editable.
     const int page = selected();
     History &history = m_histories[page];
     history.shownAt = ++m_shows;
-    if (history.document) {
+    const bool typedOnBefore = history.document != nullptr;
+    if (typedOnBefore) {
         // Only an editable page has a history to keep. The editor joins typing to the step of
         // undo before it while its document counts as modified: what is typed after a return to
         // the page is a step of its own.
         history.document->setModified(false);
-        m_teksti.setDocument(history.document);
-        m_teksti.setReadOnly(false);
     } else {
         history.document = newDocument(page);
-        m_teksti.setDocument(history.document);
+    }
+    m_teksti.setDocument(history.document);
+    // The documents beyond the budget go before a page's text comes, so that the memory they
+    // held is there for it.
+    dropUnshownDocuments();
+    if (typedOnBefore) {
+        m_teksti.setReadOnly(false);
+    } else {
         const QString text = notebook.PageText(page).value_or(QString());
         const std::optional<QString> broken =
             notebook.PageIsAsRead(page) ? BrokenForDisplay(text) : std::nullopt;
         m_teksti.setReadOnly(broken.has_value());
-        m_teksti.setPlainText(broken.value_or(text));
+        putPage(*history.document, broken.value_or(text));
+        m_teksti.moveCursor(QTextCursor::Start);
         history.characters = history.document->characterCount();
     }
+    stored();
+    describe();
+}
+
+void PageEditor::dropUnshownDocuments()
+{
     // The document of a notebook replaced since belongs to no page any more.
     delete std::exchange(m_replaced, nullptr);
     keepHistoriesWithinBudget();
-    stored();
-    describe();
 }
 
 QTextDocument *PageEditor::newDocument(int page)
@@ -91,6 +133,7 @@ QTextDocument *PageEditor::newDocument(int page)
     auto *document = new QTextDocument(&m_teksti);
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     document->setDefaultFont(m_teksti.document()->defaultFont());
+    followNoParagraph(*document);
     QObject::connect(document, &QTextDocument::contentsChange, document,
                      [this, page, document](int position, int removed, int added) {
                          noteChange(page, *document, position, removed, added);

@@ -85,6 +85,8 @@ private:
     void describe();
     // Drops the documents of pages not shown that keep no history, or too much of it.
     void keepHistoriesWithinBudget();
+    // And the document of a notebook replaced.
+    void dropUnshownDocuments();
 
     struct History
     {

@@ -1,5 +1,7 @@
 #include "guiapplication.h"
 
+#include "memoryuse.h"
+
 #include <QList>
 
 #include <cstdio>
@@ -32,6 +34,7 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
 
 std::unique_ptr<QApplication> StartApplication(int &argc, char **argv)
 {
+    ReturnLargeBuffersWhenFreed();
     passOn = qInstallMessageHandler(holdWhileStarting);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(passOn);

@@ -2,8 +2,9 @@
 //
 //   file_holder hold PATH SHARING   opens PATH as an editor would, sharing it with others for
 //                                   what SHARING names (r read, w write, d delete, - nothing)
-//   file_holder save PATH           saves a notebook over PATH through the core, and stops after
-//                                   its first piece, so that the test can end it there
+//   file_holder save PATH [DATA]    saves a notebook over PATH through the core, with the data
+//                                   folder DATA when given, and stops after its first piece, so
+//                                   that the test can end it there
 //
 // Either says "ready" on its output once it got so far, then waits for its input to close.
 // Exit status: 0 done, 1 the file could not be opened, 64 wrong arguments.
@@ -77,7 +78,7 @@ int main(int argc, char **argv)
                 return std::nullopt;
             };
         };
-        const FileWriteResult result = WriteFileSafely(path, content, {});
+        const FileWriteResult result = WriteFileSafely(path, content, arguments.value(3));
         return result.ok ? 0 : 1;
     }
     return 64;

@@ -165,6 +165,58 @@ private slots:
         QCOMPARE(notebook.PageText(2), text);
     }
 
+    // Once most pages read from a file hold texts of their own, the rest copy their bytes out
+    // and the file's bytes are no longer held; until then they stay shared.
+    void pagesLetGoOfTheFileOnceMostHoldTextsOfTheirOwn()
+    {
+        QByteArray file;
+        for (int page = 1; page <= Notebook::PageCount; ++page)
+            file += QByteArray(1000, char('a' + page));
+        Notebook notebook(u"untitled"_s);
+        for (int page = 1; page <= Notebook::PageCount; ++page)
+            notebook.SetPageBytes(page, file, QByteArrayView(file).sliced((page - 1) * 1000, 1000));
+        const auto textOf = [](int page) { return QString(1000, QChar(u'a' + page)); };
+        const int given = Notebook::PageCount / 2 + 1;
+        for (int page = 1; page <= given; ++page) {
+            QVERIFY(!file.isDetached());
+            notebook.SetPageText(page, textOf(page) + u"ä中"_s);
+        }
+        QVERIFY(file.isDetached());
+        for (int page = given + 1; page <= Notebook::PageCount; ++page) {
+            QVERIFY(notebook.PageIsAsRead(page));
+            QCOMPARE(notebook.PageText(page), textOf(page));
+            QByteArray buffer;
+            QCOMPARE(notebook.PageBytes(page, buffer)->bytes, file.sliced((page - 1) * 1000, 1000));
+        }
+    }
+
+    // Whichever way a text is held, it is given back and encoded as it was given.
+    void aTextOfItsOwnComesBackExactly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qsizetype>("replaced");
+        QTest::newRow("code page letters")
+            << u"ä€“ ja\r\nrivi"_s << QByteArray("\xe4\x80\x93 ja\r\nrivi") << qsizetype(0);
+        QTest::newRow("lone CR stays alone") << u"a\rb"_s << QByteArray("a\rb") << qsizetype(0);
+        QTest::newRow("outside the code page") << u"a中b"_s << QByteArray("a?b") << qsizetype(1);
+    }
+
+    void aTextOfItsOwnComesBackExactly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qsizetype, replaced);
+        Notebook notebook(u"untitled"_s);
+        QVERIFY(notebook.SetPageText(6, text));
+        QVERIFY(!notebook.PageIsAsRead(6));
+        QCOMPARE(notebook.PageText(6), text);
+        QByteArray buffer;
+        const std::optional<Notebook::EncodedPage> encoded = notebook.PageBytes(6, buffer);
+        QCOMPARE(encoded->bytes, bytes);
+        QCOMPARE(encoded->replaced, replaced);
+    }
+
     void recordEditStoresAndMarksModified()
     {
         Notebook notebook(u"untitled"_s);

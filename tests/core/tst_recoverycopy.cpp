@@ -143,7 +143,7 @@ private slots:
         QFETCH(quint64, number);
         QFETCH(qint64, time);
         RecoveryCopy written = copyOf(u"text"_s);
-        written.fileAsLastSeen = {true, number, number - 1, 12345, time, time - 1};
+        written.fileAsLastSeen = {true, number, number - 1, 12345, time, time - 1, number - 2};
         QVERIFY(store().write(based(written)));
 
         const std::optional<RecoveryCopy> read = store().read();
@@ -152,6 +152,7 @@ private slots:
         QCOMPARE(read->fileAsLastSeen.inode, number - 1);
         QCOMPARE(read->fileAsLastSeen.modifiedTime, time);
         QCOMPARE(read->fileAsLastSeen.statusChangedTime, time - 1);
+        QCOMPARE(read->fileAsLastSeen.contentHash, std::optional(number - 2));
         QVERIFY(read->fileAsLastSeen == written.fileAsLastSeen);
     }
 

@@ -10,6 +10,7 @@
 #include "fileidentity.h"
 #include "recoverycopy.h"
 #include "savebackup.h"
+#include "savesunderway.h"
 #include "texts.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,23 @@ bool makeLinuxLink(const QString &target, const QString &link)
     const QString at = unixPathOf(link);
     return !from.isEmpty() && !at.isEmpty() &&
            runLinux(u"ln"_s, {u"-s"_s, from, at}, [&] { return QFileInfo::exists(link); });
+}
+
+// The note a save that writes temporary over target leaves in data when it is killed.
+bool leaveNote(const QString &data, const QString &target, const QString &temporary)
+{
+    const QDir notes(data + u'/' + SavesUnderWayFolder);
+    QStringList names;
+    QByteArray note;
+    {
+        SaveUnderWay underWay(data, target);
+        underWay.writes(temporary);
+        names = notes.entryList(QDir::Files | QDir::Hidden);
+        if (names.size() != 1)
+            return false;
+        note = fileBytes(notes.filePath(names[0]));
+    }
+    return putBytes(notes.filePath(names[0]), note);
 }
 
 // Removes the folders with Linux's own rm, which removes a link and not what it names.
@@ -465,6 +483,64 @@ private slots:
         const FileWriteResult result = WriteFileSafely(path, "new content", {});
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(fileBytes(path), "new content");
+    }
+
+    // A save killed while it writes leaves its temporary file beside the file, and its note in
+    // the data folder; the next start removes both, and the file is as it was.
+    void theNextStartRemovesWhatAKilledSaveLeft()
+    {
+        const QString path = pathOf(u"vihko.vhk"_s);
+        const QString data = pathOf(u"data"_s);
+        QVERIFY(putBytes(path, "old content"));
+        QProcess writer;
+        QVERIFY(startHolder(writer, {u"save"_s, path, data}));
+        writer.kill();
+        QVERIFY2(writer.waitForFinished(60'000), "the writer ended within a minute");
+        const QStringList left = othersThan({u"vihko.vhk"_s});
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left[0].startsWith(u".vihkura-"_s) && left[0].endsWith(u".tmp"_s),
+                 qPrintable(left[0]));
+        const QString notes = data + u'/' + SavesUnderWayFolder;
+        QCOMPARE(QDir(notes).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        TidyKilledSaves(data);
+
+        QCOMPARE(fileBytes(path), "old content");
+        QCOMPARE(othersThan({u"vihko.vhk"_s}), QStringList());
+        QCOMPARE(QDir(notes).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QDir(data).removeRecursively());
+    }
+
+    // Only what a note of the program's own names, of the form of its temporary files and beside
+    // a file that is whole, is removed: a file that looks like one stays, and so does one whose
+    // file is gone, which may hold the only whole content.
+    void whatNoNoteProvesTheProgramsOwnStays_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("noted");
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("no note") << u".vihkura-abcd1234.tmp"_s << false << true;
+        QTest::newRow("the file is gone") << u".vihkura-abcd1234.tmp"_s << true << false;
+        QTest::newRow("not a temporary file's name") << u"muistio.vhk"_s << true << true;
+    }
+
+    void whatNoNoteProvesTheProgramsOwnStays()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, noted);
+        QFETCH(bool, fileThere);
+        const QString path = pathOf(u"vihko.vhk"_s);
+        const QString data = pathOf(u"data"_s);
+        QVERIFY(putBytes(pathOf(left), "the user's own"));
+        if (fileThere)
+            QVERIFY(putBytes(path, "old content"));
+        if (noted)
+            QVERIFY(leaveNote(data, path, pathOf(left)));
+
+        TidyKilledSaves(data);
+
+        QCOMPARE(fileBytes(pathOf(left)), "the user's own");
+        QVERIFY(QDir(data).removeRecursively());
     }
 
     // A replace would part the two names, so the file is written in place, through its

@@ -6,8 +6,8 @@
 # has said, as the notifications a screen reader speaks when they are shown: the language Ctrl+T
 # switched to, and in both languages each status of Find once as it appears (the page of a hit on
 # another page, the search going on past page 20 or page 1, nothing found), with the Find window
-# open and closed; the save question again at Escape, which like a plain letter leaves it open and
-# rings the bell.
+# open and closed; the save question, and the question about a file changed elsewhere, again at
+# Escape, which like a plain letter leaves it open and rings the bell.
 # Then what it is told after each dialog, from the bus's events: the main window active again and
 # the editor focused after Save As, which starts in the home folder with the notebook's name, after
 # Open, which starts beside the notebook, by Return in the file dialog's list of completions,
@@ -310,5 +310,28 @@ key Return
 told "the message" 'window:activate frame=Norvelo Vihkura 99' 'focus: text=Sivun 2 teksti'
 hear "the main window after the message" 'active:frame=Norvelo Vihkura 99' \
     'focused:text=Sivun 2 teksti' 'description:text=lyhyt.vhk'
+
+# Another program changes the notebook's file: Save asks whether to replace it. Escape has the
+# question said again, and Escape and k (Kyllä) typed without Alt leave the file as the other
+# program wrote it; No keeps it.
+printf 'toisen ohjelman\r\n' >"$work/lyhyt.vhk"
+focus "$window" "the main window"
+key ctrl+s
+wait_for_dialog '^Vihkura 99$'
+hear "the question about the file changed elsewhere" 'push button=Kyllä' 'push button=Ei'
+elsewhere="Toinen ohjelma on muuttanut tiedostoa $work/lyhyt.vhk sen jälkeen, kun se avattiin"
+elsewhere+=" tai tallennettiin täällä. Haluatko korvata sen tällä vihkolla?"
+said_after "Escape at the question about the file changed elsewhere" Escape "$elsewhere"
+key k y
+sleep 1
+hear "the question about the file changed elsewhere a second after k and y" 'push button=Kyllä'
+[ "$(cat "$work/lyhyt.vhk")" = $'toisen ohjelman\r' ] ||
+    fail "the file changed elsewhere was replaced before the question was answered"
+mark
+key alt+e
+told "No at the question about the file changed elsewhere" \
+    'window:activate frame=Norvelo Vihkura 99' 'focus: text=Sivun 2 teksti'
+[ "$(cat "$work/lyhyt.vhk")" = $'toisen ohjelman\r' ] ||
+    fail "No at the question replaced the file changed elsewhere"
 
 echo "PASS: the window, the page number, the About window and Qt's buttons are heard in Finnish and English, Find's statuses, the language and the question kept open are said; after each dialog the window is active with the editor focused"

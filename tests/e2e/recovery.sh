@@ -155,12 +155,15 @@ wait_for_copy
 kill -KILL "$program"
 wait_for_end 137
 start_settled_program
-# Escape leaves the offer waiting for Yes or No, and the copy where it is.
+# Escape leaves the offer waiting for Yes or No, and the copy where it is; so do the access keys
+# of No typed without Alt.
 answer_question Escape
+answer_question e
+answer_question n
 # A second is long enough for an answered offer to have gone.
 sleep 1
-question_shown || fail "Escape answered the restore offer: it was gone 1 s later"
-[ "$(copies)" -eq 2 ] || fail "Escape at the restore offer removed the copy"
+question_shown || fail "Escape, e or n answered the restore offer: it was gone 1 s later"
+[ "$(copies)" -eq 2 ] || fail "Escape, e or n at the restore offer removed the copy"
 answer_question alt+e
 wait_until 5 no_copies || fail "No left the recovery copy for 5 s"
 activate_main

@@ -61,7 +61,9 @@ wait_for_system_dialog() {
     wait_until 20 dialog_has_focus || fail "no dialog took the keyboard within 20 s"
 }
 
-notebook="$folder/muistio.vhk"
+# An untitled notebook's save dialog opens in the user's home folder, C:\users\NAME under Wine.
+home="$WINEPREFIX/drive_c/users/$(id -un)"
+notebook="$home/muistio.vhk"
 marker=DKSLJDSWNELDNEOOOIF
 
 # Run 1: type two lines on page 1, save under a name, exit from the menu.
@@ -71,8 +73,10 @@ key Return
 xdotool type --delay 50 'toinen'
 key ctrl+s
 wait_for_system_dialog
-# The dialog opens in the program's folder; a name alone is saved there. (A backslash is AltGr and
-# + on the Finnish keyboard, which xdotool does not always hold, and Wine's dialog takes no "/".)
+# The dialog opens in the home folder with the notebook's name filled in, which Wine's dialog does
+# not select: Ctrl+A does, and a name alone is saved there. (A backslash is AltGr and + on the
+# Finnish keyboard, which xdotool does not always hold, and Wine's dialog takes no "/".)
+key ctrl+a
 xdotool type --delay 20 "muistio.vhk"
 key Return
 wait_until 20 test -s "$notebook" || fail "the notebook was not saved within 20 s"
@@ -149,9 +153,10 @@ window=$found
 focus "$window" "the main window"
 key ctrl+s
 wait_for_system_dialog
+key ctrl+a
 xdotool type --delay 20 "palautettu.vhk"
 key Return
-restored="$folder/palautettu.vhk"
+restored="$home/palautettu.vhk"
 wait_until 20 test -s "$restored" || fail "the restored notebook was not saved within 20 s"
 cmp -s -n 10 <(printf 'kesken \xe4\r\n') "$restored" ||
     fail "the restored notebook begins $(head -c 24 "$restored" | hex), not with what was typed"

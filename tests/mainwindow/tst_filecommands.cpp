@@ -7,6 +7,7 @@
 
 #include "ansicodec.h"
 #include "corefiles.h"
+#include "fileidentity.h"
 #include "notebook.h"
 #include "notebookfile.h"
 #include "programfiles.h"
@@ -19,6 +20,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <array>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -691,6 +698,78 @@ private slots:
         QCOMPARE(corefiles::fileBytes(path), QByteArray("omaa tekstiä\n"));
         QVERIFY(f.window->CurrentNotebook().Modified());
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), path);
+    }
+
+    // A change of the file's mode or links alone is no change of the notebook: Save asks
+    // nothing, also after a save of its own. A rewrite of the same size whose modification time
+    // was put back, then a chmod, is still another program's change.
+    void aChangeOfTheModeAloneAsksNothing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("chmod 640") << u"chmod"_s << false;
+        QTest::newRow("a second name") << u"link"_s << false;
+        QTest::newRow("chmod 640 after a save") << u"save, chmod"_s << false;
+        QTest::newRow("rewritten alike, its time put back, chmod") << u"rewrite, chmod"_s << true;
+    }
+
+    void aChangeOfTheModeAloneAsksNothing()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asked);
+        WindowFixture f(settingsOf("usa"));
+        const QString path = QDir::toNativeSeparators(f.folder.filePath(u"vihko.vhk"_s));
+        QVERIFY(corefiles::putBytes(path, fileOfFirstPage("mine")));
+        f.test.dialogs.queueFileName(path);
+        trigger(f, u"mnuAvaa"_s);
+        if (change.startsWith(u"save")) {
+            trigger(f, u"mnuTallenna"_s);
+            QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("mine"));
+        }
+        typeAtEnd(f, u" typed"_s);
+        const QByteArray path8 = QFile::encodeName(path);
+        struct stat before = {};
+        QCOMPARE(::stat(path8.constData(), &before), 0);
+        // The file system's clock steps as coarsely as the system's tick: the change comes once
+        // it has moved on from the file's times, so that it shows in them.
+        const QString probe = f.folder.filePath(u"probe"_s);
+        const qint64 seen = IdentityOfFile(path).statusChangedTime;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return corefiles::putBytes(probe, "") &&
+                                IdentityOfFile(probe).statusChangedTime != seen;
+                     },
+                     5000),
+                 "the file system's clock did not move on within 5 s");
+        const QByteArray theirs = fileOfFirstPage("ours");
+        if (change.startsWith(u"rewrite")) {
+            QVERIFY(corefiles::putBytes(path, theirs));
+            const std::array<timespec, 2> times{before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, path8.constData(), times.data(), 0), 0);
+        }
+        if (change == u"link")
+            QCOMPARE(::link(path8.constData(), path8 + ".toinen"), 0);
+        else
+            QCOMPARE(::chmod(path8.constData(), 0640), 0);
+        QVERIFY(IdentityOfFile(path).statusChangedTime != seen);
+        f.test.dialogs.clearShown();
+        if (asked)
+            f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        trigger(f, u"mnuTallenna"_s);
+
+        QVERIFY(f.test.dialogs.allUsed());
+        if (!asked) {
+            QVERIFY(f.test.dialogs.shown().isEmpty());
+            QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("mine typed"));
+            QVERIFY(!f.window->CurrentNotebook().Modified());
+            return;
+        }
+        QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Question});
+        QCOMPARE(f.test.dialogs.shown()[0].text,
+                 u"The file %1 has been changed by another program since it was opened or saved "
+                 u"here. Do you want to replace it with this notebook?"_s.arg(path));
+        QCOMPARE(corefiles::fileBytes(path), theirs);
+        QVERIFY(f.window->CurrentNotebook().Modified());
     }
 
     // A page with a line too long to edit opens at once, is shown read-only with its long lines

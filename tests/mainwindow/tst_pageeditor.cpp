@@ -7,6 +7,7 @@
 #include "notebook.h"
 #include "pageeditor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -67,6 +68,48 @@ private slots:
         QCOMPARE(f.page(2), u"one"_s);
         QCOMPARE(f.page(3), u"two"_s);
         QVERIFY(f.window->CurrentNotebook().Modified());
+    }
+
+    // The editor's layout takes the editor's width for the widest a wrapped line can be, and
+    // keeps it while the page's widest line is typed in and taken back: it never measures the
+    // whole page again for a narrower widest line, which on a page of megabytes costs
+    // milliseconds a key.
+    void typingInTheWidestLineNeverMeasuresThePageAgain_data()
+    {
+        QTest::addColumn<double>("place");
+        QTest::newRow("at the start") << 0.0;
+        QTest::newRow("in the middle") << 0.5;
+        QTest::newRow("at the end") << 1.0;
+    }
+
+    void typingInTheWidestLineNeverMeasuresThePageAgain()
+    {
+        QFETCH(double, place);
+        WindowFixture f;
+        startShown(f);
+        QString page;
+        for (int line = 0; line < 3000; ++line)
+            page += u"rivi\r\n"_s;
+        f.openFirstPage(page + u"rivi"_s);
+        QPlainTextEdit &editor = f.editor();
+        const auto widest = [&] {
+            return editor.document()->documentLayout()->documentSize().width();
+        };
+        const double width = editor.viewport()->width();
+        QCOMPARE(widest(), width);
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(int(place * (editor.document()->characterCount() - 1)));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        editor.setTextCursor(cursor);
+        for (int key = 0; key < 3; ++key) {
+            QTest::keyClicks(&editor, u"mm"_s);
+            QCoreApplication::processEvents();
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            QCOMPARE(widest(), width);
+        }
+        QCOMPARE(f.page(1), page + u"rivi"_s);
     }
 
     // The page turn itself is no step: undoing everything typed leaves the page as it began.

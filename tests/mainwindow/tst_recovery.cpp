@@ -6,6 +6,7 @@
 
 #include "atomicfile.h"
 #include "corefiles.h"
+#include "fileidentity.h"
 #include "notebookfile.h"
 #include "programfiles.h"
 #include "recoverycopy.h"
@@ -18,6 +19,8 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTextCursor>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -542,10 +545,19 @@ private slots:
         QCOMPARE(f.page(1), u"just typed"_s);
     }
 
-    // The copy remembers the file as it was last read or written here, so that Save after a
-    // restore asks before it replaces another program's change, as it does within one run.
+    void restoredNotebookNoticesAChangeElsewhere_data()
+    {
+        QTest::addColumn<bool>("rewritten"); // else only its mode changed
+        QTest::newRow("rewritten") << true;
+        QTest::newRow("chmod 640") << false;
+    }
+
+    // The copy remembers the file as it was last read or written here, its bytes too, so that
+    // Save after a restore asks before it replaces another program's change, as it does within
+    // one run, and takes a change of the file's mode alone for none.
     void restoredNotebookNoticesAChangeElsewhere()
     {
+        QFETCH(bool, rewritten);
         WindowFixture f(QuickSetup);
         f.openFirstPage(u"mine"_s);
         const QString path = f.window->CurrentNotebook().CurrentPath();
@@ -554,12 +566,33 @@ private slots:
         QVERIFY(copyHolds(f, 1, u"mine and more"_s));
         f.startAgain();
         const QByteArray theirs = corefiles::records({"theirs"});
-        QVERIFY(corefiles::putBytes(path, theirs));
+        const QByteArray path8 = QFile::encodeName(path);
+        const qint64 seen = IdentityOfFile(path).statusChangedTime;
+        if (rewritten) {
+            QVERIFY(corefiles::putBytes(path, theirs));
+        } else {
+            // chmod again until the status-change time, as coarse as the system's tick, moves.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return ::chmod(path8.constData(), 0600) == 0 &&
+                                    ::chmod(path8.constData(), 0640) == 0 &&
+                                    IdentityOfFile(path).statusChangedTime != seen;
+                         },
+                         5000),
+                     "chmod did not change the status-change time within 5 s");
+        }
 
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.window->OfferRecoveryCopy();
         QCOMPARE(f.page(1), u"mine and more"_s);
         f.test.dialogs.clearShown();
+        if (!rewritten) {
+            f.window->mnuTallenna_Click();
+            QVERIFY(f.test.dialogs.shown().isEmpty());
+            QCOMPARE(corefiles::fileBytes(path), corefiles::records({"mine and more"}));
+            QVERIFY(!f.window->CurrentNotebook().Modified());
+            return;
+        }
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         f.window->mnuTallenna_Click();
         QCOMPARE(f.test.dialogs.shown().size(), 1);
