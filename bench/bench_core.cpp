@@ -12,11 +12,19 @@
 // Finding a word whose only hit is at the end of page 20 of the notebook opened from its file,
 // from the start of page 1, with and without matching case, against a floor of one
 // QString::indexOf (matching case) over the notebook's whole text, already decoded.
+//
+// Replaying a recovery copy's journal of 10,000 changes over a page of 10 MB, a hundred near one
+// another at each of a hundred places scattered over the page, against the same changes made with
+// QString::replace on the page in the editor's terms. Ours also decodes and checks the journal's
+// entries; its gap buffer is what keeps it well under the plain replace, which moves the rest of
+// the page at every change.
 
 #include "ansicodec.h"
+#include "editorlines.h"
 #include "notebook.h"
 #include "notebookfile.h"
 #include "notebooksearch.h"
+#include "recoveryjournal.h"
 
 #include "aggregatereporter.h"
 #include "pagetext.h"
@@ -36,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +57,7 @@ namespace {
 
 constexpr double Goal = 1.3;
 constexpr double FindGoal = 2.0;
+constexpr double ReplayGoal = 0.5;
 constexpr qsizetype PageSize = 1 << 20;
 
 // Every page typed (or pasted) into the editor: each is held as text and encoded when saved.
@@ -284,6 +294,86 @@ void find(benchmark::State &state, Qt::CaseSensitivity caseSensitivity)
     }
 }
 
+constexpr qsizetype ReplayedPageSize = 10 * PageSize;
+constexpr int ReplayedChanges = 10'000;
+constexpr int ChangesAtOnePlace = 100;
+constexpr int ChangesInAnEntry = 100;
+
+// The changes replayed, each replacing up to three characters with up to five, in the page's
+// editor terms; the seed is fixed so that every run replays the same journal.
+const QList<PageChange> &replayedChanges()
+{
+    static const QList<PageChange> changes = [] {
+        std::mt19937 random(99);
+        QList<PageChange> made;
+        qsizetype size = InEditorLines(pageText(1, ReplayedPageSize)).size();
+        qsizetype place = 0;
+        for (int change = 0; change < ReplayedChanges; ++change) {
+            if (change % ChangesAtOnePlace == 0)
+                place = std::uniform_int_distribution<qsizetype>(0, size - 1)(random);
+            place = std::clamp<qsizetype>(
+                place + std::uniform_int_distribution<qsizetype>(-200, 200)(random), 0, size - 3);
+            const qsizetype removed = std::uniform_int_distribution<qsizetype>(0, 3)(random);
+            const QString added =
+                QString(std::uniform_int_distribution<qsizetype>(0, 5)(random), u'ä');
+            made.append({1, place, removed, added});
+            size += added.size() - removed;
+        }
+        return made;
+    }();
+    return changes;
+}
+
+QByteArray replayedJournal()
+{
+    QByteArray journal = JournalStart();
+    const QList<PageChange> &changes = replayedChanges();
+    for (qsizetype first = 0; first < changes.size(); first += ChangesInAnEntry) {
+        JournalEntry entry;
+        entry.keptAt = QDateTime::fromMSecsSinceEpoch(first, Qt::UTC);
+        entry.changes = changes.mid(first, ChangesInAnEntry);
+        journal += EncodeJournalEntry(entry);
+    }
+    return journal;
+}
+
+// The page as the plain replace leaves it.
+QString replacedPage()
+{
+    QString text = InEditorLines(pageText(1, ReplayedPageSize));
+    for (const PageChange &change : replayedChanges())
+        text.replace(change.position, change.removed, change.added);
+    return WithCrLfLineBreaks(text);
+}
+
+void replayFloor(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QString replaced = replacedPage();
+        benchmark::DoNotOptimize(replaced.data());
+    }
+}
+
+void replay(benchmark::State &state)
+{
+    Notebook notebook(u"untitled"_s);
+    notebook.SetPageText(1, pageText(1, ReplayedPageSize));
+    const QByteArray journal = replayedJournal();
+    Notebook checked = notebook;
+    if (!ReplayJournal(journal, checked) || checked.PageText(1) != replacedPage()) {
+        state.SkipWithError("ReplayJournal did not give the page the plain replace gives");
+        return;
+    }
+    for (auto _ : state) {
+        Notebook replayed = notebook;
+        if (!ReplayJournal(journal, replayed)) {
+            state.SkipWithError("ReplayJournal did not replay the journal");
+            return;
+        }
+        benchmark::DoNotOptimize(replayed.PageText(1)->data());
+    }
+}
+
 // A measure of ours against its floor, each registered under the name and its kind.
 struct Comparison
 {
@@ -302,6 +392,7 @@ int main(int argc, char **argv)
     findPlaces();
     openedNotebook();
     searchedNotebook();
+    replayedChanges();
 
     const struct
     {
@@ -332,6 +423,9 @@ int main(int argc, char **argv)
              [caseSensitivity](benchmark::State &state) { find(state, caseSensitivity); },
              FindGoal});
     }
+    comparisons.push_back(
+        {"replay of 10,000 scattered changes on a 10 MB page, against QString::replace",
+         replayFloor, replay, ReplayGoal});
 
     for (const Comparison &comparison : comparisons) {
         for (const auto &[kind, body] :

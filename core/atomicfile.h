@@ -108,6 +108,16 @@ inline constexpr qint64 LargestReadableFile = qint64(512) << 20;
 // too large, or for which no memory can be had, is refused with a reason of its own.
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path);
 
+class QLockFile;
+
+// Takes over the lock file at path that lock (a QLockFile of it) could not take, when no running
+// process holds it: true when lock holds it now. Windows lets no one remove a lock file that a
+// running QLockFile holds, so one that can be removed was left behind, whatever process it names
+// (Wine gives a new process the number of one that was killed, which QLockFile then takes for a
+// live owner); it is removed as a file of the program's own, never through a link. Elsewhere
+// QLockFile's own check of the process stands, and this takes nothing over.
+bool TakeOverLeftLock(QLockFile &lock, const QString &path);
+
 // A folder of the program's own inside the user's data folder (the recovery copies of unsaved
 // changes, an in-place write's save backup), whose files are the user's alone: each is mode
 // 0600 and each folder made for them 0700, whatever the umask, and nothing in it is written,
@@ -140,6 +150,8 @@ public:
     void removeFolder(const QString &name) const;
     // The folder's own handle, for the system calls of this layer.
     int handle() const { return m_handle; }
+    // Why the folder is not open, as the system numbers it (see CauseOfError).
+    int openError() const { return m_error; }
 
 private:
     int m_handle = -1;

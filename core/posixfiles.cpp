@@ -568,6 +568,11 @@ void PrivateFolder::removeFolder(const QString &name) const
         ::unlinkat(m_handle, EncodeFileName(name).constData(), AT_REMOVEDIR);
 }
 
+bool TakeOverLeftLock(QLockFile &, const QString &)
+{
+    return false;
+}
+
 FileIdentity IdentityOfFile(const QString &path)
 {
     struct stat status = {};

@@ -3,6 +3,7 @@
 #include "ansicodec.h"
 #include "atomicfile.h"
 #include "notebookfile.h"
+#include "systemfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <new>
@@ -126,13 +128,24 @@ public:
         PrivateFolder(m_dataFolder, {}, false).removeFolder(UnsavedFolder);
     }
 
-    // Like every file of the store's, the lock is the user's alone.
-    bool take()
+    // Like every file of the store's, the lock is the user's alone. A lock that cannot be made
+    // for another reason than its being held is named in failure: Qt gives no system error, and a
+    // disk without room is by far the likeliest.
+    bool take(FileWriteResult *failure)
     {
-        if (!m_file.tryLock(0))
-            return false;
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-        return true;
+        if (m_file.tryLock(0) || TakeOverLeftLock(m_file, m_path)) {
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+            return true;
+        }
+        if (failure && m_file.error() != QLockFile::LockFailedError) {
+            const bool full = QStorageInfo(QFileInfo(m_path).path()).bytesAvailable() < 4096;
+            const FileErrorCause cause = m_file.error() == QLockFile::PermissionError
+                                             ? FileErrorCause::NoPermission
+                                         : full ? FileErrorCause::NoSpace
+                                                : FileErrorCause::Other;
+            *failure = {false, u"The lock file %1 could not be made"_s.arg(m_path), cause, {}, {}};
+        }
+        return false;
     }
 
 private:
@@ -156,15 +169,18 @@ RecoveryStore::~RecoveryStore() = default;
 
 // The lock's folder is opened as a private folder first, so that the lock is never made through
 // a link.
-bool RecoveryStore::hold()
+bool RecoveryStore::hold(FileWriteResult *failure)
 {
     if (m_lock)
         return true;
-    if (!PrivateFolder(m_dataFolder, {UnsavedFolder}, true).isOpen())
+    if (const PrivateFolder unsaved(m_dataFolder, {UnsavedFolder}, true); !unsaved.isOpen()) {
+        if (failure)
+            *failure = WriteFailure(unsaved.openError());
         return false;
+    }
     auto lock = std::make_unique<Lock>(
         QDir(m_dataFolder).filePath(UnsavedFolder + u'/' + m_name + LockSuffix), m_dataFolder);
-    if (!lock->take())
+    if (!lock->take(failure))
         return false;
     m_lock = std::move(lock);
     return true;
@@ -197,14 +213,23 @@ std::set<int> storeNumbers(const QString &dataFolder, const QString &programFold
 } // namespace
 
 std::optional<RecoveryStore> RecoveryStore::claimFree(const QString &dataFolder,
-                                                      const QString &programFolder)
+                                                      const QString &programFolder,
+                                                      FileWriteResult *failure)
 {
     // The numbers after the last one found are free, unless other copies take them meanwhile.
     const int beyond = *storeNumbers(dataFolder, programFolder).rbegin() + 2;
     for (int number = 1; number <= beyond; ++number) {
         RecoveryStore store(dataFolder, programFolder, number);
-        if (store.hold() && !store.holdsRecord())
+        FileWriteResult held;
+        if (store.hold(&held) && !store.holdsRecord())
             return store;
+        // Only a lock held by another copy, or a store that holds a copy, sends the claim on to
+        // the next number.
+        if (!held.error.isEmpty()) {
+            if (failure)
+                *failure = held;
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -275,26 +300,34 @@ void RecoveryUpdate::follow(RecoveryUpdate later)
 
 bool RecoveryStore::needsBase() const
 {
-    return m_turn == 0 || m_journalSize > std::max(m_baseSize, JournalRoom);
+    const qsizetype added = m_journalSize - m_journalStart;
+    return m_turn == 0 || added > std::max(m_baseSize + m_journalStart, JournalRoom);
 }
 
-bool RecoveryStore::write(const RecoveryUpdate &update)
+bool RecoveryStore::write(const RecoveryUpdate &update, FileWriteResult *failure)
 {
-    if (update.base)
-        return writeBase(update);
+    const FileWriteResult written = update.base ? writeBase(update) : append(update);
+    if (!written.ok && failure)
+        *failure = written;
+    return written.ok;
+}
+
+// An entry that did not reach the disk whole may have left a part of itself, after which nothing
+// could be read: nothing is added after it, and the next write begins afresh in the other turn.
+FileWriteResult RecoveryStore::append(const RecoveryUpdate &update)
+{
     if (m_turn == 0)
-        return false;
+        return {false, u"The copy needs a notebook to begin from"_s, FileErrorCause::Other, {}, {}};
     const QByteArray entry =
         EncodeJournalEntry({update.keptAt, update.selectedPage, {}, update.changes});
-    // An entry that did not reach the disk whole may have left a part of itself, after which
-    // nothing could be read: the next write begins afresh.
     const PrivateFolder folder = openFolder(false);
-    if (!folder.append(journalName(m_turn), entry).ok) {
+    const FileWriteResult appended = folder.append(journalName(m_turn), entry);
+    if (!appended.ok) {
         m_turn = 0;
-        return false;
+        return appended;
     }
     m_journalSize += entry.size();
-    return true;
+    return appended;
 }
 
 namespace {
@@ -333,27 +366,29 @@ FilePieces counted(const FilePieces &pieces, qsizetype &size)
 
 } // namespace
 
-bool RecoveryStore::writeBase(const RecoveryUpdate &update)
+FileWriteResult RecoveryStore::writeBase(const RecoveryUpdate &update)
 {
     m_turn = 0;
     const PrivateFolder folder = openFolder(true);
     if (!folder.isOpen())
-        return false;
+        return WriteFailure(folder.openError());
     const int previous = turnNamedBy(readRecord(folder));
     removeLeftovers(folder, previous);
     const int turn = previous == 1 ? 2 : 1;
     const Notebook &notebook = update.base->notebook;
     qsizetype replaced = 0;
     qsizetype baseSize = 0;
-    if (!folder.write(copyName(turn), counted(NotebookFilePieces(notebook, &replaced), baseSize))
-             .ok)
-        return false;
+    if (const FileWriteResult written = folder.write(
+            copyName(turn), counted(NotebookFilePieces(notebook, &replaced), baseSize));
+        !written.ok)
+        return written;
     const QByteArray journal =
         JournalStart() +
         EncodeJournalEntry({update.keptAt, update.selectedPage,
                             textsTheFileLoses(notebook, replaced > 0), update.changes});
-    if (!folder.write(journalName(turn), OnePiece(journal)).ok)
-        return false;
+    if (const FileWriteResult written = folder.write(journalName(turn), OnePiece(journal));
+        !written.ok)
+        return written;
 
     QJsonObject record{
         {CopyKey, copyName(turn)},
@@ -365,16 +400,18 @@ bool RecoveryStore::writeBase(const RecoveryUpdate &update)
     if (update.base->fileAsLastSeen.exists)
         record.insert(FileKey, identityRecord(update.base->fileAsLastSeen));
     const QByteArray recordBytes = QJsonDocument(record).toJson();
-    if (!folder.write(RecordName, OnePiece(recordBytes)).ok)
-        return false;
+    if (const FileWriteResult written = folder.write(RecordName, OnePiece(recordBytes));
+        !written.ok)
+        return written;
     if (previous != 0) {
         folder.remove(copyName(previous));
         folder.remove(journalName(previous));
     }
     m_turn = turn;
     m_journalSize = journal.size();
+    m_journalStart = journal.size();
     m_baseSize = baseSize;
-    return true;
+    return {true, {}, FileErrorCause::Other, {}, {}};
 }
 
 // A record or copy that is not valid is never offered, and it goes at once: nothing would ever

@@ -74,8 +74,10 @@ struct RecoveryUpdate
 class RecoveryStore
 {
 public:
-    // A journal may grow to the size of its notebook, and to this however small the notebook,
-    // before the next write should begin afresh.
+    // What a journal adds after its first entry may grow to the size of its notebook and that
+    // entry, and to this however small they are, before the next write should begin afresh. The
+    // first entry itself does not count: it holds what the notebook could not, which a new base
+    // would write again.
     static constexpr qsizetype JournalRoom = 1 << 20;
 
     // The store numbered number (from 1) of programFolder; it holds no lock yet.
@@ -86,9 +88,11 @@ public:
     ~RecoveryStore();
 
     // This running copy's own store: the first of programFolder that no running copy holds and
-    // that holds no copy, held from now on; none when no lock can be made in the data folder.
+    // that holds no copy, held from now on; none when no lock can be made in the data folder,
+    // and failure (unless null) says why.
     static std::optional<RecoveryStore> claimFree(const QString &dataFolder,
-                                                  const QString &programFolder);
+                                                  const QString &programFolder,
+                                                  FileWriteResult *failure = nullptr);
     // The stores of programFolder that no running copy holds and that hold a record, in the
     // order of their numbers, each held from now on. A store that no running copy holds and that
     // holds no record (its removal was cut short, or its copy was killed before its first write)
@@ -96,8 +100,9 @@ public:
     static std::vector<RecoveryStore> left(const QString &dataFolder, const QString &programFolder);
 
     // A base is written as a notebook, a journal with its first entry and then the record; an
-    // update without one is added to the journal. True when it is on disk.
-    bool write(const RecoveryUpdate &update);
+    // update without one is added to the journal. True when it is on disk; otherwise failure
+    // (unless null) says why.
+    bool write(const RecoveryUpdate &update, FileWriteResult *failure = nullptr);
     // Whether the next write must bring a base.
     bool needsBase() const;
     // What kept a store's copy from being read.
@@ -119,10 +124,11 @@ private:
     class Lock;
 
     // Takes the store's lock for as long as this store lives: false when a running copy holds
-    // it, or no lock can be made.
-    bool hold();
+    // it, or no lock can be made, which failure (unless null) then names.
+    bool hold(FileWriteResult *failure = nullptr);
     bool holdsRecord() const;
-    bool writeBase(const RecoveryUpdate &update);
+    FileWriteResult writeBase(const RecoveryUpdate &update);
+    FileWriteResult append(const RecoveryUpdate &update);
     void removeFiles() const;
     static QString copyName(int turn);
     static QString journalName(int turn);
@@ -137,9 +143,11 @@ private:
     QString m_dataFolder;
     QString m_name;
     QString m_folder;
-    // The turn whose journal this store adds to (0: none), and how large it and its notebook are.
+    // The turn whose journal this store adds to (0: none), how large it is and was after its
+    // first entry, and how large its notebook is.
     int m_turn = 0;
     qsizetype m_journalSize = 0;
+    qsizetype m_journalStart = 0;
     qsizetype m_baseSize = 0;
     std::unique_ptr<Lock> m_lock;
 };

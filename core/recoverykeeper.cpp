@@ -15,6 +15,9 @@ RecoveryKeeper::RecoveryKeeper(QString dataFolder, QString programFolder, Take t
     }
     m_pause.setInterval(m_timing.pause);
     m_deadline.setInterval(m_timing.maximumDelay);
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(m_timing.retry);
+    connect(&m_retry, &QTimer::timeout, this, &RecoveryKeeper::retry);
 }
 
 RecoveryKeeper::~RecoveryKeeper()
@@ -100,13 +103,43 @@ void RecoveryKeeper::writeWaiting()
     }
 }
 
-// A write that failed leaves changes out of the copy, which only a base brings back.
+// A write that failed leaves changes out of the copy, which only a base brings back. What the
+// window is told, it is told on its own thread, once this write is over.
 void RecoveryKeeper::write(const RecoveryUpdate &update)
 {
+    FileWriteResult failure;
     if (!m_store)
-        m_store = RecoveryStore::claimFree(m_dataFolder, m_programFolder);
-    if (!m_store || !m_store->write(update) || m_store->needsBase())
+        m_store = RecoveryStore::claimFree(m_dataFolder, m_programFolder, &failure);
+    const bool written = m_store && m_store->write(update, &failure);
+    if (!written || m_store->needsBase())
         m_needsBase = true;
+    if (!written) {
+        const bool first = !std::exchange(m_failing, true);
+        QMetaObject::invokeMethod(
+            this, [this, first, failure] { failed(first, failure); }, Qt::QueuedConnection);
+    } else if (std::exchange(m_failing, false)) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit keptAgain(m_dataFolder); }, Qt::QueuedConnection);
+    }
+}
+
+void RecoveryKeeper::failed(bool first, const FileWriteResult &failure)
+{
+    if (m_state == State::Clean || m_state == State::Final)
+        return;
+    if (first)
+        emit notKept(m_dataFolder, failure.cause, failure.error);
+    m_retry.start();
+}
+
+// The copy on disk lacks what was typed since the write that failed, so it is written again
+// whole, whether or not anything was typed since.
+void RecoveryKeeper::retry()
+{
+    if (m_state == State::Clean || m_state == State::Final)
+        return;
+    m_state = State::Due;
+    keepLater();
 }
 
 void RecoveryKeeper::discard()
@@ -115,11 +148,14 @@ void RecoveryKeeper::discard()
         return;
     m_pause.stop();
     m_deadline.stop();
+    m_retry.stop();
     m_state = State::Clean;
     m_needsBase = true;
     const std::scoped_lock queue(m_queue);
     m_waiting.reset();
     const std::scoped_lock disk(m_disk);
+    // Nothing is left to keep: a failure after this one begins an episode of its own.
+    m_failing = false;
     if (m_store)
         m_store->remove();
 }

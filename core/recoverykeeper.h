@@ -1,5 +1,6 @@
 #pragma once
 
+#include "atomicfile.h"
 #include "recoverycopy.h"
 #include "recoverytiming.h"
 
@@ -23,6 +24,11 @@ class QThread;
 // after a save, New, Open or a restore, after a failed write, or once the journal outgrew its
 // notebook) is the notebook taken too, as it stands. Updates that wait to be written are joined,
 // so none is lost.
+//
+// A write that fails (the data folder full, or not writable) begins an episode: the first failure
+// is told (notKept) and the copy is written again every few seconds, typing or not, as a whole
+// notebook that holds everything typed meanwhile, until a write succeeds, which is told too
+// (keptAgain). A journal's entry is never added after one that failed.
 //
 // The keeper writes into a store of this running copy's own, which it claims at its first write
 // and holds until it is destroyed (see RecoveryStore::claimFree), or into the store that the
@@ -58,10 +64,20 @@ public:
     // more, and the store is let go.
     void end();
 
+signals:
+    // The first write of an episode failed: the copy could not be kept in dataFolder, for the
+    // cause and the system's reason given.
+    void notKept(const QString &dataFolder, FileErrorCause cause, const QString &reason);
+    // A write succeeded after the episode's failures.
+    void keptAgain(const QString &dataFolder);
+
 private:
     enum class State { Clean, Due, Kept, Final };
 
     void keepLater();
+    // A write failed: the first of an episode is told, and the copy is written again soon.
+    void failed(bool first, const FileWriteResult &failure);
+    void retry();
     void writeWaiting();
     void writeNow(State after);
     RecoveryUpdate take();
@@ -72,11 +88,15 @@ private:
     QString m_programFolder;
     // Claimed at the first write.
     std::optional<RecoveryStore> m_store;
+    // Whether the writes fail, since the last one that succeeded or the last discard; m_disk is
+    // held while it changes.
+    bool m_failing = false;
     Take m_take;
     RecoveryTiming m_timing;
     State m_state = State::Clean;
     QTimer m_pause;
     QTimer m_deadline;
+    QTimer m_retry;
     // Whether the next take must bring a base; the writer sets it when the store wants one.
     std::atomic<bool> m_needsBase = true;
 

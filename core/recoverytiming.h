@@ -10,4 +10,6 @@ struct RecoveryTiming
     std::chrono::milliseconds pause{300};
     // The longest wait during continuous typing.
     std::chrono::milliseconds maximumDelay{500};
+    // After a write that failed (a full disk), how soon the copy is written again, typing or not.
+    std::chrono::milliseconds retry{3000};
 };

@@ -49,7 +49,7 @@ bool removeTemporary(const QString &path)
 
 } // namespace
 
-SaveUnderWay::SaveUnderWay(QString dataFolder, QString target)
+SaveUnderWay::SaveUnderWay(QString dataFolder, const QString &target)
     : m_dataFolder(std::move(dataFolder)), m_target(QFileInfo(target).absoluteFilePath())
 {}
 

@@ -22,7 +22,7 @@ class SaveUnderWay
 {
 public:
     // Nothing is noted without a data folder.
-    SaveUnderWay(QString dataFolder, QString target);
+    SaveUnderWay(QString dataFolder, const QString &target);
     SaveUnderWay(const SaveUnderWay &) = delete;
     SaveUnderWay &operator=(const SaveUnderWay &) = delete;
     // The save is over, whatever came of it: the note goes.

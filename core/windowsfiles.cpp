@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -605,6 +606,15 @@ std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
     if (const std::optional<FileErrorCause> refused = refusedName(path))
         return FileReadError{reasonOf(*refused), *refused};
     return readWhole(path, true);
+}
+
+bool TakeOverLeftLock(QLockFile &lock, const QString &path)
+{
+    if (lock.error() != QLockFile::LockFailedError)
+        return false;
+    const QFileInfo file(path);
+    PrivateFolder(file.absolutePath(), {}, false).remove(file.fileName());
+    return lock.tryLock(0);
 }
 
 FileIdentity IdentityOfFile(const QString &path)

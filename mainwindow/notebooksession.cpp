@@ -30,6 +30,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// More characters than this typed on a page since it was stored go into a new base of the
+// recovery copy rather than into its journal, where they would take a tenth of its room.
+constexpr qsizetype LargestPendingChanges = RecoveryStore::JournalRoom / 20;
+
 // One arg() call for all the blanks: a second call would also fill in a "%2" in the file's name.
 QString replacedNotice(Language language, const QString &path, qsizetype count)
 {
@@ -73,6 +77,15 @@ bool isTaken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+// The characters that changes add.
+qsizetype addedSize(const QList<PageChange> &changes)
+{
+    qsizetype size = 0;
+    for (const PageChange &change : changes)
+        size += change.added.size();
+    return size;
+}
+
 // The pages with a line too long to edit, looked for in the bytes, so that no page is decoded
 // only to be looked at.
 QStringList pagesWithLongLines(const Notebook &notebook)
@@ -99,6 +112,17 @@ NotebookSession::NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *p
           recoveryTiming))
 {
     m_notebook.SetModified(false);
+    // The keeper tells on the window's thread, whatever thread its write ran on.
+    QObject::connect(m_recovery.get(), &RecoveryKeeper::notKept, m_recovery.get(),
+                     [this](const QString &folder, FileErrorCause cause, const QString &reason) {
+                         tellCopy(text(Text::CopyNotKept)
+                                      .arg(QDir::toNativeSeparators(folder),
+                                           ReasonIn(m_language, cause, reason)));
+                     });
+    QObject::connect(m_recovery.get(), &RecoveryKeeper::keptAgain, m_recovery.get(),
+                     [this](const QString &folder) {
+                         tellCopy(text(Text::CopyKeptAgain).arg(QDir::toNativeSeparators(folder)));
+                     });
 }
 
 NotebookSession::~NotebookSession() = default;
@@ -132,6 +156,13 @@ void NotebookSession::tell(const QString &text, Dialogs::Icon icon)
 {
     if (!m_ended)
         m_dialogs.message(m_parent, ProductName, text, icon);
+}
+
+// How the recovery copy fares is told beside the window, so that typing goes on.
+void NotebookSession::tellCopy(const QString &text)
+{
+    if (!m_ended)
+        m_dialogs.notice(m_parent, ProductName, text);
 }
 
 // Writes all pages to path and tells the user what went wrong, and how many characters became
@@ -451,7 +482,7 @@ void NotebookSession::restore(const RecoveryCopy &copy, RecoveryStore store)
 }
 
 // Neither costs what the pages hold: the notebook is shared, not copied, and the page being
-// typed on is not read from the editor.
+// typed on is read from the editor only when what was typed on it since it was stored is large.
 RecoveryUpdate NotebookSession::recoveryUpdate(bool whole)
 {
     RecoveryUpdate update;
@@ -460,6 +491,13 @@ RecoveryUpdate NotebookSession::recoveryUpdate(bool whole)
     std::optional<QList<PageChange>> changes = m_page.takeChanges();
     if (whole || !changes) {
         update.changes = m_page.changesSinceStored(m_notebook);
+        // Changes that would begin the journal large (a paste since the page was last stored)
+        // go into the base: the page is stored into the notebook first, read from the editor
+        // once, and the journal starts small again.
+        if (addedSize(update.changes) > LargestPendingChanges) {
+            m_page.sync(m_notebook);
+            update.changes.clear();
+        }
         update.base = RecoveryUpdate::Base{m_notebook, m_fileAsLastSeen};
     } else {
         update.changes = std::move(*changes);

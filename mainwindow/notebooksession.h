@@ -126,6 +126,7 @@ private:
     void startFileDialogsHere();
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);
+    void tellCopy(const QString &text);
 
     Dialogs &m_dialogs;
     CommonDialog &m_cmd;

@@ -19,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -200,6 +201,35 @@ private:
     SpokenNotice *m_again;
 };
 
+// A message that waits for nothing, shown without being activated so that the keys go on to the
+// window typed in. Where the window system activates it all the same as it appears, it gives the
+// keyboard back to that window; activated later, by the user, it keeps it.
+class NoticeBox : public PlainTextBox
+{
+public:
+    NoticeBox(const QString &caption, const QString &text, QWidget *parent)
+        : PlainTextBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent),
+          m_typedIn(QApplication::activeWindow())
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowModality(Qt::NonModal);
+        QTimer::singleShot(AppearingMilliseconds, this, [this] { m_typedIn = nullptr; });
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && m_typedIn)
+            std::exchange(m_typedIn, nullptr)->activateWindow();
+        return PlainTextBox::event(event);
+    }
+
+private:
+    static constexpr int AppearingMilliseconds = 1000;
+    QPointer<QWidget> m_typedIn;
+};
+
 } // namespace
 
 QtDialogs::QtDialogs(QString translations) : m_qtTexts(std::move(translations)) {}
@@ -299,4 +329,19 @@ void QtDialogs::message(QWidget *parent, const QString &caption, const QString &
 {
     PlainTextBox box(messageIcon(icon), caption, text, QMessageBox::Ok, parent);
     execOver(box);
+}
+
+// A box of its own that is not modal: the keys go on to the window typed in. A screen reader hears
+// the notice inside it, shown afresh with each text.
+void QtDialogs::notice(QWidget *parent, const QString &caption, const QString &text)
+{
+    if (m_notice)
+        m_notice->close();
+    auto *box = new NoticeBox(caption, text, parent);
+    box->setObjectName(u"notice"_s);
+    auto *spoken = new SpokenNotice(box, SpokenNotice::Look::Unseen);
+    spoken->setObjectName(u"noticeSaid"_s);
+    m_notice = box;
+    box->show();
+    spoken->say(text);
 }

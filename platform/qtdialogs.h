@@ -3,6 +3,10 @@
 #include "dialogs.h"
 #include "qttranslations.h"
 
+#include <QPointer>
+
+class QMessageBox;
+
 // The real Qt dialogs. File names and messages are shown as plain text: Qt would otherwise guess
 // rich text and show a file named like markup as markup.
 class QtDialogs : public Dialogs
@@ -21,8 +25,11 @@ public:
     bool printerSetup(QWidget *parent, QPrinter &printer) override;
     Answer question(QWidget *parent, const QString &caption, const QString &text) override;
     void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
+    void notice(QWidget *parent, const QString &caption, const QString &text) override;
 
 private:
     Language m_language = Language::None;
+    // The notice shown, until it is closed; a later one takes its place.
+    QPointer<QMessageBox> m_notice;
     QtTranslations m_qtTexts;
 };

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -72,7 +73,7 @@ QStringList filesIn(const QString &folder)
 // A keeper a few times quicker than the program's, so that the tests of its waits wait less; the
 // typing in these tests comes every TypingMs, well within the pause.
 using namespace std::chrono_literals;
-constexpr RecoveryTiming Quick{.pause = 60ms, .maximumDelay = 100ms};
+constexpr RecoveryTiming Quick{.pause = 60ms, .maximumDelay = 100ms, .retry = 200ms};
 constexpr int TypingMs = 10;
 
 } // namespace
@@ -537,12 +538,35 @@ private slots:
         Typist typist;
         RecoveryKeeper keeper(
             notAFolder, m_programFolder, [&](bool whole) { return typist.take(whole); }, Quick);
+        QSignalSpy notKept(&keeper, &RecoveryKeeper::notKept);
+        QSignalSpy keptAgain(&keeper, &RecoveryKeeper::keptAgain);
         for (int write = 1; write <= 2; ++write) {
             typist.type(u"x"_s);
             keeper.noteChange();
             keeper.keepNow();
             QCOMPARE(typist.wholeTakes, write);
         }
+        // Told once for the episode, with the folder and the cause; retried without a change.
+        QTRY_VERIFY_WITH_TIMEOUT(typist.wholeTakes >= 4, 3000);
+        QCOMPARE(notKept.size(), 1);
+        QCOMPARE(notKept[0][0].toString(), notAFolder);
+        // Windows finds no folder where a file stands in the path.
+#ifdef Q_OS_WIN
+        QCOMPARE(notKept[0][1].value<FileErrorCause>(), FileErrorCause::NotFound);
+#else
+        QCOMPARE(notKept[0][1].value<FileErrorCause>(), FileErrorCause::NotAFolder);
+#endif
+        QCOMPARE(keptAgain.size(), 0);
+
+        // Once the folder can be made, the next retry keeps everything typed.
+        QVERIFY(QFile::remove(notAFolder));
+        QTRY_COMPARE_WITH_TIMEOUT(keptAgain.size(), 1, 3000);
+        QCOMPARE(keptAgain[0][0].toString(), notAFolder);
+        QCOMPARE(*RecoveryStore(notAFolder, m_programFolder).read()->notebook.PageText(1),
+                 typist.typed());
+        QCOMPARE(notKept.size(), 1);
+        keeper.end();
+        QVERIFY(!QFileInfo::exists(notAFolder + u"/unsaved"_s));
     }
 
     // The keeper, with a notebook whose first page counts the changes made so far; on the

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -408,6 +409,17 @@ private slots:
         QCOMPARE(fileBytes(other), "third");
         QVERIFY(QDir(data + u'/' + SaveBackupFolder).isEmpty());
 
+        // The recovery copy in a data folder as deep.
+        RecoveryCopy kept;
+        kept.notebook.SetPageText(1, u"typed"_s);
+        kept.keptAt = QDateTime::currentDateTimeUtc();
+        RecoveryStore store(data, folder);
+        QVERIFY(store.write(based(kept)));
+        const std::optional<RecoveryCopy> restored = store.read();
+        QVERIFY(restored);
+        QCOMPARE(restored->notebook.PageText(1), u"typed"_s);
+        store.remove();
+
         QVERIFY(QDir(top).removeRecursively());
     }
 
@@ -463,6 +475,41 @@ private slots:
         }
         QVERIFY2(QFileInfo::exists(link), "the link is still there");
         QVERIFY(removeWithLinks({data, elsewhere, program}));
+    }
+
+    // A store whose lock a killed copy left, naming the very process that starts now (Wine
+    // numbers its processes afresh), is offered as any store no running copy holds.
+    void aStoreWhoseLockNamesThisProcessIsOffered()
+    {
+        const QString data = pathOf(u"data"_s);
+        const QString program = pathOf(u"program"_s);
+        RecoveryCopy kept;
+        kept.notebook.SetPageText(1, u"typed"_s);
+        kept.keptAt = QDateTime::currentDateTimeUtc();
+        const QString lockPath = RecoveryStore(data, program).folder() + u".lock"_s;
+        QVERIFY(RecoveryStore(data, program).write(based(kept)));
+        // What QLockFile writes for this process, left behind as a killed copy leaves it.
+        QByteArray stale;
+        {
+            QLockFile made(lockPath);
+            QVERIFY(made.tryLock(0));
+            stale = fileBytes(lockPath);
+            made.unlock();
+        }
+        QVERIFY(putBytes(lockPath, stale));
+        QLockFile probe(lockPath);
+        QVERIFY2(!probe.tryLock(0), "QLockFile takes the stale lock for this process's own");
+
+        std::vector<RecoveryStore> left = RecoveryStore::left(data, program);
+
+        QCOMPARE(left.size(), 1U);
+        const std::optional<RecoveryCopy> offered = left[0].read();
+        QVERIFY(offered);
+        QCOMPARE(offered->notebook.PageText(1), u"typed"_s);
+        QVERIFY2(!QFile::remove(lockPath), "the store's lock is held now");
+        left[0].remove();
+        left.clear();
+        QVERIFY(QDir(data).removeRecursively());
     }
 
     // A save ended half-way (the program killed) leaves the old file whole under its name; what

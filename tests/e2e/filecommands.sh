@@ -101,7 +101,7 @@ wait_for_dialog '^Vihkura 99$'
 key Escape
 # A second is long enough for the question to close and the program to end, as No makes it.
 sleep 1
-xdotool search --onlyvisible --name '^Vihkura 99$' >/dev/null ||
+await_window 5 --name '^Vihkura 99$' >/dev/null ||
     fail "Escape answered the save question: it was gone 1 s later"
 key alt+e
 wait_for_end

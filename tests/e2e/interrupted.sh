@@ -37,6 +37,21 @@ program_ended() {
     ! running "$program"
 }
 
+# other_window_shown: whether the program shows a window besides the main window; sets `other`
+# to it.
+other=
+other_window_shown() {
+    other=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | grep -vx "$window" |
+        head -n1) && [ -n "$other" ]
+}
+
+# focus_other WHAT: gives the keyboard to the program's window besides the main window, which
+# WHAT names in the failure.
+focus_other() {
+    wait_until 20 other_window_shown || fail "$1 did not appear within 20 s"
+    focus "$other" "$1"
+}
+
 # Every notebook file the user has, with its checksum: nothing may write one after the request.
 notebooks() {
     find "$work/program" "$work/files" -type f -name '*.vhk' -print0 | sort -z | xargs -0r sha256sum
@@ -94,9 +109,7 @@ end_while() {
 restores() {
     start_settled_program
     wait_for_windows 2 "the restore offer after $2"
-    local offer
-    offer=$(xdotool search --onlyvisible --pid "$program" | grep -vx "$window" | head -n1)
-    focus "$offer" "the restore offer after $2"
+    focus_other "the restore offer after $2"
     key Return
     wait_until 10 has_focus "$window" || fail "the restore offer after $2 did not close"
     check_editor "$1" "restored after $2"
@@ -107,8 +120,7 @@ exit_answering_no() {
     focus "$window" "the main window"
     key alt+t l
     wait_for_windows 2 "the save question of Exit"
-    focus "$(xdotool search --onlyvisible --pid "$program" | grep -vx "$window" | head -n1)" \
-        "the save question of Exit"
+    focus_other "the save question of Exit"
     key alt+e
     wait_until 10 program_ended || fail "Exit did not end the program within 10 s"
     ! copy_kept || fail "Exit with No left the recovery copy"

@@ -42,18 +42,19 @@ timeout 60 wine reg query 'HKLM\Software\Classes\.vhk' /ve 2>/dev/null | grep -q
 pids+=("$!")
 wait_for_main_window "starting the Start menu entry"
 # The installed program keeps its settings in the user's data folder.
-window_gone() {
-    ! find_window '^Norvelo Vihkura 99$'
-}
 exit_program() {
     key alt+t
     key l
-    wait_until 20 window_gone || fail "the program did not end within 20 s of Exit"
+    wait_until 20 no_window '^Norvelo Vihkura 99$' ||
+        fail "the program did not end within 20 s of Exit"
 }
 exit_program
+settings_kept() {
+    find "$WINEPREFIX/drive_c/users" -path '*AppData/Roaming/Vihkura 99/asetus.ini' | grep -q .
+}
+wait_until 20 settings_kept ||
+    fail "the installed program kept no asetus.ini in the user's data folder within 20 s of Exit"
 [ ! -e "$installed/asetus.ini" ] || fail "the installed program wrote asetus.ini under Program Files"
-find "$WINEPREFIX/drive_c/users" -path '*AppData/Roaming/Vihkura 99/asetus.ini' | grep -q . ||
-    fail "the installed program kept no asetus.ini in the user's data folder"
 
 # The uninstaller runs a copy of itself and returns at once; what it removes is waited for.
 uninstalled() {

@@ -63,8 +63,8 @@ done
 grep -q 'lukkotiedosto\|lock file' "$work/program.log" &&
     fail "a start warned about the lock"
 
-# The program counts a notebook as changed once it is shown, so the file handed over may be
-# opened only after the question whether to save the first one, answered No here.
+# A notebook just opened counts as changed, as it always has, so the copy that owns the folder
+# may ask whether to save the one it opened before it opens the one handed over; No here.
 if wait_until 10 find_window '^Vihkura 99$'; then
     focus "$found" "the save question"
     key Tab Return

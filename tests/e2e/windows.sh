@@ -93,11 +93,9 @@ no_printer_message() {
     wait_until 20 find_window '^Vihkura 99$' || fail "$1 with no printer said nothing within 20 s"
     focus "$found" "the message of $1"
     key Return
-    wait_until 10 dialog_gone || fail "the message of $1 did not close within 10 s of Return"
+    wait_until 10 no_window '^Vihkura 99$' ||
+        fail "the message of $1 did not close within 10 s of Return"
     focus "$window" "the main window"
-}
-dialog_gone() {
-    ! find_window '^Vihkura 99$'
 }
 focus "$window" "the main window"
 key ctrl+p

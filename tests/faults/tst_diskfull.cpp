@@ -8,6 +8,7 @@
 #include "faultfiles.h"
 #include "notebookfile.h"
 #include "programfiles.h"
+#include "recoverycopy.h"
 #include "savebackup.h"
 #include "windowfixture.h"
 
@@ -37,6 +38,7 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void settingsSurviveAFullDisk();
     void aFullDataFolderIsNamed();
+    void aFullDataFolderWhileTypingIsToldAndRetried();
 
 private:
     qint64 freeBytes() const;
@@ -249,6 +251,64 @@ void DiskFullTest::aFullDataFolderIsNamed()
                                                                     SaveBackupFolder));
     QCOMPARE(corefiles::fileBytes(target), oldBytes);
     QVERIFY(fault.window->CurrentNotebook().Modified());
+    QDir(fault.dataFolder()).removeRecursively();
+}
+
+// The data folder on the full disk while the user types: the copy's write fails, which is told
+// once beside the window, naming the folder and the reason, while typing goes on; the copy on
+// disk stays readable as it was; once there is room again, the copy is written within a few
+// seconds without a key, with everything typed meanwhile, and that is told too.
+void DiskFullTest::aFullDataFolderWhileTypingIsToldAndRetried()
+{
+    using namespace std::chrono_literals;
+    WindowFixture fault({.settings = QByteArray("fin\r\n"),
+                         .recoveryTiming = {.pause = 30ms, .maximumDelay = 60ms, .retry = 300ms}});
+    const QString full = m_full + u"/data"_s;
+    QVERIFY(QDir().mkpath(full));
+    QDir(fault.dataFolder()).removeRecursively();
+    QVERIFY(QFile::link(full, fault.dataFolder()));
+    const RecoveryStore store(fault.dataFolder(), fault.programFolder);
+    const auto copyHolds = [&](const QString &text) {
+        const std::optional<RecoveryCopy> copy = corefiles::keptCopy(store);
+        return copy && copy->notebook.PageText(1) == text;
+    };
+    const auto notices = [&] {
+        QStringList texts;
+        for (const ScriptedDialogs::Shown &shown : fault.test.dialogs.shown()) {
+            if (shown.kind == ScriptedDialogs::Shown::Kind::Notice)
+                texts.append(shown.text);
+        }
+        return texts;
+    };
+    QTest::keyClicks(&fault.editor(), u"alku"_s);
+    QVERIFY2(QTest::qWaitFor([&] { return copyHolds(u"alku"_s); }, 5000),
+             "no copy held the first typing within 5 s");
+
+    QVERIFY(fillLeaving(0));
+    fault.editor().insertPlainText(u"enemmän kuin levylle mahtuu\n"_s.repeated(1000));
+    QVERIFY2(QTest::qWaitFor([&] { return !notices().isEmpty(); }, 5000),
+             "the failed copy was not told within 5 s");
+    QTest::keyClicks(&fault.editor(), u"ja viela"_s);
+    // Long enough for several retries to have failed, each told again if it were told at all.
+    QTest::qWait(1500);
+    ++m_saves;
+    QCOMPARE(
+        notices(),
+        QStringList{u"Tallentamattomia muutoksia ei voitu pitää tallessa kansiossa %1: Levyllä "
+                    u"ei ole tilaa. Ohjelma yrittää uudelleen muutaman sekunnin välein. "
+                    u"Tallenna vihko, jos voit."_s.arg(fault.dataFolder())});
+    QCOMPARE(fault.test.dialogs.shown().size(), 1);
+    // What reached the disk before the disk was full reads back whole.
+    QVERIFY(copyHolds(u"alku"_s));
+
+    QVERIFY(QFile::remove(QDir(m_full).filePath(u"filler"_s)));
+    const QString typed = fault.window->CurrentNotebook().PageText(1).value_or(QString());
+    QVERIFY2(QTest::qWaitFor([&] { return copyHolds(typed); }, 5000),
+             "no copy held what was typed within 5 s of the disk having room again");
+    QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 2, 5000);
+    QCOMPARE(notices().last(), u"Tallentamattomat muutokset ovat taas tallessa kansiossa %1."_s.arg(
+                                   fault.dataFolder()));
+    fault.window.reset();
     QDir(fault.dataFolder()).removeRecursively();
 }
 

@@ -13,6 +13,7 @@
 #include "notebookfile.h"
 #include "programfiles.h"
 #include "savebackup.h"
+#include "savesunderway.h"
 #include "scripteddialogs.h"
 #include "testprinters.h"
 
@@ -605,6 +606,37 @@ private slots:
         next.offerUnfinishedSaves();
         next.offerRecoveryCopy();
         QVERIFY(f.dialogs.shown().isEmpty());
+    }
+
+    // A save killed while it wrote its temporary file left it beside a file that is whole, with
+    // its note in the data folder: the start removes both without a question.
+    void theStartRemovesWhatAKilledSaveLeft()
+    {
+        SessionFixture f;
+        const QString target = f.folder.filePath(u"vihko.vhk"_s);
+        const QString temporary = f.folder.filePath(u".vihkura-abcd1234.tmp"_s);
+        QVERIFY(corefiles::putBytes(target, fileOfFirstPage("koko")));
+        QVERIFY(corefiles::putBytes(temporary, "kesken"));
+        const QDir notes(f.dataFolder() + u'/' + SavesUnderWayFolder);
+        QByteArray note;
+        QString noteName;
+        {
+            SaveUnderWay underWay(f.dataFolder(), target);
+            underWay.writes(temporary);
+            const QStringList names = notes.entryList(QDir::Files);
+            QCOMPARE(names.size(), 1);
+            noteName = names[0];
+            note = corefiles::fileBytes(notes.filePath(noteName));
+        }
+        // What the kill left: the note stays, as the save never ended.
+        QVERIFY(corefiles::putBytes(notes.filePath(noteName), note));
+
+        f.session.offerUnfinishedSaves();
+
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QVERIFY(!QFile::exists(temporary));
+        QCOMPARE(notes.entryList(QDir::Files), QStringList());
+        QCOMPARE(corefiles::fileBytes(target), fileOfFirstPage("koko"));
     }
 };
 

@@ -55,6 +55,20 @@ constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms};
 constexpr int SettleMs = 300;
 const WindowFixture::Setup QuickSetup{.recoveryTiming = Quick};
 
+// Bytes this process has handed to write() so far, on every thread (wchar of /proc/self/io).
+qint64 bytesWritten()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    // The file claims a size of 0, so it is read to its end rather than up to that size.
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 QString numero(const WindowFixture &f)
 {
     return f.window->findChild<QLabel *>(u"Numero"_s)->text();
@@ -309,16 +323,25 @@ private slots:
         QCOMPARE(f.test.dialogs.shown().size(), 1);
     }
 
-    // A copy that cannot be written (a file stands where the data folder should be) is no reason
-    // for a message while typing; Save still writes the notebook, and tells of its own failure.
-    void aCopyThatCannotBeWrittenTellsNothing()
+    // A copy that cannot be written (a file stands where the data folder should be) is told once
+    // beside the window, naming the folder and the reason, however long the typing goes on; Save
+    // still writes the notebook, and tells of its own failure.
+    void aCopyThatCannotBeWrittenIsToldOnce()
     {
         WindowFixture f(QuickSetup);
         QVERIFY(corefiles::putBytes(f.dataFolder(), "no folder"));
         f.showPage(2);
         QTest::keyClicks(&f.editor(), u"kirjoitettu"_s);
-        QTest::qWait(SettleMs);
-        QVERIFY(f.test.dialogs.shown().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(f.test.dialogs.shown().size(), 1, 3000);
+        QTest::keyClicks(&f.editor(), u" ja lisaa"_s);
+        // Long enough for more writes and retries to have failed.
+        QTest::qWait(SettleMs + int(RecoveryTiming{}.retry.count()));
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Notice);
+        QVERIFY2(f.test.dialogs.shown()[0].text.startsWith(
+                     u"Tallentamattomia muutoksia ei voitu pitää tallessa kansiossa %1: "_s.arg(
+                         f.dataFolder())),
+                 qPrintable(f.test.dialogs.shown()[0].text));
         QVERIFY(!storeOf(f).read());
 
         f.test.dialogs.queueFileName(f.folder.filePath(u"missing/x.vhk"_s));
@@ -329,7 +352,7 @@ private slots:
         f.window->mnuTallennaNimella_Click();
         Notebook read(saved);
         QCOMPARE(ReadNotebookFile(saved, read).status, NotebookReadResult::Status::Complete);
-        QCOMPARE(read.PageText(2), u"kirjoitettu"_s);
+        QCOMPARE(read.PageText(2), u"kirjoitettu ja lisaa"_s);
     }
 
     void twoProgramFoldersKeepTheirCopiesApart()
@@ -435,6 +458,48 @@ private slots:
         f.startAgain();
         f.window->OfferRecoveryCopy();
         QVERIFY(f.test.dialogs.shown().isEmpty());
+    }
+
+    void keysAfterALargePasteWriteLittle_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<bool>("paste"); // Edit > Paste, or the text put in as an input method does
+        QTest::newRow("pasted, letters the notebook file holds") << u"x"_s << true;
+        QTest::newRow("pasted, letters it cannot hold") << u"ж"_s << true;
+        QTest::newRow("put in, letters the notebook file holds") << u"x"_s << false;
+    }
+
+    // A paste of 600,000 characters goes into the copy once; the keys after it each add what
+    // they typed to the journal, rather than write the notebook or the paste again. The bytes are
+    // the process's own, as its I/O counters give them.
+    void keysAfterALargePasteWriteLittle()
+    {
+        QFETCH(QString, letter);
+        QFETCH(bool, paste);
+        WindowFixture f(QuickSetup);
+        // Lines of 60 characters with their line ends, as a long text pasted from elsewhere has.
+        const QString pasted = (letter.repeated(58) + u"\r\n"_s).repeated(10'000);
+        if (paste) {
+            QApplication::clipboard()->setText(pasted);
+            f.window->mnuLiita_Click();
+        } else {
+            f.editor().textCursor().insertText(pasted);
+        }
+        QString page = f.page(1);
+        QCOMPARE(page, pasted);
+        QVERIFY2(copyHolds(f, 1, page), "the paste was not kept within 3 s");
+
+        const qint64 before = bytesWritten();
+        QVERIFY(before >= 0);
+        for (int key = 0; key < 12; ++key) {
+            QTest::keyClick(&f.editor(), Qt::Key_A);
+            page += u'a';
+            QVERIFY2(copyHolds(f, 1, page),
+                     qPrintable(u"key %1 was not kept within 3 s"_s.arg(key)));
+        }
+        const qint64 written = bytesWritten() - before;
+        qInfo("12 keys after a paste of 600,000 characters wrote %lld bytes", qlonglong(written));
+        QVERIFY2(written < 128 * 1024, qPrintable(u"12 keys wrote %1 bytes"_s.arg(written)));
     }
 
     void theCopyGoesWhenTheNotebookIsSettled_data()

@@ -29,7 +29,9 @@ private slots:
 
     void largeBuffersGetMemoryOfTheirOwn()
     {
-#if defined(__GLIBC__)
+#if defined(VIHKURA_SANITIZED)
+        QSKIP("a sanitizer's allocator stands in for the C library's, whose heap this looks at");
+#elif defined(__GLIBC__)
         QFETCH(qsizetype, freedBefore);
         QFETCH(qsizetype, size);
         ReturnLargeBuffersWhenFreed();

@@ -418,6 +418,39 @@ private slots:
         QCOMPARE(icon, QMessageBox::Critical);
     }
 
+    // A notice waits for nothing: it is shown beside the window without taking the keyboard from
+    // the editor, and no modal dialog runs, so typing goes on; a screen reader hears it, and a
+    // later notice takes the place of the first.
+    void noticesTakeNoKeys()
+    {
+        QtDialogs dialogs;
+        QWidget window;
+        auto *editor = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        editor->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        HeardNotices heard;
+        const QString first = u"Tallentamattomia muutoksia ei voitu pitää tallessa"_s;
+        dialogs.notice(&window, u"Vihkura 99"_s, first);
+        auto *box = window.findChild<QMessageBox *>(u"notice"_s);
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), first);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(QApplication::focusWidget(), u"abc"_s);
+        QCOMPARE(editor->text(), u"abc"_s);
+        QCOMPARE(heard.take(), QStringList{first});
+
+        const QString second = u"Tallentamattomat muutokset ovat taas tallessa"_s;
+        dialogs.notice(&window, u"Vihkura 99"_s, second);
+        QTRY_COMPARE(window.findChildren<QMessageBox *>(u"notice"_s).size(), 1);
+        QCOMPARE(window.findChild<QMessageBox *>(u"notice"_s)->text(), second);
+        QCOMPARE(heard.take(), QStringList{second});
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+    }
+
     // A file name of 300 characters wraps inside the box, which stays within the screen (and so
     // within a screen 1024 pixels wide); the box shows the whole text. On Windows, where Ctrl+C
     // copies a message box, it copies the text as given.

@@ -82,6 +82,14 @@ Dialogs::Answer ScriptedDialogs::question(QWidget *, const QString &caption, con
     return reply.cancel ? Answer::No : reply.answer;
 }
 
+// A notice needs no answer either.
+void ScriptedDialogs::notice(QWidget *, const QString &caption, const QString &text)
+{
+    Shown shown = shownDialog(Shown::Kind::Notice, text);
+    shown.caption = caption;
+    m_shown.append(shown);
+}
+
 void ScriptedDialogs::message(QWidget *, const QString &caption, const QString &text, Icon icon)
 {
     // A message needs no answer and takes none from the queue.

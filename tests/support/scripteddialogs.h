@@ -16,7 +16,7 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Shown
     {
-        enum class Kind { Open, Save, Color, Print, PrinterSetup, Question, Message };
+        enum class Kind { Open, Save, Color, Print, PrinterSetup, Question, Message, Notice };
         Kind kind = Kind::Message;
         QString caption;
         QString text; // the filter of a file dialog, the text of a question or message
@@ -53,6 +53,7 @@ public:
     bool printerSetup(QWidget *parent, QPrinter &printer) override;
     Answer question(QWidget *parent, const QString &caption, const QString &text) override;
     void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
+    void notice(QWidget *parent, const QString &caption, const QString &text) override;
 
 private:
     struct Reply

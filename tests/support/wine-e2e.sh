@@ -17,6 +17,12 @@ find_window() {
     [ -n "$found" ]
 }
 
+# no_window PATTERN: whether no visible window's title matches. A look fails now and then (see
+# find_window), so it takes two looks half a second apart that find none.
+no_window() {
+    ! find_window "$1" && sleep 0.5 && ! find_window "$1"
+}
+
 # wait_for_main_window HOW: waits for the program's main window, $window, to appear and have the
 # keyboard; HOW says what started the program, for the failure.
 window=
