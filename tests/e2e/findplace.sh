@@ -42,27 +42,40 @@ frame() {
     frame=($((X - left)) $((Y - top)) $((X + WIDTH + right)) $((Y + HEIGHT + bottom)))
 }
 
+gone() {
+    ! running "$1"
+}
+
 # at WINDOW X Y: whether the window system has the window at X, Y.
 at() {
     geometry "$1" && [ "$X $Y" = "$2 $3" ]
 }
 
+# find_beside SIDE: Ctrl+F opens the Find window, whose frame lies on the SIDE (below, right) of
+# the main window's frame and on the 1024 x 768 screen.
+find_beside() {
+    local main beside
+    focus "$window" "the main window"
+    wait_until 10 frame "$window" || fail "the window manager gave the main window no frame within 10 s"
+    main=("${frame[@]}")
+    key ctrl+f
+    wait_until 20 find_shown || fail "Ctrl+F opened no Find window within 20 s"
+    wait_until 10 frame "$find_window" ||
+        fail "the window manager gave the Find window no frame within 10 s"
+    echo "main window ${main[*]}, Find window ${frame[*]} (left top right bottom, frames included)"
+    case $1 in
+    below) beside=$((frame[1] >= main[3])) ;;
+    right) beside=$((frame[0] >= main[2])) ;;
+    esac
+    [ "$beside" -eq 1 ] || fail "the Find window did not open $1 the main window"
+    [ $((frame[0] >= 0 && frame[1] >= 0 && frame[2] <= 1024 && frame[3] <= 768)) -eq 1 ] ||
+        fail "the Find window reaches off the screen"
+}
+
 mkdir "$work/program"
 cp "$binary" "$work/program/vihkura"
 start_settled_program
-focus "$window" "the main window"
-wait_until 10 frame "$window" || fail "the window manager gave the main window no frame within 10 s"
-main=("${frame[@]}")
-
-key ctrl+f
-wait_until 20 find_shown || fail "Ctrl+F opened no Find window within 20 s"
-wait_until 10 frame "$find_window" || fail "the window manager gave the Find window no frame within 10 s"
-echo "main window ${main[*]}, Find window ${frame[*]} (left top right bottom, frames included)"
-below=$((frame[1] >= main[3]))
-right=$((frame[0] >= main[2]))
-[ $((below || right)) -eq 1 ] || fail "the Find window opened over the main window"
-[ $((frame[0] >= 0 && frame[1] >= 0 && frame[2] <= 1024 && frame[3] <= 768)) -eq 1 ] ||
-    fail "the Find window reaches off the screen"
+find_beside below
 
 # Moved by the user, closed with Escape and opened again: it is where the user put it.
 opened=("$X" "$Y")
@@ -78,4 +91,16 @@ key ctrl+f
 wait_until 20 find_shown || fail "Ctrl+F opened the Find window no more within 20 s"
 wait_until 10 at "$find_window" "${moved[@]}" ||
     fail "the Find window opened again at $X,$Y, not at ${moved[0]},${moved[1]} where it was moved"
-echo "findplace: the Find window opened beside the main window and kept the place it was moved to"
+
+# A main window at the foot of the screen leaves no room below: the Find window opens to its right.
+kill "$program"
+wait_until 10 gone "$program" || fail "the program did not end within 10 s of SIGTERM"
+start_settled_program
+at_the_foot() {
+    geometry "$window" && [ "$Y" -ge 540 ]
+}
+xdotool windowmove "$window" 0 600
+wait_until 10 at_the_foot || fail "the main window did not move to the screen's foot within 10 s"
+find_beside right
+echo "findplace: the Find window opened below the main window, or to its right at the screen's" \
+    "foot, and kept the place it was moved to"

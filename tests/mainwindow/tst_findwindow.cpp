@@ -433,6 +433,12 @@ private slots:
             QCOMPARE(find.right(), main.left() - 1);
             break;
         }
+
+        // The line that says nothing was found keeps the window's size, and so its place.
+        QTest::keyClicks(&control<QLineEdit>(f, u"txtEtsittava"_s), u"zzz"_s);
+        findNext(f);
+        QVERIFY(!status(f).isEmpty());
+        QCOMPARE(findWindow(f).frameGeometry(), find);
     }
 
     // Where the user moves the window, it opens again for the rest of the run, also after the
