@@ -55,7 +55,9 @@ void Ohjelma::find(FindDirection direction)
         m_find->bringUp();
         return;
     }
-    const Notebook &notebook = m_session->upToDate();
+    // A hit on another page turns to it, and the page left is stored first.
+    m_session->storePage();
+    const Notebook &notebook = m_session->notebook();
     const std::optional<NotebookHit> hit =
         FindInNotebook(notebook, m_find->text(), m_editor->searchPlace(direction, notebook),
                        direction, m_find->caseSensitivity());

@@ -244,7 +244,7 @@ void Ohjelma::Teksti_Change()
     m_session->noteChange();
 }
 
-const Notebook &Ohjelma::CurrentNotebook()
+Notebook Ohjelma::CurrentNotebook() const
 {
     return m_session->upToDate();
 }

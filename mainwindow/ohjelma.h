@@ -41,8 +41,8 @@ public:
             RecoveryTiming recoveryTiming = {}, QWidget *parent = nullptr);
     ~Ohjelma() override;
 
-    // The notebook with the selected page brought up to date with the editor.
-    const Notebook &CurrentNotebook();
+    // The notebook with what is typed on the selected page put in; nothing is stored.
+    Notebook CurrentNotebook() const;
     const QString &LanguageCode() const { return m_languageCode; }
     ColorValue EditorBackground() const { return m_settings.background; }
     ColorValue EditorForeground() const { return m_settings.foreground; }

@@ -72,6 +72,12 @@ void PageEditor::sync(Notebook &notebook)
     stored();
 }
 
+void PageEditor::putTyped(Notebook &notebook) const
+{
+    if (m_pendingPage != 0)
+        notebook.SetPageText(m_pendingPage, editorText());
+}
+
 void PageEditor::stored()
 {
     m_pendingPage = 0;

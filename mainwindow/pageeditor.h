@@ -41,6 +41,7 @@ public:
 
     int selected() const override;
     void sync(Notebook &notebook) override;
+    void putTyped(Notebook &notebook) const override;
     void show(const Notebook &notebook) override;
     void startAfresh() override;
     // A page typed on before is left as it is. The page is shown, and named, as a page turn does,

@@ -127,10 +127,11 @@ NotebookSession::NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *p
 
 NotebookSession::~NotebookSession() = default;
 
-const Notebook &NotebookSession::upToDate()
+Notebook NotebookSession::upToDate() const
 {
-    m_page.sync(m_notebook);
-    return m_notebook;
+    Notebook current = m_notebook;
+    m_page.putTyped(current);
+    return current;
 }
 
 bool NotebookSession::settle()
@@ -173,7 +174,8 @@ bool NotebookSession::writeNotebook(const QString &path, ReplacedNotice notice)
     // that showed it goes on; nothing it goes on to write was asked for.
     if (m_ended)
         return false;
-    const NotebookWriteResult written = WriteNotebookFile(path, upToDate(), m_dataFolder);
+    storePage();
+    const NotebookWriteResult written = WriteNotebookFile(path, m_notebook, m_dataFolder);
     // An in-place write that failed after cutting the file has changed it itself; the next Save
     // has no other program's change to ask about.
     if (written.ok || !written.saveBackup.isEmpty()) {

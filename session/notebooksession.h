@@ -35,6 +35,9 @@ public:
         virtual int selected() const = 0;
         // Stores into the notebook what was typed on the page, if that is not done yet.
         virtual void sync(Notebook &notebook) = 0;
+        // Puts what was typed on the page and is not stored yet into a notebook of the caller's,
+        // and leaves the page as it is.
+        virtual void putTyped(Notebook &notebook) const = 0;
         // Shows the selected page of the notebook as it now holds it.
         virtual void show(const Notebook &notebook) = 0;
         // The notebook was replaced: no page keeps the history of its edits.
@@ -63,8 +66,10 @@ public:
 
     // The notebook as it stands, without what is still only typed on the page.
     Notebook &notebook() { return m_notebook; }
-    // The notebook with the selected page brought up to date.
-    const Notebook &upToDate();
+    // The notebook with what is typed on the page put in; the notebook itself stays as it is.
+    Notebook upToDate() const;
+    // Stores what is typed on the page into the notebook.
+    void storePage() { m_page.sync(m_notebook); }
     void setLanguage(Language language) { m_language = language; }
 
     // The question whether to save a modified notebook, asked before New, Open, Exit and closing;

@@ -48,6 +48,11 @@ public:
         m_typed.clear();
         m_sinceStored.clear();
     }
+    void putTyped(Notebook &notebook) const override
+    {
+        for (const auto &[page, text] : m_typed)
+            notebook.SetPageText(page, text);
+    }
     void show(const Notebook &) override
     {
         m_typed.clear();
