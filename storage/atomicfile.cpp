@@ -37,6 +37,45 @@ FileReadError NoMemoryReadError()
     return ReadErrorOf(NoMemoryError);
 }
 
+SaveTarget::SaveTarget(QString path, Kind kind, bool manyNames,
+                       std::shared_ptr<const Status> status)
+    : m_path(std::move(path)), m_kind(kind), m_manyNames(manyNames), m_status(std::move(status))
+{}
+
+// The rules of a save, for every system: only a regular file is written; a file with more than one
+// name is written in place, and so is one that a new file would not keep whole; any other through
+// a new file that replaces it.
+FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
+                                const QString &dataFolder)
+{
+    std::variant<SaveTarget, FileWriteResult> found = SaveTarget::find(path);
+    if (const FileWriteResult *failure = std::get_if<FileWriteResult>(&found))
+        return *failure;
+    const SaveTarget &target = std::get<SaveTarget>(found);
+    switch (target.kind()) {
+    case SaveTarget::Kind::Folder:
+        return WriteFailure(IsFolderError);
+    case SaveTarget::Kind::Other:
+        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
+    case SaveTarget::Kind::Regular:
+        if (target.hasManyNames())
+            return target.writeInPlace(content, dataFolder);
+        break;
+    case SaveTarget::Kind::Missing:
+        break;
+    }
+    const Replacement replaced = target.replace(content, dataFolder);
+    switch (replaced.how) {
+    case Replaced::Done:
+        return {true, {}, FileErrorCause::Other, {}, {}};
+    case Replaced::NotKeepable:
+        return target.writeInPlace(content, dataFolder);
+    case Replaced::Failed:
+        break;
+    }
+    return WriteFailure(replaced.error, replaced.leftAt);
+}
+
 FileWriteResult PrivateFolder::openFailure() const
 {
     return WriteFailure(m_error);

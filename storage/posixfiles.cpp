@@ -204,35 +204,25 @@ bool takeOver(int handle, const struct stat &old)
            (made.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-enum class Replaced { Done, Failed, NotKeepable };
-
-struct Replacement
-{
-    Replaced how = Replaced::Failed;
-    int error = 0;
-};
-
 // How a new file's mode is set: by the umask, as any program's new file, or the user's alone
 // (0600), whatever the umask.
 enum class NewMode { FromUmask, Private };
 
 // Writes a temporary file in folder beside name and renames it over name once it is on disk; a
 // symbolic link at name is replaced, never followed. old is the file that is there, if any.
-// NotKeepable: the folder takes no new file, or the new file cannot have the old one's owner,
-// group or mode; nothing was written and nothing is left.
 Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &content,
                         const struct stat *old, NewMode mode)
 {
     Temporary temporary = createTemporary(folder, old || mode == NewMode::Private ? 0600 : 0666);
     if (temporary.file.get() < 0) {
         const bool refused = temporary.error == EACCES || temporary.error == EPERM;
-        return {old && refused ? Replaced::NotKeepable : Replaced::Failed, temporary.error};
+        return {old && refused ? Replaced::NotKeepable : Replaced::Failed, temporary.error, {}};
     }
     auto discard = [&](Replaced how, int error) {
         temporary.file = Handle();
         if (!temporary.name.isEmpty())
             ::unlinkat(folder, temporary.name.constData(), 0);
-        return Replacement{how, error};
+        return Replacement{how, error, {}};
     };
     if (old && !takeOver(temporary.file.get(), *old))
         return discard(Replaced::NotKeepable, 0);
@@ -249,7 +239,7 @@ Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &co
     if (::renameat(folder, temporary.name.constData(), folder, name.constData()) != 0)
         return discard(Replaced::Failed, errno);
     syncFolder(folder);
-    return {Replaced::Done, 0};
+    return {Replaced::Done, 0, {}};
 }
 
 // The folder of a file the user named, reached as the path says (links too), for the calls
@@ -385,6 +375,7 @@ std::variant<QByteArray, FileReadError> readWhole(const Handle &file)
 
 const SystemError NoMemoryError = ENOMEM;
 const SystemError TooLargeError = EFBIG;
+const SystemError IsFolderError = EISDIR;
 
 QString ReasonOfError(SystemError error)
 {
@@ -426,37 +417,39 @@ FileErrorCause CauseOfError(int error)
     }
 }
 
-FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
-                                const QString &dataFolder)
+struct SaveTarget::Status
+{
+    struct stat file = {};
+};
+
+std::variant<SaveTarget, FileWriteResult> SaveTarget::find(const QString &path)
 {
     ignoreFileSizeSignal();
-    const QString target = finalTarget(path);
-    struct stat old = {};
-    const bool exists = ::stat(EncodeFileName(target).constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return WriteFailure(errno);
-    if (exists && S_ISDIR(old.st_mode))
-        return WriteFailure(EISDIR);
-    if (exists && !S_ISREG(old.st_mode))
-        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
-
-    if (exists && old.st_nlink > 1)
-        return writeInPlace(target, old, content, dataFolder);
-    const Handle folder = openFolderOf(target);
-    if (folder.get() < 0)
-        return WriteFailure(errno);
-    const Replacement replaced =
-        replaceFile(folder.get(), EncodeFileName(QFileInfo(target).fileName()), content,
-                    exists ? &old : nullptr, NewMode::FromUmask);
-    switch (replaced.how) {
-    case Replaced::Done:
-        return {true, {}, FileErrorCause::Other, {}, {}};
-    case Replaced::NotKeepable:
-        return writeInPlace(target, old, content, dataFolder);
-    case Replaced::Failed:
-        break;
+    QString target = finalTarget(path);
+    auto status = std::make_shared<Status>();
+    if (::stat(EncodeFileName(target).constData(), &status->file) != 0) {
+        if (errno != ENOENT)
+            return WriteFailure(errno);
+        return SaveTarget(std::move(target), Kind::Missing, false, std::move(status));
     }
-    return WriteFailure(replaced.error);
+    const mode_t mode = status->file.st_mode;
+    const Kind kind = S_ISDIR(mode) ? Kind::Folder : S_ISREG(mode) ? Kind::Regular : Kind::Other;
+    const bool manyNames = status->file.st_nlink > 1;
+    return SaveTarget(std::move(target), kind, manyNames, std::move(status));
+}
+
+Replacement SaveTarget::replace(const FilePieces &content, const QString &) const
+{
+    const Handle folder = openFolderOf(m_path);
+    if (folder.get() < 0)
+        return {Replaced::Failed, errno, {}};
+    return replaceFile(folder.get(), EncodeFileName(QFileInfo(m_path).fileName()), content,
+                       m_kind == Kind::Regular ? &m_status->file : nullptr, NewMode::FromUmask);
+}
+
+FileWriteResult SaveTarget::writeInPlace(const FilePieces &content, const QString &dataFolder) const
+{
+    return ::writeInPlace(m_path, m_status->file, content, dataFolder);
 }
 
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -28,14 +29,61 @@ using SystemError = int;
 // The system's own words for an error.
 QString ReasonOfError(SystemError error);
 
-// No memory could be had; a file is larger than LargestReadableFile.
+// No memory could be had; a file is larger than LargestReadableFile; a folder stands where a file
+// was to be.
 extern const SystemError NoMemoryError;
 extern const SystemError TooLargeError;
+extern const SystemError IsFolderError;
 
 inline const QString NotRegular = QStringLiteral("Not a regular file");
 
 FileWriteResult WriteFailure(QString reason, FileErrorCause cause, QString saveBackup = {});
 FileWriteResult WriteFailure(SystemError error, QString saveBackup = {});
+
+// How a write through a new file beside its target went. NotKeepable: the new file could not
+// keep what the old one has (the folder takes no new file, or its owner, group or mode cannot be
+// given to it); nothing was written and nothing is left.
+enum class Replaced { Done, Failed, NotKeepable };
+
+struct Replacement
+{
+    Replaced how = Replaced::Failed;
+    SystemError error = 0;
+    // Set only when the old file is gone and the new one could not take its name: where the new
+    // content lies, whole.
+    QString leftAt;
+};
+
+// The file a save writes, as the system sees it: the rules of WriteFileSafely (atomicfile.cpp)
+// look at what it is, and take one of its two roads.
+class SaveTarget
+{
+public:
+    enum class Kind { Missing, Regular, Folder, Other };
+
+    // The file that path finally names (a symbolic link is followed to its target), looked at
+    // once; a failure when it cannot be looked at, or the system would take the name for another.
+    static std::variant<SaveTarget, FileWriteResult> find(const QString &path);
+
+    Kind kind() const { return m_kind; }
+    // Whether the file has more than one name, which a replacement would part.
+    bool hasManyNames() const { return m_manyNames; }
+    // Through a new file beside it, which takes the place of the file looked at, if any.
+    Replacement replace(const FilePieces &content, const QString &dataFolder) const;
+    // In place, the file looked at, through its save backup in dataFolder.
+    FileWriteResult writeInPlace(const FilePieces &content, const QString &dataFolder) const;
+
+    // What the system knows of the file looked at; each system's own.
+    struct Status;
+
+private:
+    SaveTarget(QString path, Kind kind, bool manyNames, std::shared_ptr<const Status> status);
+
+    QString m_path;
+    Kind m_kind = Kind::Missing;
+    bool m_manyNames = false;
+    std::shared_ptr<const Status> m_status;
+};
 
 // Reads a regular file of size bytes whole, through read (which gives 0 bytes at the end), to its
 // end, also when it grows meanwhile, up to LargestReadableFile.

@@ -20,15 +20,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const SystemError NoMemoryError = ERROR_NOT_ENOUGH_MEMORY;
-const SystemError TooLargeError = ERROR_FILE_TOO_LARGE;
-
 namespace {
 
 constexpr SystemError NoError = 0;
 // Two errors of Windows that MinGW's headers do not name.
 constexpr SystemError DirectoryNotSupported = 336; // ERROR_DIRECTORY_NOT_SUPPORTED
 constexpr SystemError DiskQuotaExceeded = 1295;    // ERROR_DISK_QUOTA_EXCEEDED
+
+} // namespace
+
+const SystemError NoMemoryError = ERROR_NOT_ENOUGH_MEMORY;
+const SystemError TooLargeError = ERROR_FILE_TOO_LARGE;
+const SystemError IsFolderError = DirectoryNotSupported;
+
+namespace {
 
 constexpr std::wstring_view LongPrefix = L"\\\\?\\";
 constexpr std::wstring_view DevicePrefix = L"\\\\.\\";
@@ -311,17 +316,6 @@ void keepAttributes(const std::wstring &path, DWORD old)
     ::SetFileAttributesW(path.c_str(), wanted ? wanted : FILE_ATTRIBUTE_NORMAL);
 }
 
-enum class Replaced { Done, Failed, NotKeepable };
-
-struct Replacement
-{
-    Replaced how = Replaced::Failed;
-    SystemError error = NoError;
-    // Set only when the old file is gone and the new one could not take its name: where the new
-    // content lies, whole.
-    QString leftAt;
-};
-
 // Writes a new file beside target from the pieces, puts it on disk and then in target's place,
 // so that target names either the old file or the whole new one at every moment. With keepOld
 // the old file's attributes and security go over to the new one (ReplaceFileW); NotKeepable when
@@ -572,33 +566,36 @@ QString ReasonOfError(SystemError error)
     return reason;
 }
 
-FileWriteResult WriteFileSafely(const QString &path, const FilePieces &content,
-                                const QString &dataFolder)
+struct SaveTarget::Status
+{
+    FileStatus file;
+};
+
+std::variant<SaveTarget, FileWriteResult> SaveTarget::find(const QString &path)
 {
     if (const std::optional<FileErrorCause> refused = refusedName(path))
         return WriteFailure(reasonOf(*refused), *refused);
-    const QString target = finalTarget(path);
-    FileStatus old;
-    if (const SystemError error = statusOfPath(target, old))
+    QString target = finalTarget(path);
+    auto status = std::make_shared<Status>();
+    if (const SystemError error = statusOfPath(target, status->file))
         return WriteFailure(error);
-    if (old.kind == FileKind::Folder)
-        return WriteFailure(DirectoryNotSupported);
-    if (old.kind == FileKind::Other)
-        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
+    const FileKind found = status->file.kind;
+    const Kind kind = found == FileKind::Folder    ? Kind::Folder
+                      : found == FileKind::Regular ? Kind::Regular
+                      : found == FileKind::Other   ? Kind::Other
+                                                   : Kind::Missing;
+    const bool manyNames = status->file.links > 1;
+    return SaveTarget(std::move(target), kind, manyNames, std::move(status));
+}
 
-    const bool exists = old.kind == FileKind::Regular;
-    if (exists && old.links > 1)
-        return writeInPlace(target, old, content, dataFolder);
-    const Replacement replaced = replaceByNewFile(target, content, exists, dataFolder);
-    switch (replaced.how) {
-    case Replaced::Done:
-        return {true, {}, FileErrorCause::Other, {}, {}};
-    case Replaced::NotKeepable:
-        return writeInPlace(target, old, content, dataFolder);
-    case Replaced::Failed:
-        break;
-    }
-    return WriteFailure(replaced.error, replaced.leftAt);
+Replacement SaveTarget::replace(const FilePieces &content, const QString &dataFolder) const
+{
+    return replaceByNewFile(m_path, content, m_kind == Kind::Regular, dataFolder);
+}
+
+FileWriteResult SaveTarget::writeInPlace(const FilePieces &content, const QString &dataFolder) const
+{
+    return ::writeInPlace(m_path, m_status->file, content, dataFolder);
 }
 
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
