@@ -5,8 +5,19 @@
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k >/dev/null 2>&1 || true; cleanup' EXIT
 
-timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 ||
-    { cat "$work/wineboot.log"; fail "wineboot -i did not set up the Wine prefix within 120 s"; }
+boot_prefix() {
+    timeout 120 wineboot -i >"$work/wineboot.log" 2>&1
+}
+# On a busy machine Wine now and then gives up on a fresh prefix within a second ("could not load
+# kernel32.dll"); the same boot on a prefix made afresh goes through. Only a second failure counts.
+if ! boot_prefix; then
+    echo "wineboot -i failed once; trying again on a new prefix:" >&2
+    cat "$work/wineboot.log" >&2
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+    boot_prefix ||
+        { cat "$work/wineboot.log"; fail "wineboot -i did not set up the Wine prefix within 120 s"; }
+fi
 
 # find_window PATTERN: sets $found to a visible window whose title matches. Wine makes and drops
 # windows of its own while xdotool walks the tree, which then fails now and then; the next look
