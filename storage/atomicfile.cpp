@@ -37,11 +37,6 @@ FileReadError NoMemoryReadError()
     return ReadErrorOf(NoMemoryError);
 }
 
-SaveTarget::SaveTarget(QString path, Kind kind, bool manyNames,
-                       std::shared_ptr<const Status> status)
-    : m_path(std::move(path)), m_kind(kind), m_manyNames(manyNames), m_status(std::move(status))
-{}
-
 // The rules of a save, for every system: only a regular file is written; a file with more than one
 // name is written in place, and so is one that a new file would not keep whole; any other through
 // a new file that replaces it.

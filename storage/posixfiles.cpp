@@ -422,11 +422,19 @@ struct SaveTarget::Status
     struct stat file = {};
 };
 
+// Defined where the status is known, for each system.
+SaveTarget::SaveTarget(QString path, Kind kind, bool manyNames, std::unique_ptr<Status> status)
+    : m_path(std::move(path)), m_kind(kind), m_manyNames(manyNames), m_status(std::move(status))
+{}
+SaveTarget::SaveTarget(SaveTarget &&other) noexcept = default;
+SaveTarget &SaveTarget::operator=(SaveTarget &&other) noexcept = default;
+SaveTarget::~SaveTarget() = default;
+
 std::variant<SaveTarget, FileWriteResult> SaveTarget::find(const QString &path)
 {
     ignoreFileSizeSignal();
     QString target = finalTarget(path);
-    auto status = std::make_shared<Status>();
+    auto status = std::make_unique<Status>();
     if (::stat(EncodeFileName(target).constData(), &status->file) != 0) {
         if (errno != ENOENT)
             return WriteFailure(errno);

@@ -64,6 +64,9 @@ public:
     // The file that path finally names (a symbolic link is followed to its target), looked at
     // once; a failure when it cannot be looked at, or the system would take the name for another.
     static std::variant<SaveTarget, FileWriteResult> find(const QString &path);
+    SaveTarget(SaveTarget &&other) noexcept;
+    SaveTarget &operator=(SaveTarget &&other) noexcept;
+    ~SaveTarget();
 
     Kind kind() const { return m_kind; }
     // Whether the file has more than one name, which a replacement would part.
@@ -77,12 +80,12 @@ public:
     struct Status;
 
 private:
-    SaveTarget(QString path, Kind kind, bool manyNames, std::shared_ptr<const Status> status);
+    SaveTarget(QString path, Kind kind, bool manyNames, std::unique_ptr<Status> status);
 
     QString m_path;
     Kind m_kind = Kind::Missing;
     bool m_manyNames = false;
-    std::shared_ptr<const Status> m_status;
+    std::unique_ptr<Status> m_status;
 };
 
 // Reads a regular file of size bytes whole, through read (which gives 0 bytes at the end), to its

@@ -571,12 +571,20 @@ struct SaveTarget::Status
     FileStatus file;
 };
 
+// Defined where the status is known, for each system.
+SaveTarget::SaveTarget(QString path, Kind kind, bool manyNames, std::unique_ptr<Status> status)
+    : m_path(std::move(path)), m_kind(kind), m_manyNames(manyNames), m_status(std::move(status))
+{}
+SaveTarget::SaveTarget(SaveTarget &&other) noexcept = default;
+SaveTarget &SaveTarget::operator=(SaveTarget &&other) noexcept = default;
+SaveTarget::~SaveTarget() = default;
+
 std::variant<SaveTarget, FileWriteResult> SaveTarget::find(const QString &path)
 {
     if (const std::optional<FileErrorCause> refused = refusedName(path))
         return WriteFailure(reasonOf(*refused), *refused);
     QString target = finalTarget(path);
-    auto status = std::make_shared<Status>();
+    auto status = std::make_unique<Status>();
     if (const SystemError error = statusOfPath(target, status->file))
         return WriteFailure(error);
     const FileKind found = status->file.kind;
