@@ -97,8 +97,10 @@ Qt::CaseSensitivity FindWindow::caseSensitivity() const
     return m_matchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
 }
 
+// A status said in the other language goes with it: the next search says where it went.
 void FindWindow::name(Language language)
 {
+    tell({});
     setWindowTitle(TextIn(language, Text::FindCaption));
     m_what->setText(TextIn(language, Text::FindWhat));
     m_matchCase->setText(TextIn(language, Text::FindMatchCase));

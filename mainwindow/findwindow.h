@@ -23,7 +23,8 @@ public:
 
     QString text() const;
     Qt::CaseSensitivity caseSensitivity() const;
-    // Captions and the names screen readers speak, in the language.
+    // Captions and the names screen readers speak, in the language; no status of a search made
+    // in another.
     void name(Language language);
     // What the last search came to, said as it appears, every time: empty for a plain hit on the
     // page the search started from. Nothing can be said while the window is hidden.

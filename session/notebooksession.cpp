@@ -30,6 +30,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The name Save As offers for a file: its own when it is a notebook file by name, otherwise the
+// same name as a notebook file, so that a file dialog that keeps the name as given never offers
+// to write the notebook over a text file the notebook was read from.
+QString asNotebookName(const QFileInfo &file)
+{
+    if (file.suffix().compare(u"vhk"_s, Qt::CaseInsensitive) == 0)
+        return file.fileName();
+    const QString base = file.completeBaseName();
+    return (base.isEmpty() ? file.fileName() : base) + u".vhk"_s;
+}
+
 // More characters than this typed on a page since it was stored go into a new base of the
 // recovery copy rather than into its journal, where they would take a tenth of its room.
 constexpr qsizetype LargestPendingChanges = RecoveryStore::JournalRoom / 20;
@@ -287,7 +298,7 @@ void NotebookSession::startFileDialogsHere()
 {
     noteFolder();
     m_cmd.InitDir = m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
-    m_cmd.FileName = QFileInfo(m_notebook.CurrentPath()).fileName();
+    m_cmd.FileName = asNotebookName(QFileInfo(m_notebook.CurrentPath()));
 }
 
 QString NotebookSession::longLinesNotice(const QString &path) const

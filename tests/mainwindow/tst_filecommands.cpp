@@ -162,6 +162,35 @@ private slots:
         QVERIFY(dialogs.allUsed());
     }
 
+    // Save As offers the notebook's own name, as a notebook file's name when it is not one.
+    void saveAsOffersTheNameOfANotebookFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("a notebook") << u"vanha.vhk"_s << u"vanha.vhk"_s;
+        QTest::newRow("a notebook in capitals") << u"VANHA.VHK"_s << u"VANHA.VHK"_s;
+        QTest::newRow("text") << u"muistio.txt"_s << u"muistio.vhk"_s;
+        QTest::newRow("two suffixes") << u"arkisto.tar.gz"_s << u"arkisto.tar.vhk"_s;
+        QTest::newRow("no suffix") << u"LUEMINUT"_s << u"LUEMINUT.vhk"_s;
+        QTest::newRow("only a suffix") << u".muistio"_s << u".muistio.vhk"_s;
+    }
+
+    void saveAsOffersTheNameOfANotebookFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, offered);
+        WindowFixture f;
+        const QString path = f.folder.filePath(file);
+        QVERIFY(corefiles::putBytes(path, numberedNotebook()));
+        f.test.dialogs.queueFileName(path);
+        trigger(f, u"mnuAvaa"_s);
+        f.test.dialogs.queueCancel();
+        trigger(f, u"mnuTallennaNimella"_s);
+        QCOMPARE(f.test.dialogs.shown().constLast().kind, Kind::Save);
+        QCOMPARE(f.test.dialogs.shown().constLast().name, offered);
+        QCOMPARE(corefiles::fileBytes(path), numberedNotebook());
+    }
+
     void openReadsAllPagesAndTakesThePath()
     {
         WindowFixture f;
@@ -695,6 +724,7 @@ private slots:
         f.test.dialogs.queueCancel();
         trigger(f, u"mnuTallenna"_s);
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
+        QCOMPARE(f.test.dialogs.shown()[1].name, u"muistio.vhk"_s);
         QCOMPARE(corefiles::fileBytes(path), QByteArray("omaa tekstiä\n"));
         QVERIFY(f.window->CurrentNotebook().Modified());
         QCOMPARE(f.window->CurrentNotebook().CurrentPath(), path);

@@ -475,6 +475,23 @@ private slots:
         QCOMPARE(control<QPushButton>(f, u"cmdEtsiSeuraava"_s).text(), u"&Find Next"_s);
     }
 
+    // A status said before the switch does not stay in the old language beside the new captions.
+    void theStatusGoesWithTheLanguage()
+    {
+        WindowFixture f(QByteArray("fin\r\n"));
+        f.showPage(3, u"nothing to see"_s);
+        typeFindText(f, u"needle"_s);
+        findNext(f);
+        QCOMPARE(status(f), u"Tekstiä ei löytynyt."_s);
+        f.window->mnuKieli_Click();
+        QVERIFY(findWindow(f).isVisible());
+        QCOMPARE(status(f), QString());
+        HeardNotices heard;
+        findNext(f);
+        QCOMPARE(status(f), u"The text was not found."_s);
+        QCOMPARE(heard.take(), QStringList{u"The text was not found."_s});
+    }
+
     void ctrlFOpensTheWindowForTyping()
     {
         WindowFixture f;
