@@ -83,8 +83,7 @@ run_box_started() {
 wait_until 120 run_box_started ||
     fail "the installer's Run box did not start the program within 120 s"
 [ -f "$installed/vihkura.exe" ] || fail "the installer put no vihkura.exe in Program Files"
-window=$found
-focus "$window" "the main window"
+focus_main_window
 exit_program
 uninstall
 

@@ -58,7 +58,7 @@ wait_until 20 nothing_left ||
 cmp -s "$work/expected.vhk" "$folder/muistio.vhk" || fail "the next start changed the notebook"
 notes=$(find "$WINEPREFIX/drive_c/users" -path '*saves-under-way/*' -type f)
 [ -z "$notes" ] || fail "the next start left the notes $notes"
-focus "$window" "the main window"
+focus_main_window
 key alt+t
 key l
 wait_for_end

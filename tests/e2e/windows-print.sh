@@ -112,7 +112,7 @@ key Return
 xdotool type --delay 50 'toinen'
 key ctrl+p
 wait_until 20 find_window '^Print$' || fail "Wine's print dialog did not appear within 20 s"
-focus "$found" "the print dialog"
+focus_titled '^Print$' "the print dialog"
 key Return
 wait_until 60 printed ||
     fail "the queue got no printout of the notebook within 60 s; it holds" \
@@ -120,11 +120,11 @@ wait_until 60 printed ||
         "$(lpstat -W all -o 2>&1; cat "$cups/log/error_log" 2>/dev/null)"
 
 # Exit asks about the changes; No gives them up, and the program ends.
-focus "$window" "the main window"
+focus_main_window
 key alt+t
 key l
 wait_until 20 find_window '^Vihkura 99$' || fail "Exit asked nothing about the changes within 20 s"
-focus "$found" "the save question"
+focus_titled '^Vihkura 99$' "the save question"
 key alt+e
 wait_for_end
 

@@ -66,11 +66,11 @@ grep -q 'lukkotiedosto\|lock file' "$work/program.log" &&
 # A notebook just opened counts as changed, as it always has, so the copy that owns the folder
 # may ask whether to save the one it opened before it opens the one handed over; No here.
 if wait_until 10 find_window '^Vihkura 99$'; then
-    focus "$found" "the save question"
+    focus_titled '^Vihkura 99$' "the save question"
     key Tab Return
 fi
 # The file handed over is the one open: what is typed is saved into it.
-focus "$window" "the main window"
+focus_main_window
 xdotool type --delay 50 'lisatty '
 key ctrl+s
 saved() {
@@ -79,7 +79,7 @@ saved() {
 wait_until 20 saved ||
     fail "Ctrl+S did not save into $handed, the file handed over, within 20 s; it begins" \
         "$(head -c 24 "$folder/$handed" | hex)"
-focus "$window" "the main window"
+focus_main_window
 key alt+t
 key l
 program=$owner

@@ -91,13 +91,13 @@ cmp "$work/expected.vhk" "$notebook" ||
 # in a message of the program's own that there is none, and Return closes it.
 no_printer_message() {
     wait_until 20 find_window '^Vihkura 99$' || fail "$1 with no printer said nothing within 20 s"
-    focus "$found" "the message of $1"
+    focus_titled '^Vihkura 99$' "the message of $1"
     key Return
     wait_until 10 no_window '^Vihkura 99$' ||
         fail "the message of $1 did not close within 10 s of Return"
-    focus "$window" "the main window"
+    focus_main_window
 }
-focus "$window" "the main window"
+focus_main_window
 key ctrl+p
 no_printer_message Print
 key alt+t
@@ -114,12 +114,12 @@ start_in "$folder"
 key alt+o Return
 wait_until 20 find_window '^Tietoja ohjelmasta Vihkura 99$' ||
     fail "the About window did not appear within 20 s"
-focus "$found" "the About window"
+focus_titled '^Tietoja ohjelmasta Vihkura 99$' "the About window"
 key Tab space
 wait_until 30 test -f "$work/tools/started.txt" ||
     fail "the System button did not start the tool the registry names within 30 s"
 key Escape
-focus "$window" "the main window"
+focus_main_window
 
 # The end of the session (WM_QUERYENDSESSION, which wineboot sends every window) keeps what was
 # typed as a recovery copy in the user's data folder, and the program ends.
@@ -143,12 +143,11 @@ wait_until 10 kept_copy ||
 program=$!
 pids+=("$program")
 wait_until 60 find_window '^Vihkura 99$' || fail "the next start offered no copy within 60 s"
-focus "$found" "the restore question"
+focus_titled '^Vihkura 99$' "the restore question"
 key Return
 wait_until 20 find_window '^Norvelo Vihkura 99$' ||
     fail "the main window did not appear within 20 s of Yes"
-window=$found
-focus "$window" "the main window"
+focus_main_window
 key ctrl+s
 wait_for_system_dialog
 key ctrl+a
@@ -158,7 +157,7 @@ restored="$home/palautettu.vhk"
 wait_until 20 test -s "$restored" || fail "the restored notebook was not saved within 20 s"
 cmp -s -n 10 <(printf 'kesken \xe4\r\n') "$restored" ||
     fail "the restored notebook begins $(head -c 24 "$restored" | hex), not with what was typed"
-focus "$window" "the main window"
+focus_main_window
 key alt+t
 key l
 wait_for_end

@@ -34,14 +34,33 @@ no_window() {
     ! find_window "$1" && sleep 0.5 && ! find_window "$1"
 }
 
-# wait_for_main_window HOW: waits for the program's main window, $window, to appear and have the
-# keyboard; HOW says what started the program, for the failure.
+# focus_titled PATTERN NAME: waits until a visible window whose title matches has the keyboard,
+# asking the window manager meanwhile to activate it, and sets $found to it; NAME says which
+# window in the failure. Wine now and then replaces a window it has just shown with a new one of
+# the same title, so each look finds the window afresh.
+focus_titled() {
+    wait_until 20 titled_window_focused "$1" || fail "$2 did not get the keyboard focus within 20 s"
+}
+titled_window_focused() {
+    find_window "$1" || return 1
+    has_focus "$found" && return 0
+    xdotool windowactivate "$found" 2>/dev/null || true
+    return 1
+}
+
+# focus_main_window: gives the program's main window, $window, the keyboard.
 window=
+focus_main_window() {
+    focus_titled '^Norvelo Vihkura 99$' "the main window"
+    window=$found
+}
+
+# wait_for_main_window HOW: waits for the program's main window to appear and have the keyboard;
+# HOW says what started the program, for the failure.
 wait_for_main_window() {
     wait_until 60 find_window '^Norvelo Vihkura 99$' ||
         fail "the main window did not appear within 60 s of $1"
-    window=$found
-    focus "$window" "the main window"
+    focus_main_window
 }
 
 # start_in FOLDER: starts FOLDER/vihkura.exe there as $program and waits for its main window.
