@@ -182,7 +182,7 @@ void EditCommandsTest::copyGivesTheSelection()
 
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     QCOMPARE(fixture.page(1), text);
-    QVERIFY(!fixture.window->CurrentNotebook().Modified());
+    QVERIFY(!fixture.window->currentNotebook().Modified());
 }
 
 void EditCommandsTest::cutMovesTheSelectionIntoThePage_data()
@@ -219,7 +219,7 @@ void EditCommandsTest::cutMovesTheSelectionIntoThePage()
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     QCOMPARE(fixture.page(1), left);
     QCOMPARE(fixture.editor().textCursor().position(), start);
-    QCOMPARE(fixture.window->CurrentNotebook().Modified(), modified);
+    QCOMPARE(fixture.window->currentNotebook().Modified(), modified);
 }
 
 void EditCommandsTest::pasteReplacesTheSelection_data()
@@ -261,7 +261,7 @@ void EditCommandsTest::pasteReplacesTheSelection()
     fixture.window->mnuLiita_Click();
 
     QCOMPARE(fixture.page(1), result);
-    QCOMPARE(fixture.window->CurrentNotebook().Modified(), modified);
+    QCOMPARE(fixture.window->currentNotebook().Modified(), modified);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
@@ -297,7 +297,7 @@ void EditCommandsTest::unusableClipboardLeavesEditorAndPage()
 
     QCOMPARE(fixture.editor().toPlainText(), u"abcdef"_s);
     QCOMPARE(fixture.page(1), u"abcdef"_s);
-    QVERIFY(!fixture.window->CurrentNotebook().Modified());
+    QVERIFY(!fixture.window->currentNotebook().Modified());
     QCOMPARE(fixture.editor().textCursor().selectedText(), u"bcd"_s);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"before"_s);
 }
@@ -566,7 +566,7 @@ void EditCommandsTest::colourCommandSetsItsColourAtOnce()
     QCOMPARE(background ? fixture.window->EditorBackground() : fixture.window->EditorForeground(),
              value);
     QCOMPARE(fixture.window->Cmd().Color, value);
-    QVERIFY(!fixture.window->CurrentNotebook().Modified());
+    QVERIFY(!fixture.window->currentNotebook().Modified());
     QCOMPARE(fixture.page(1), u"page text"_s);
 }
 

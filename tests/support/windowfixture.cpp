@@ -78,14 +78,14 @@ void WindowFixture::openFirstPage(const QString &text)
     test.dialogs.queueFileName(path);
     window->mnuAvaa_Click();
     window->mnuTallenna_Click();
-    if (page(1) != text || window->CurrentNotebook().Modified())
+    if (page(1) != text || window->currentNotebook().Modified())
         QTest::qFail("the notebook did not open as saved", __FILE__, __LINE__);
     test.dialogs.clearShown();
 }
 
 QString WindowFixture::page(int number) const
 {
-    return window->CurrentNotebook().PageText(number).value_or(QString());
+    return window->currentNotebook().PageText(number).value_or(QString());
 }
 
 int WindowFixture::messagesNaming(const QString &path) const
