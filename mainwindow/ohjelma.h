@@ -44,8 +44,6 @@ public:
     // The notebook with what is typed on the selected page put in; nothing is stored.
     Notebook currentNotebook() const;
     const QString &LanguageCode() const { return m_languageCode; }
-    ColorValue EditorBackground() const { return m_settings.background; }
-    ColorValue EditorForeground() const { return m_settings.foreground; }
     CommonDialog &Cmd() { return m_cmd; }
     // The hidden form that carries the context menu, created on first use.
     MenuForm &Menu();

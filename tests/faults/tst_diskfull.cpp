@@ -13,6 +13,7 @@
 #include "support/windowfixture.h"
 
 #include <QDir>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -213,7 +214,7 @@ void DiskFullTest::settingsSurviveAFullDisk()
     QCOMPARE(corefiles::fileBytes(settings), held);
     WindowFixture next({.programFolder = m_full});
     QCOMPARE(next.window->LanguageCode(), u"usa"_s);
-    QCOMPARE(next.window->EditorBackground(), 255);
+    QCOMPARE(next.editor().palette().color(QPalette::Base), QColor(Qt::red));
 }
 
 // A file with two names is saved in place, its copy first going to the user's data folder. With

@@ -2,6 +2,7 @@
 
 #include "formats/notebookfile.h"
 #include "formats/programfiles.h"
+#include "formats/settingsfile.h"
 #include "support/corefiles.h"
 
 #include <QTextDocument>
@@ -45,6 +46,15 @@ QString WindowFixture::settingsPath() const
 QByteArray WindowFixture::settingsFile() const
 {
     return corefiles::fileBytes(settingsPath());
+}
+
+Settings WindowFixture::settingsWrittenByAbout()
+{
+    window->mnuTietoja_Click();
+    Settings written;
+    if (!ReadSettings(settingsPath(), written))
+        QTest::qFail("About wrote no settings file that reads back", __FILE__, __LINE__);
+    return written;
 }
 
 QPlainTextEdit &WindowFixture::editor() const
