@@ -159,8 +159,6 @@ public:
     void removeFolder(const QString &name) const;
     // The folder's own handle, for the system calls of this layer.
     int handle() const { return m_handle; }
-    // Why the folder is not open, as the system numbers it (see CauseOfError).
-    int openError() const { return m_error; }
     // The same as a failed write, in the system's words.
     FileWriteResult openFailure() const;
 
