@@ -23,8 +23,3 @@ void AboutBox::show()
     m_window->raise();
     m_window->activateWindow();
 }
-
-frmAbout *AboutBox::window() const
-{
-    return m_window.data();
-}

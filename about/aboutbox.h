@@ -20,9 +20,6 @@ public:
     // Shows the window, loading it first when it is not loaded; an open window is brought
     // forward and keeps its captions.
     void show();
-    // The loaded window, or nullptr.
-    frmAbout *window() const;
-    const QString &languageCode() const { return m_language; }
 
 private:
     Platform &m_platform;

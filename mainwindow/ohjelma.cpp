@@ -258,7 +258,7 @@ void Ohjelma::writeSettings()
 void Ohjelma::mnuTietoja_Click()
 {
     writeSettings();
-    about().show();
+    m_about->show();
 }
 
 // QPlainTextEdit claims its own editing keys (Ctrl+C, Ctrl+X, Ctrl+V) before the window's

@@ -47,7 +47,6 @@ public:
     CommonDialog &Cmd() { return m_cmd; }
     // The hidden form that carries the context menu, created on first use.
     MenuForm &Menu();
-    AboutBox &about() { return *m_about; }
 
     // Start-up and pages.
     void Form_Load();

@@ -7,6 +7,7 @@
 #include "appearance/contrast.h"
 #include "formats/programfiles.h"
 #include "support/desktoplook.h"
+#include "support/loadedwindow.h"
 #include "support/testplatform.h"
 
 #include <QAccessible>
@@ -114,7 +115,7 @@ void FrmAboutTest::writeLanguage(const QByteArray &firstLine)
 
 void FrmAboutTest::check(const Expected &expected)
 {
-    frmAbout *window = m_box->window();
+    frmAbout *window = loadedWindow<frmAbout>();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), expected.caption);
     QCOMPARE(window->lblVersion->text(), expected.version);
@@ -137,10 +138,10 @@ void FrmAboutTest::check(const Expected &expected)
 // OK deletes the window later, as a closed Qt window is deleted.
 void FrmAboutTest::unload()
 {
-    QVERIFY(m_box->window());
-    m_box->window()->cmdOK->click();
+    QVERIFY(loadedWindow<frmAbout>());
+    loadedWindow<frmAbout>()->cmdOK->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!m_box->window());
+    QVERIFY(!loadedWindow<frmAbout>());
 }
 
 void FrmAboutTest::captions_data()
@@ -167,8 +168,7 @@ void FrmAboutTest::captions()
 
     m_box->show();
     check(expected);
-    QCOMPARE(m_box->languageCode(), QString::fromLatin1(firstLine.value_or(QByteArray())));
-    QVERIFY(m_box->window()->isVisible());
+    QVERIFY(loadedWindow<frmAbout>()->isVisible());
 }
 
 void FrmAboutTest::version_data()
@@ -190,13 +190,13 @@ void FrmAboutTest::version()
     writeLanguage("usa");
 
     m_box->show();
-    QCOMPARE(m_box->window()->lblVersion->text(), u"Version "_s + shown);
+    QCOMPARE(loadedWindow<frmAbout>()->lblVersion->text(), u"Version "_s + shown);
 }
 
 void FrmAboutTest::layout()
 {
     m_box->show();
-    frmAbout *window = m_box->window();
+    frmAbout *window = loadedWindow<frmAbout>();
 
     QCOMPARE(window->objectName(), u"frmAbout"_s);
     QCOMPARE(window->parentWidget(), nullptr);
@@ -244,7 +244,7 @@ void FrmAboutTest::layout()
 void FrmAboutTest::etchedSeparator()
 {
     m_box->show();
-    const QImage image = m_box->window()->grab().toImage();
+    const QImage image = loadedWindow<frmAbout>()->grab().toImage();
     const QColor grey(0x80, 0x80, 0x80);
     for (const int x : {8, 200, 377}) {
         QCOMPARE(image.pixelColor(x, 88), grey);
@@ -279,7 +279,7 @@ void FrmAboutTest::titleReadsOnEveryDesktop()
     DesktopLook look;
     QApplication::setPalette(desktop);
     m_box->show();
-    frmAbout &window = *m_box->window();
+    frmAbout &window = *loadedWindow<frmAbout>();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     const Painted painted = paintedTitle(window);
@@ -295,7 +295,7 @@ void FrmAboutTest::titleStaysReadableWhenTheDesktopTurnsDark()
     DesktopLook look;
     QApplication::setPalette(LightPalette());
     m_box->show();
-    frmAbout &window = *m_box->window();
+    frmAbout &window = *loadedWindow<frmAbout>();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(paintedTitle(window).text, QColor(Qt::black));
 
@@ -329,7 +329,7 @@ void FrmAboutTest::largeFontFitsEveryText()
         QApplication::setFont(PointFont(points));
     writeLanguage(language);
     m_box->show();
-    frmAbout &window = *m_box->window();
+    frmAbout &window = *loadedWindow<frmAbout>();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -371,15 +371,14 @@ void FrmAboutTest::openWindowIsBroughtForwardWithoutReload()
 {
     writeLanguage("fin");
     m_box->show();
-    frmAbout *window = m_box->window();
+    frmAbout *window = loadedWindow<frmAbout>();
     check(Finnish);
 
     writeLanguage("usa");
     window->hide();
     m_box->show();
-    QCOMPARE(m_box->window(), window);
+    QCOMPARE(loadedWindow<frmAbout>(), window);
     QVERIFY(window->isVisible());
-    QCOMPARE(m_box->languageCode(), u"fin"_s);
     check(Finnish);
 }
 
@@ -388,11 +387,9 @@ void FrmAboutTest::okUnloadsAndTheNextShowRereads()
     writeLanguage("fin");
     m_box->show();
     unload();
-    QCOMPARE(m_box->languageCode(), u"fin"_s);
 
     writeLanguage("usa");
     m_box->show();
-    QCOMPARE(m_box->languageCode(), u"usa"_s);
     check(English);
 }
 
@@ -408,13 +405,13 @@ void FrmAboutTest::unloadedBy()
 {
     QFETCH(int, key);
     m_box->show();
-    frmAbout *window = m_box->window();
+    frmAbout *window = loadedWindow<frmAbout>();
     if (key == 0)
         QVERIFY(window->close());
     else
         QTest::keyClick(window, Qt::Key(key));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!m_box->window());
+    QVERIFY(!loadedWindow<frmAbout>());
 }
 
 void FrmAboutTest::unreadableFileKeepsTheLastLanguage()
@@ -425,7 +422,6 @@ void FrmAboutTest::unreadableFileKeepsTheLastLanguage()
 
     QVERIFY(QFile::remove(SettingsPath(m_folder->path())));
     m_box->show();
-    QCOMPARE(m_box->languageCode(), u"usa"_s);
     check(English);
 }
 
@@ -437,10 +433,10 @@ void FrmAboutTest::systemButtonStartsTheTool()
     m_test->launcher.existingFiles.insert(tool);
     m_box->show();
 
-    m_box->window()->cmdSysInfo->click();
+    loadedWindow<frmAbout>()->cmdSysInfo->click();
     QCOMPARE(m_test->launcher.started, QStringList{tool});
     QVERIFY(m_test->dialogs.shown().isEmpty());
-    QVERIFY(m_box->window());
+    QVERIFY(loadedWindow<frmAbout>());
 }
 
 void FrmAboutTest::systemButtonShowsTheMessage()
@@ -448,18 +444,18 @@ void FrmAboutTest::systemButtonShowsTheMessage()
     writeLanguage("usa");
     m_box->show();
 
-    m_box->window()->cmdSysInfo->click();
+    loadedWindow<frmAbout>()->cmdSysInfo->click();
     QVERIFY(m_test->launcher.started.isEmpty());
     QCOMPARE(m_test->dialogs.shown().size(), 1);
     QCOMPARE(m_test->dialogs.shown().first().text,
              u"Järjestelmätietoja ei ole saatavilla tällähetkellä."_s);
-    QVERIFY(m_box->window());
+    QVERIFY(loadedWindow<frmAbout>());
 }
 
 void FrmAboutTest::endsWithItsBox()
 {
     m_box->show();
-    const QPointer<frmAbout> window = m_box->window();
+    const QPointer<frmAbout> window = loadedWindow<frmAbout>();
     m_box.reset();
     QVERIFY(!window);
 }

@@ -3,12 +3,12 @@
 
 #include "support/windowfixture.h"
 
-#include "about/aboutbox.h"
 #include "about/frmabout.h"
 #include "formats/programfiles.h"
 #include "mainwindow/menuform.h"
 #include "notebook/editortext.h"
 #include "notebook/notebook.h"
+#include "support/loadedwindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -456,8 +456,8 @@ private slots:
         QFile::remove(f.settingsPath());
         f.window->findChild<QAction *>(u"mnuTietoja"_s)->trigger();
         QVERIFY(f.settingsFile().startsWith("usa\r\n"));
-        QCOMPARE(f.window->about().languageCode(), u"usa"_s);
-        QVERIFY(f.window->about().window());
+        QVERIFY(loadedWindow<frmAbout>());
+        QCOMPARE(loadedWindow<frmAbout>()->windowTitle(), u"About Vihkura 99"_s);
     }
 
     // The About command writes the settings also while its window is open; the open window keeps
@@ -467,7 +467,7 @@ private slots:
         WindowFixture f(QByteArray("usa\r\n0\r\n255\r\n"));
         QAction *about = f.window->findChild<QAction *>(u"mnuTietoja"_s);
         about->trigger();
-        QPointer<frmAbout> open = f.window->about().window();
+        QPointer<frmAbout> open = loadedWindow<frmAbout>();
         QVERIFY(open);
         QCOMPARE(open->windowTitle(), u"About Vihkura 99"_s);
 
@@ -475,14 +475,14 @@ private slots:
         QFile::remove(f.settingsPath());
         about->trigger();
         QVERIFY(f.settingsFile().startsWith("fin\r\n"));
-        QCOMPARE(f.window->about().window(), open.data());
+        QCOMPARE(loadedWindow<frmAbout>(), open.data());
         QCOMPARE(open->windowTitle(), u"About Vihkura 99"_s);
 
         open->cmdOK_Click();
         QTRY_VERIFY(!open);
         about->trigger();
-        QVERIFY(f.window->about().window());
-        QCOMPARE(f.window->about().window()->windowTitle(), u"Tietoja ohjelmasta Vihkura 99"_s);
+        QVERIFY(loadedWindow<frmAbout>());
+        QCOMPARE(loadedWindow<frmAbout>()->windowTitle(), u"Tietoja ohjelmasta Vihkura 99"_s);
     }
 };
 
