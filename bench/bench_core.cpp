@@ -44,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,7 +76,13 @@ const Notebook &typedNotebook()
 // The bytes of the notebook's file, the floors' starting point.
 const QByteArray &fileBytes()
 {
-    static const QByteArray bytes = NotebookFileBytes(typedNotebook()).bytes;
+    static const QByteArray bytes = [] {
+        QByteArray file;
+        const PieceSource source = NotebookFilePieces(typedNotebook())();
+        while (const std::optional<QByteArrayView> piece = source())
+            file += *piece;
+        return file;
+    }();
     return bytes;
 }
 

@@ -49,19 +49,6 @@ const QByteArray RecordEnd = LineEnd.toByteArray() + Marker.toByteArray() + Line
 
 } // namespace
 
-EncodedText NotebookFileBytes(const Notebook &notebook)
-{
-    EncodedText file;
-    QByteArray buffer;
-    for (int page = 1; page <= Notebook::PageCount; ++page) {
-        const Notebook::EncodedPage encoded = *notebook.PageBytes(page, buffer);
-        file.bytes += encoded.bytes;
-        file.bytes += RecordEnd;
-        file.replaced += encoded.replaced;
-    }
-    return file;
-}
-
 FilePieces NotebookFilePieces(const Notebook &notebook, qsizetype *replaced, ContentHash *hash)
 {
     // Each page goes to the file straight from the notebook; only a page that holds a text of

@@ -9,7 +9,6 @@
 #include <functional>
 
 class Notebook;
-struct EncodedText;
 
 // The notebook file: for each of the 20 pages its text, CR LF, the marker line, CR LF.
 inline constexpr char PageMarker[] = "DKSLJDSWNELDNEOOOIF";
@@ -37,8 +36,6 @@ NotebookWriteResult WriteNotebookFile(const QString &path, const Notebook &noteb
 // notebook, which must outlive them.
 FilePieces NotebookFilePieces(const Notebook &notebook, qsizetype *replaced = nullptr,
                               ContentHash *hash = nullptr);
-// The bytes WriteNotebookFile writes.
-EncodedText NotebookFileBytes(const Notebook &notebook);
 
 struct NotebookReadResult
 {

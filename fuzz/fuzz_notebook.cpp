@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,6 +75,16 @@ QList<QString> pagesLineByLine(QByteArrayView bytes)
     return pages;
 }
 
+// What the notebook's writer writes, and how many characters it wrote as "?".
+EncodedText written(const Notebook &notebook)
+{
+    EncodedText file;
+    const PieceSource source = NotebookFilePieces(notebook, &file.replaced)();
+    while (const std::optional<QByteArrayView> piece = source())
+        file.bytes += *piece;
+    return file;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -95,12 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto pages = notebook.Pages();
     check(QList<QString>(pages.begin(), pages.end()) == pagesLineByLine(bytes));
 
-    const EncodedText written = NotebookFileBytes(notebook);
-    check(written.replaced == 0);
+    const EncodedText file = written(notebook);
+    check(file.replaced == 0);
     Notebook again(u"untitled"_s);
-    const NotebookReadResult reread = ReadNotebookBytes(written.bytes, again);
+    const NotebookReadResult reread = ReadNotebookBytes(file.bytes, again);
     check(reread.status == Status::Complete);
     check(again.Pages() == notebook.Pages());
-    check(NotebookFileBytes(again).bytes == written.bytes);
+    check(written(again).bytes == file.bytes);
     return 0;
 }

@@ -150,7 +150,7 @@ void SaveFaults::notebookWithTwoNames()
     f.window->mnuTallenna_Click();
     QVERIFY(f.test.dialogs.shown().isEmpty());
     QVERIFY(!f.window->currentNotebook().Modified());
-    const QByteArray saved = NotebookFileBytes(f.window->currentNotebook()).bytes;
+    const QByteArray saved = corefiles::notebookFileBytes(f.window->currentNotebook());
     QCOMPARE(corefiles::fileBytes(path), saved);
     QCOMPARE(corefiles::fileBytes(other), saved);
     QCOMPARE(statusOf(path).st_ino, inode);
@@ -174,7 +174,7 @@ void SaveFaults::anotherUsersFileWithTheSetGroupIdBit()
     openAndType(f, path);
     f.window->mnuTallenna_Click();
     QVERIFY(f.test.dialogs.shown().isEmpty());
-    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->currentNotebook()).bytes);
+    QCOMPARE(corefiles::fileBytes(path), corefiles::notebookFileBytes(f.window->currentNotebook()));
     const struct stat status = statusOf(path);
     QCOMPARE(status.st_uid, uid_t(1000));
     QCOMPARE(status.st_gid, gid_t(1000));
@@ -210,7 +210,7 @@ void SaveFaults::fileSizeLimitOnTheRunningProgram()
     f.test.dialogs.clearShown();
     f.window->mnuTallenna_Click();
     QVERIFY(f.test.dialogs.shown().isEmpty());
-    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->currentNotebook()).bytes);
+    QCOMPARE(corefiles::fileBytes(path), corefiles::notebookFileBytes(f.window->currentNotebook()));
     ++m_checked;
 }
 
@@ -256,7 +256,7 @@ void SaveFaults::inPlaceWriteOnAFullDisk()
     QCOMPARE(f.test.dialogs.shown()[0].text,
              u"The file %1 could not be saved.\n\nThere is no space left on the disk\n\nThe whole "
              u"notebook is kept in the save backup %2."_s.arg(path, copy));
-    QCOMPARE(corefiles::fileBytes(copy), NotebookFileBytes(f.window->currentNotebook()).bytes);
+    QCOMPARE(corefiles::fileBytes(copy), corefiles::notebookFileBytes(f.window->currentNotebook()));
     QVERIFY(f.window->currentNotebook().Modified());
 
     // With room again the next Save writes the file, asks nothing (the file was changed by
@@ -265,7 +265,7 @@ void SaveFaults::inPlaceWriteOnAFullDisk()
     f.test.dialogs.clearShown();
     f.window->mnuTallenna_Click();
     QVERIFY(f.test.dialogs.shown().isEmpty());
-    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->currentNotebook()).bytes);
+    QCOMPARE(corefiles::fileBytes(path), corefiles::notebookFileBytes(f.window->currentNotebook()));
     QCOMPARE(corefiles::fileBytes(disk + u"/second.vhk"_s), corefiles::fileBytes(path));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!f.window->currentNotebook().Modified());

@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(notebook.PageText(1), u"one"_s);
         QCOMPARE(notebook.PageText(2), u"two"_s);
         QCOMPARE(notebook.PageText(3), QString());
-        QCOMPARE(NotebookFileBytes(notebook).bytes, pages);
+        QCOMPARE(notebookFileBytes(notebook), pages);
     }
 
     void lastMarkerMayLackItsLineEnd()
@@ -482,7 +482,7 @@ private slots:
         QVERIFY(QFile::remove(path()));
         QVERIFY(WriteNotebookFile(path(), notebook).ok);
         QCOMPARE(fileBytes(path()), file);
-        QCOMPARE(NotebookFileBytes(notebook).bytes, file);
+        QCOMPARE(notebookFileBytes(notebook), file);
     }
 
     void readsFromBytesAlike()

@@ -685,7 +685,7 @@ private slots:
         trigger(f, u"mnuTallenna"_s);
 
         QVERIFY(f.test.dialogs.allUsed());
-        const QByteArray notebook = NotebookFileBytes(f.window->currentNotebook()).bytes;
+        const QByteArray notebook = corefiles::notebookFileBytes(f.window->currentNotebook());
         QVERIFY(!f.window->currentNotebook().Modified());
         if (answer < 0) {
             QVERIFY(f.test.dialogs.shown().isEmpty());

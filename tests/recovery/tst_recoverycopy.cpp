@@ -161,7 +161,7 @@ private slots:
     {
         const RecoveryCopy written = copyOf(u"abc"_s);
         QVERIFY(store().write(based(written)));
-        QCOMPARE(fileBytes(recordedCopyPath()), NotebookFileBytes(written.notebook).bytes);
+        QCOMPARE(fileBytes(recordedCopyPath()), notebookFileBytes(written.notebook));
         const QJsonObject record = QJsonDocument::fromJson(fileBytes(recordPath(store()))).object();
         QCOMPARE(record.value(u"programFolder"_s).toString(), m_programFolder);
         QCOMPARE(record.value(u"notebook"_s).toString(), u"/home/a/muistio.vhk"_s);
@@ -184,7 +184,7 @@ private slots:
         QString cut = recordedCopyPath();
         cut.replace(cut.endsWith(u"/1.copy"_s) ? u"/1.copy"_s : u"/2.copy"_s,
                     cut.endsWith(u"/1.copy"_s) ? u"/2.copy"_s : u"/1.copy"_s);
-        QVERIFY(putBytes(cut, NotebookFileBytes(copyOf(u"cut short"_s).notebook).bytes));
+        QVERIFY(putBytes(cut, notebookFileBytes(copyOf(u"cut short"_s).notebook)));
         QCOMPARE(store().read()->notebook.PageText(1), u"kept"_s);
 
         QVERIFY(store().write(based(copyOf(u"next"_s))));

@@ -168,7 +168,7 @@ private slots:
             const NotebookWriteResult written =
                 WriteNotebookFile(path(), newNotebook(5000), m_data);
             QVERIFY2(written.ok, qPrintable(written.error));
-            expected = NotebookFileBytes(newNotebook(5000)).bytes;
+            expected = notebookFileBytes(newNotebook(5000));
         } else {
             const FileWriteResult written = WriteSettings(path(), Settings{}, m_data);
             QVERIFY2(written.ok, qPrintable(written.error));
@@ -194,7 +194,7 @@ private slots:
         const NotebookWriteResult written = WriteNotebookFile(path(), newNotebook(10), m_data);
         QVERIFY2(written.ok, qPrintable(written.error));
         QCOMPARE(QFileInfo(path()).symLinkTarget(), real);
-        QCOMPARE(fileBytes(real), NotebookFileBytes(newNotebook(10)).bytes);
+        QCOMPARE(fileBytes(real), notebookFileBytes(newNotebook(10)));
         QCOMPARE(entries(m_folder), (QStringList{u"real.vhk"_s, u"vihko.vhk"_s}));
         ++m_checked;
     }
@@ -326,7 +326,7 @@ private slots:
             const NotebookWriteResult written =
                 WriteNotebookFile(target, newNotebook(size), m_data);
             QVERIFY2(written.ok, qPrintable(written.error));
-            QCOMPARE(fileBytes(target), NotebookFileBytes(newNotebook(size)).bytes);
+            QCOMPARE(fileBytes(target), notebookFileBytes(newNotebook(size)));
             QCOMPARE(entries(m_folder), QStringList{stem + suffix});
         }
         ++m_checked;

@@ -166,7 +166,7 @@ private slots:
         if (!folder)
             QCOMPARE(notebook.cause, FileErrorCause::NoPermission);
         if (folder) {
-            QCOMPARE(fileBytes(path()), NotebookFileBytes(newNotebook(10)).bytes);
+            QCOMPARE(fileBytes(path()), notebookFileBytes(newNotebook(10)));
             QCOMPARE(folderEntries(), QStringList{u"vihko.vhk"_s});
             QVERIFY(!QFileInfo::exists(SaveBackupPath(data, path())));
         }

@@ -40,6 +40,16 @@ inline bool putBytes(const QString &path, QByteArrayView bytes)
            file.write(bytes.data(), bytes.size()) == bytes.size();
 }
 
+// The bytes WriteNotebookFile writes for notebook: the writer's own pieces, joined.
+inline QByteArray notebookFileBytes(const Notebook &notebook)
+{
+    QByteArray bytes;
+    const PieceSource source = NotebookFilePieces(notebook)();
+    while (const std::optional<QByteArrayView> piece = source())
+        bytes += *piece;
+    return bytes;
+}
+
 // The record of a store, which names its copy that is whole.
 inline QString recordPath(const RecoveryStore &store)
 {
