@@ -80,7 +80,10 @@ CommandLine ReadCommandLine(const QStringList &arguments)
     return {CommandLine::Request::Run, files.value(0), {}};
 }
 
-QString UsageText()
+namespace {
+
+// What --help prints.
+QString usageText()
 {
     return u"Usage: vihkura [options] [file]\n"
            u"A small notebook of twenty pages of plain text.\n"
@@ -96,23 +99,26 @@ QString UsageText()
            u"every Qt program.\n"_s;
 }
 
-QString VersionText()
+// What --version prints.
+QString versionText()
 {
     return QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() +
            u'\n';
 }
 
+} // namespace
+
 int AnswerRequest(const CommandLine &commandLine)
 {
     switch (commandLine.request) {
     case CommandLine::Request::Help:
-        print(stdout, UsageText());
+        print(stdout, usageText());
         return 0;
     case CommandLine::Request::Version:
-        print(stdout, VersionText());
+        print(stdout, versionText());
         return 0;
     case CommandLine::Request::Usage:
-        print(stderr, u"vihkura: "_s + commandLine.error + u"\n\n"_s + UsageText());
+        print(stderr, u"vihkura: "_s + commandLine.error + u"\n\n"_s + usageText());
         return 2;
     case CommandLine::Request::Run:
         break;

@@ -34,11 +34,6 @@ CommandLine::Request InformationRequest(const QStringList &arguments);
 // any other option is a usage error.
 CommandLine ReadCommandLine(const QStringList &arguments);
 
-// What --help prints.
-QString UsageText();
-// What --version prints.
-QString VersionText();
-
 // Prints what the request asks for, the usage with the error on stderr for Request::Usage, and
 // returns the exit status: 0 for Help and Version, 2 for Usage.
 int AnswerRequest(const CommandLine &commandLine);
