@@ -23,7 +23,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A write beyond the file size limit (ulimit -f) would end the program with SIGXFSZ, and with it
-// the work it holds; ignored, the write fails with EFBIG, which is reported like any other.
+// the work it holds; ignored, the write fails with EFBIG, which is reported like any other. Every
+// opening of a file to write it comes here first.
 void ignoreFileSizeSignal()
 {
     [[maybe_unused]] static const auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -110,6 +111,7 @@ QByteArray temporaryName()
 
 Temporary createTemporary(int folder, mode_t mode)
 {
+    ignoreFileSizeSignal();
     Temporary temporary;
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
@@ -345,6 +347,7 @@ SystemFile::~SystemFile()
 
 SystemError SystemFile::openToWrite(const QString &path)
 {
+    ignoreFileSizeSignal();
     const int handle = ::open(EncodeFileName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (handle < 0)
         return errno;
@@ -401,7 +404,6 @@ SystemError SystemFile::close()
 
 std::variant<SaveTarget, FileWriteResult> SaveTarget::find(const QString &path)
 {
-    ignoreFileSizeSignal();
     QString target = finalTarget(path);
     FileStatus found;
     if (const SystemError error = StatusOfPath(target, found))
