@@ -261,15 +261,15 @@ void FrmAboutTest::etchedSeparator()
 static Painted paintedTitle(frmAbout &window)
 {
     const QImage image = window.grab(window.lblTitle->geometry()).toImage();
-    return PaintedText(image, QPoint(image.width() - 1, 0));
+    return paintedText(image, QPoint(image.width() - 1, 0));
 }
 
 void FrmAboutTest::titleReadsOnEveryDesktop_data()
 {
     QTest::addColumn<QPalette>("desktop");
     QTest::addColumn<bool>("black");
-    QTest::newRow("light") << LightPalette() << true;
-    QTest::newRow("dark") << DarkPalette() << false;
+    QTest::newRow("light") << lightPalette() << true;
+    QTest::newRow("dark") << darkPalette() << false;
 }
 
 void FrmAboutTest::titleReadsOnEveryDesktop()
@@ -293,15 +293,15 @@ void FrmAboutTest::titleReadsOnEveryDesktop()
 void FrmAboutTest::titleStaysReadableWhenTheDesktopTurnsDark()
 {
     DesktopLook look;
-    QApplication::setPalette(LightPalette());
+    QApplication::setPalette(lightPalette());
     m_box->show();
     frmAbout &window = *loadedWindow<frmAbout>();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(paintedTitle(window).text, QColor(Qt::black));
 
-    QApplication::setPalette(DarkPalette());
+    QApplication::setPalette(darkPalette());
     // Qt hands the new palette to the windows through the event loop.
-    QTRY_COMPARE(paintedTitle(window).text, DarkPalette().color(QPalette::WindowText));
+    QTRY_COMPARE(paintedTitle(window).text, darkPalette().color(QPalette::WindowText));
     QVERIFY(paintedTitle(window).contrast >= ReadableContrast);
 }
 
@@ -326,7 +326,7 @@ void FrmAboutTest::largeFontFitsEveryText()
     QFETCH(QByteArray, language);
     DesktopLook look;
     if (points > 0)
-        QApplication::setFont(PointFont(points));
+        QApplication::setFont(pointFont(points));
     writeLanguage(language);
     m_box->show();
     frmAbout &window = *loadedWindow<frmAbout>();

@@ -34,7 +34,7 @@ Painted paintedPage(QPlainTextEdit &editor)
 {
     editor.clearFocus();
     const QImage image = editor.viewport()->grab().toImage();
-    return PaintedText(image, QPoint(image.width() - 2, image.height() - 2));
+    return paintedText(image, QPoint(image.width() - 2, image.height() - 2));
 }
 
 // Upright strokes of these letters are painted in the full text colour.
@@ -117,8 +117,8 @@ void DesktopsTest::pageReadsOnEveryDesktop_data()
     QTest::addColumn<QPalette>("desktop");
     QTest::addColumn<QByteArray>("stored");
 
-    const std::pair<const char *, QPalette> desktops[] = {{"dark", DarkPalette()},
-                                                          {"light", LightPalette()}};
+    const std::pair<const char *, QPalette> desktops[] = {{"dark", darkPalette()},
+                                                          {"light", lightPalette()}};
     const std::pair<const char *, QByteArray> colours[] = {
         {"design colours", "fin\r\n12648447\r\n-2147483640\r\n"},
         {"no settings file", QByteArray()},
@@ -161,14 +161,14 @@ void DesktopsTest::pageReadsOnEveryDesktop()
 void DesktopsTest::pageStaysReadableWhenTheDesktopTurnsDark()
 {
     DesktopLook look;
-    QApplication::setPalette(LightPalette());
+    QApplication::setPalette(lightPalette());
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     f.openFirstPage(letters);
     QCOMPARE(paintedPage(f.editor()).text, QColor(0x2e, 0x34, 0x36));
 
-    QApplication::setPalette(DarkPalette());
+    QApplication::setPalette(darkPalette());
     QTRY_COMPARE(paintedPage(f.editor()).text, QColor(Qt::black));
     QCOMPARE(paintedPage(f.editor()).background, QColor(0xff, 0xff, 0xc0));
     QCOMPARE(f.settingsWrittenByAbout().foreground, DesignForeground);
@@ -187,7 +187,7 @@ void DesktopsTest::largeFontShowsTheWholePageNumber()
     QFETCH(int, points);
     DesktopLook look;
     if (points > 0)
-        QApplication::setFont(PointFont(points));
+        QApplication::setFont(pointFont(points));
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -218,7 +218,7 @@ void DesktopsTest::largeFontKeepsTheThreeMenusInTheBar()
 {
     QFETCH(QByteArray, stored);
     DesktopLook look;
-    QApplication::setFont(PointFont(20));
+    QApplication::setFont(pointFont(20));
     WindowFixture f(stored);
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -237,7 +237,7 @@ void DesktopsTest::largeFontKeepsTheThreeMenusInTheBar()
 void DesktopsTest::largeFontGrowsTheFixedLayoutInProportion()
 {
     DesktopLook look;
-    QApplication::setFont(PointFont(20));
+    QApplication::setFont(pointFont(20));
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -273,7 +273,7 @@ void DesktopsTest::selectorShowsItsKeyboardFocus()
     QFETCH(int, points);
     DesktopLook look;
     if (points > 0)
-        QApplication::setFont(PointFont(points));
+        QApplication::setFont(pointFont(points));
     WindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));

@@ -162,7 +162,7 @@ void EditCommandsTest::copyGivesTheSelection_data()
 
     QTest::newRow("part of a line") << u"abcdef"_s << 1 << 4 << u"bcd"_s;
     QTest::newRow("across lines, with the desk's line ends")
-        << u"ab\r\ncd\r\nef"_s << 1 << 7 << OnTheDesk(u"b\ncd\ne"_s);
+        << u"ab\r\ncd\r\nef"_s << 1 << 7 << onTheDesk(u"b\ncd\ne"_s);
     QTest::newRow("nothing selected empties the clipboard") << u"abc"_s << 2 << 2 << QString();
     QTest::newRow("no-break space kept") << u"a\u00A0b"_s << 0 << 3 << u"a\u00A0b"_s;
     QTest::newRow("empty editor") << QString() << 0 << 0 << QString();
@@ -195,9 +195,9 @@ void EditCommandsTest::cutMovesTheSelectionIntoThePage_data()
     QTest::addColumn<bool>("modified");
 
     QTest::newRow("middle of a line") << u"abcdef"_s << 1 << 4 << u"bcd"_s << u"aef"_s << true;
-    QTest::newRow("a line break") << u"ab\r\ncd"_s << 1 << 4 << OnTheDesk(u"b\nc"_s) << u"ad"_s
+    QTest::newRow("a line break") << u"ab\r\ncd"_s << 1 << 4 << onTheDesk(u"b\nc"_s) << u"ad"_s
                                   << true;
-    QTest::newRow("everything") << u"ab\r\ncd"_s << 0 << 5 << OnTheDesk(u"ab\ncd"_s) << QString()
+    QTest::newRow("everything") << u"ab\r\ncd"_s << 0 << 5 << onTheDesk(u"ab\ncd"_s) << QString()
                                 << true;
     QTest::newRow("nothing selected") << u"abc"_s << 1 << 1 << QString() << u"abc"_s << false;
 }

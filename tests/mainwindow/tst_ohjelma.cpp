@@ -434,7 +434,7 @@ private slots:
         f.editor().selectAll();
         QTest::keyClick(&f.editor(), Qt::Key_C, Qt::ControlModifier);
         // The menu command puts the lines on the clipboard with the desk's line ends.
-        QCOMPARE(QGuiApplication::clipboard()->text(), OnTheDesk(u"one\ntwo"_s));
+        QCOMPARE(QGuiApplication::clipboard()->text(), onTheDesk(u"one\ntwo"_s));
     }
 
     void editorKeepsItsOwnUndoAndSelectAll()

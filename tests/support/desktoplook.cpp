@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-QPalette DarkPalette()
+QPalette darkPalette()
 {
     QPalette palette(QColor(0x35, 0x35, 0x35));
     palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
@@ -17,7 +17,7 @@ QPalette DarkPalette()
     return palette;
 }
 
-QPalette LightPalette()
+QPalette lightPalette()
 {
     QPalette palette(QColor(0xf6, 0xf5, 0xf4));
     palette.setColor(QPalette::WindowText, QColor(0x2e, 0x34, 0x36));
@@ -27,7 +27,7 @@ QPalette LightPalette()
     return palette;
 }
 
-QFont PointFont(int points)
+QFont pointFont(int points)
 {
     QFont font = QApplication::font();
     font.setPointSize(points);
@@ -42,7 +42,7 @@ DesktopLook::~DesktopLook()
     QApplication::setFont(m_font);
 }
 
-Painted PaintedText(const QImage &image, QPoint background)
+Painted paintedText(const QImage &image, QPoint background)
 {
     Painted painted;
     painted.background = image.pixelColor(background);

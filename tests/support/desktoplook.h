@@ -10,11 +10,11 @@
 // the program paints there.
 
 // A dark desktop as a dark theme paints it: near-white text on near-black windows.
-QPalette DarkPalette();
+QPalette darkPalette();
 // A light desktop whose text is a dark grey rather than black.
-QPalette LightPalette();
+QPalette lightPalette();
 // The application's font at another size.
-QFont PointFont(int points);
+QFont pointFont(int points);
 
 // The application palette and font a test sets, put back when the test ends.
 class DesktopLook
@@ -38,4 +38,4 @@ struct Painted
     QColor text;
     double contrast = 1;
 };
-Painted PaintedText(const QImage &image, QPoint background);
+Painted paintedText(const QImage &image, QPoint background);

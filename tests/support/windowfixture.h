@@ -15,7 +15,7 @@
 
 // Lines written with LF as the clipboard gives them to other programs: with the desk's own line
 // ends, CR LF on Windows and LF elsewhere.
-inline QString OnTheDesk(const QString &lines)
+inline QString onTheDesk(const QString &lines)
 {
 #ifdef Q_OS_WIN
     return QString(lines).replace(u'\n', QStringLiteral("\r\n"));
