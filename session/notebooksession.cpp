@@ -128,11 +128,13 @@ NotebookSession::NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *p
                      [this](const QString &folder, FileErrorCause cause, const QString &reason) {
                          tellCopy(text(Text::CopyNotKept)
                                       .arg(QDir::toNativeSeparators(folder),
-                                           ReasonIn(m_language, cause, reason)));
+                                           ReasonIn(m_language, cause, reason)),
+                                  Dialogs::Icon::Warning);
                      });
     QObject::connect(m_recovery.get(), &RecoveryKeeper::keptAgain, m_recovery.get(),
                      [this](const QString &folder) {
-                         tellCopy(text(Text::CopyKeptAgain).arg(QDir::toNativeSeparators(folder)));
+                         tellCopy(text(Text::CopyKeptAgain).arg(QDir::toNativeSeparators(folder)),
+                                  Dialogs::Icon::Information);
                      });
 }
 
@@ -171,10 +173,18 @@ void NotebookSession::tell(const QString &text, Dialogs::Icon icon)
 }
 
 // How the recovery copy fares is told beside the window, so that typing goes on.
-void NotebookSession::tellCopy(const QString &text)
+void NotebookSession::tellCopy(const QString &text, Dialogs::Icon icon)
 {
     if (!m_ended)
-        m_dialogs.notice(m_parent, ProductName, text);
+        m_dialogs.notice(m_parent, ProductName, text, icon);
+}
+
+// The notebook was saved or given up: no copy of it is needed any more, and what the user was
+// told of how the copy fared no longer holds.
+void NotebookSession::discardCopy()
+{
+    m_recovery->discard();
+    m_dialogs.endNotice();
 }
 
 // Writes all pages to path and tells the user what went wrong, and how many characters became
@@ -222,7 +232,7 @@ bool NotebookSession::startNew()
     m_fileHeldNoNotebook = false;
     m_page.showPath(m_notebook.CurrentPath());
     m_notebook.SetModified(false);
-    m_recovery->discard();
+    discardCopy();
     return true;
 }
 
@@ -269,7 +279,7 @@ void NotebookSession::readNotebook(const QString &path)
     }
 
     // The old notebook was saved or given up at the question, and its pages are gone now.
-    m_recovery->discard();
+    discardCopy();
     m_notebook.SetCurrentPath(path);
     // A notebook just opened counts as changed, as it always has.
     m_notebook.SetModified(true);
@@ -317,7 +327,7 @@ NotebookSession::SaveOutcome NotebookSession::saveTo(const QString &path)
     m_notebook.SetCurrentPath(path);
     m_page.showPath(m_notebook.CurrentPath());
     m_notebook.SetModified(false);
-    m_recovery->discard();
+    discardCopy();
     return SaveOutcome::Saved;
 }
 
@@ -380,7 +390,7 @@ NotebookSession::SaveOutcome NotebookSession::save()
     if (!written)
         return SaveOutcome::Failed;
     m_notebook.SetModified(false);
-    m_recovery->discard();
+    discardCopy();
     return SaveOutcome::Saved;
 }
 

@@ -131,7 +131,8 @@ private:
     void startFileDialogsHere();
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);
-    void tellCopy(const QString &text);
+    void tellCopy(const QString &text, Dialogs::Icon icon);
+    void discardCopy();
 
     Dialogs &m_dialogs;
     CommonDialog &m_cmd;

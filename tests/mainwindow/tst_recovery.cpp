@@ -6,10 +6,12 @@
 
 #include "formats/notebookfile.h"
 #include "formats/programfiles.h"
+#include "platform/qtdialogs.h"
 #include "recovery/recoverycopy.h"
 #include "storage/atomicfile.h"
 #include "storage/fileidentity.h"
 #include "support/corefiles.h"
+#include "support/whenshown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTextCursor>
 
@@ -67,6 +71,62 @@ qint64 bytesWritten()
             return line.mid(6).trimmed().toLongLong();
     }
     return -1;
+}
+
+// The window on the real dialogs of the offscreen platform, shown and typed in, with a copy that
+// is written again soon after a write failed.
+struct RealDialogsWindow
+{
+    RealDialogsWindow()
+        : fixture({.settings = QByteArray("fin\r\n"),
+                   .recoveryTiming = {.pause = 30ms, .maximumDelay = 60ms, .retry = 300ms}}),
+          platform{dialogs, fixture.test.clipboard, fixture.test.printers, fixture.test.registry,
+                   fixture.test.launcher}
+    {
+        fixture.window = std::make_unique<Ohjelma>(platform, fixture.programFolder,
+                                                   fixture.dataFolder(), fixture.recoveryTiming);
+        fixture.window->show();
+        fixture.window->activateWindow();
+        if (!QTest::qWaitForWindowActive(fixture.window.get()))
+            QTest::qFail("the window did not become active", __FILE__, __LINE__);
+        fixture.editor().setFocus();
+    }
+    ~RealDialogsWindow()
+    {
+        fixture.window.reset();
+        QFile::remove(fixture.dataFolder());
+    }
+    RealDialogsWindow(const RealDialogsWindow &) = delete;
+    RealDialogsWindow &operator=(const RealDialogsWindow &) = delete;
+
+    // The notice on screen whose text starts so, once there is one within 3 s.
+    QPointer<QMessageBox> noticeSaying(const QString &start) const
+    {
+        QPointer<QMessageBox> found;
+        const auto shown = [&] {
+            for (QMessageBox *box : fixture.window->findChildren<QMessageBox *>(u"notice"_s)) {
+                if (box->isVisible() && box->text().startsWith(start))
+                    found = box;
+            }
+            return !found.isNull();
+        };
+        if (!QTest::qWaitFor(shown, 3000))
+            return nullptr;
+        return found;
+    }
+
+    WindowFixture fixture;
+    QtDialogs dialogs;
+    Platform platform;
+};
+
+QString placesOf(const QWidget &notice, const QWidget &window)
+{
+    const auto place = [](const QRect &r) {
+        return u"%1x%2+%3+%4"_s.arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+    };
+    return u"the notice at %1 covers the window at %2"_s.arg(place(notice.frameGeometry()),
+                                                             place(window.frameGeometry()));
 }
 
 QString numero(const WindowFixture &f)
@@ -325,7 +385,8 @@ private slots:
 
     // A copy that cannot be written (a file stands where the data folder should be) is told once
     // beside the window, naming the folder and the reason, however long the typing goes on; Save
-    // still writes the notebook, and tells of its own failure.
+    // still writes the notebook, and tells of its own failure. Once the notebook is saved, the
+    // notice goes.
     void aCopyThatCannotBeWrittenIsToldOnce()
     {
         WindowFixture f(QuickSetup);
@@ -342,17 +403,87 @@ private slots:
                      u"Tallentamattomia muutoksia ei voitu pitää tallessa kansiossa %1: "_s.arg(
                          f.dataFolder())),
                  qPrintable(f.test.dialogs.shown()[0].text));
+        QCOMPARE(f.test.dialogs.shown()[0].icon, Dialogs::Icon::Warning);
         QVERIFY(!storeOf(f).read());
 
         f.test.dialogs.queueFileName(f.folder.filePath(u"missing/x.vhk"_s));
         f.window->mnuTallenna_Click();
         QCOMPARE(f.messagesNaming(f.folder.filePath(u"missing/x.vhk"_s)), 1);
+        QVERIFY2(f.test.dialogs.noticeShown(), "a Save that failed took the notice away");
         const QString saved = f.folder.filePath(u"saved.vhk"_s);
         f.test.dialogs.queueFileName(saved);
         f.window->mnuTallennaNimella_Click();
+        QVERIFY2(!f.test.dialogs.noticeShown(), "the notice stayed after the notebook was saved");
         Notebook read(saved);
         QCOMPARE(ReadNotebookFile(saved, read).status, NotebookReadResult::Status::Complete);
         QCOMPARE(read.PageText(2), u"kirjoitettu ja lisaa"_s);
+    }
+
+    // On the real dialogs, a copy that cannot be written is told beside the window, over none of
+    // it, with a warning, while the keys go on to the page; a copy that is kept again is good
+    // news, told beside the window too.
+    void theCopysNoticesStandBesideThePage()
+    {
+        RealDialogsWindow f;
+        QVERIFY(corefiles::putBytes(f.fixture.dataFolder(), "no folder"));
+        QTest::keyClicks(&f.fixture.editor(), u"kirjoitettu"_s);
+        QPointer<QMessageBox> failed = f.noticeSaying(u"Tallentamattomia muutoksia ei voitu"_s);
+        QVERIFY2(failed, "no notice of the copy not kept within 3 s of typing");
+        QCOMPARE(failed->icon(), QMessageBox::Warning);
+        QVERIFY2(!failed->frameGeometry().intersects(f.fixture.window->frameGeometry()),
+                 qPrintable(placesOf(*failed, *f.fixture.window)));
+        QTRY_COMPARE(QApplication::focusWidget(), &f.fixture.editor());
+        QTest::keyClicks(QApplication::focusWidget(), u" ja lisaa"_s);
+        QCOMPARE(f.fixture.page(1), u"kirjoitettu ja lisaa"_s);
+
+        QVERIFY(QFile::remove(f.fixture.dataFolder()));
+        QPointer<QMessageBox> again = f.noticeSaying(u"Tallentamattomat muutokset ovat taas"_s);
+        QVERIFY2(again, "no notice of the copy kept again within 3 s of the folder's return");
+        QTRY_VERIFY(!failed);
+        QCOMPARE(again->icon(), QMessageBox::Information);
+        QVERIFY2(!again->frameGeometry().intersects(f.fixture.window->frameGeometry()),
+                 qPrintable(placesOf(*again, *f.fixture.window)));
+        QTRY_COMPARE(QApplication::focusWidget(), &f.fixture.editor());
+    }
+
+    // What the notice of a copy not kept says no longer holds once the notebook is saved, or
+    // given up at New's or Open's question: the notice goes.
+    void aSettledNotebookTakesAwayTheNoticeOfACopyNotKept_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Save") << u"save"_s;
+        QTest::newRow("New, answered No") << u"new"_s;
+        QTest::newRow("Open, answered No") << u"open"_s;
+    }
+
+    void aSettledNotebookTakesAwayTheNoticeOfACopyNotKept()
+    {
+        QFETCH(QString, command);
+        RealDialogsWindow f;
+        Ohjelma &window = *f.fixture.window;
+        const QString saved = f.fixture.folder.filePath(u"saved.vhk"_s);
+        Notebook named(saved);
+        QVERIFY(WriteNotebookFile(saved, named).ok);
+        window.OpenFile(saved);
+        QCOMPARE(window.CurrentNotebook().CurrentPath(), saved);
+        QVERIFY(corefiles::putBytes(f.fixture.dataFolder(), "no folder"));
+        QTest::keyClicks(&f.fixture.editor(), u"kirjoitettu"_s);
+        QPointer<QMessageBox> failed = f.noticeSaying(u"Tallentamattomia muutoksia ei voitu"_s);
+        QVERIFY2(failed, "no notice of the copy not kept within 3 s of typing");
+
+        WhenShown answerNo(
+            [](QWidget *question) { QTest::keyClick(question, Qt::Key_E, Qt::AltModifier); });
+        if (command == u"save"_s)
+            window.mnuTallenna_Click();
+        else if (command == u"new"_s)
+            window.mnuUusi_Click();
+        else
+            window.OpenFile(saved);
+        QCOMPARE(answerNo.seen(), command != u"save"_s);
+        QCOMPARE(window.CurrentNotebook().PageText(1),
+                 command == u"save"_s ? u"kirjoitettu"_s : QString());
+        QTRY_VERIFY2(!failed || !failed->isVisible(),
+                     "the notice stayed after the notebook was settled");
     }
 
     void twoProgramFoldersKeepTheirCopiesApart()
