@@ -96,6 +96,7 @@ void FindWindow::bringUp()
         tell({});
     if (!m_placed) {
         m_placed = true;
+        create();
         PlaceBesideOwner(*this, sizeHint());
     }
     show();

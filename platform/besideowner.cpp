@@ -63,8 +63,6 @@ void PlaceBesideOwner(QWidget &window, const QSize &size)
     }
     const QPoint place = besideOwner(frame, size + frame.size() - inside.size(),
                                      owner->screen()->availableGeometry(), others);
-    // The window's own frame is known only once it has a window of the system.
-    window.winId();
     const bool framed = window.frameGeometry() != window.geometry();
     window.move(framed ? place : place + inside.topLeft() - frame.topLeft());
 }
