@@ -176,8 +176,8 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
                                                   dataFolder, *m_editor, recoveryTiming);
 
     setTabOrder(Teksti, Palkki);
-    createFind();
     m_commands = createMenus(*this, *menuBar(), TextIn(m_language, Text::LanguageSwitchCaption));
+    createFind();
     const double scale = layoutScale(*Numero, *menuBar());
     client->setFixedSize(FromTwips(ClientTwips, scale).size());
     Palkki->setGeometry(FromTwips(PalkkiTwips, scale));
