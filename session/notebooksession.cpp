@@ -58,13 +58,36 @@ QString shortFileNotice(Language language, const QString &path, int pages)
                       : TextIn(language, Text::EndedEarlyPages).arg(path, QString::number(pages));
 }
 
-QString restoreQuestion(Language language, const QString &path, const QDateTime &keptAt)
+// The first line that holds text on the page the user was on, or else on the first page that
+// holds any, cut to a few words: what tells two copies of one untitled notebook apart.
+QString whatCopyShows(Language language, const RecoveryCopy &copy)
+{
+    constexpr qsizetype Longest = 40;
+    QList<int> pages{copy.selectedPage};
+    for (int page = 1; page <= Notebook::PageCount; ++page)
+        pages.append(page);
+    for (const int page : std::as_const(pages)) {
+        const QString text = copy.notebook.PageText(page).value_or(QString());
+        for (QStringView line : QStringView(text).tokenize(u'\n')) {
+            const QString shown = line.toString().simplified();
+            if (shown.isEmpty())
+                continue;
+            const QString cut =
+                shown.size() > Longest ? shown.left(Longest).trimmed() + u'…' : shown;
+            return TextIn(language, Text::RestoreShows).arg(QString::number(page), cut);
+        }
+    }
+    return TextIn(language, Text::RestoreAllEmpty);
+}
+
+QString restoreQuestion(Language language, const RecoveryCopy &copy)
 {
     const QLocale locale = language == Language::English
                                ? QLocale(QLocale::English, QLocale::UnitedStates)
                                : QLocale(QLocale::Finnish, QLocale::Finland);
-    const QString time = locale.toString(keptAt.toLocalTime(), QLocale::ShortFormat);
-    return TextIn(language, Text::RestoreQuestion).arg(path, time);
+    const QString time = locale.toString(copy.keptAt.toLocalTime(), QLocale::ShortFormat);
+    return TextIn(language, Text::RestoreQuestion)
+        .arg(copy.notebook.CurrentPath(), time, whatCopyShows(language, copy));
 }
 
 // Text that is not a notebook: the file held something, but not one page's end.
@@ -449,8 +472,7 @@ void NotebookSession::offerRecoveryCopy()
             tellDamage(store.folder(), damage);
             continue;
         }
-        const QString text =
-            restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
+        const QString text = restoreQuestion(m_language, *copy);
         const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
         if (m_ended)
             return;

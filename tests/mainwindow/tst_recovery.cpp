@@ -173,12 +173,14 @@ private slots:
         const QLocale finnish(QLocale::Finnish, QLocale::Finland);
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         const QString fin = u"Tiedostoon %1 tehtyjä muutoksia ei tallennettu, kun ohjelma viimeksi "
-                            u"päättyi. Ne ovat tallessa ajalta %2. Haluatko palauttaa ne?"_s;
+                            u"päättyi. Ne ovat tallessa ajalta %2. Sivu 3 alkaa: ”uusi”. "
+                            u"Haluatko palauttaa ne?"_s;
         QTest::newRow("fin") << settingsOf("fin") << fin << finnish;
         QTest::newRow("no language") << QByteArray() << fin << finnish;
         QTest::newRow("usa") << settingsOf("usa")
                              << u"The changes to the file %1 were not saved when the program "
-                                u"last ended. They were kept at %2. Do you want to restore them?"_s
+                                u"last ended. They were kept at %2. Page 3 begins: “uusi”. Do "
+                                u"you want to restore them?"_s
                              << english;
     }
 
@@ -226,6 +228,50 @@ private slots:
         Notebook saved(QString{});
         QCOMPARE(ReadNotebookFile(path, saved).status, NotebookReadResult::Status::Complete);
         QCOMPARE(saved.Pages(), f.window->CurrentNotebook().Pages());
+    }
+
+    // The offer says how the pages it restores begin: the first line with text of the page the
+    // user was on, cut to a few words, or else that every page is empty.
+    void theOfferSaysWhatItRestores_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("first line") << QByteArray() << 4 << u"\n  kauppa   lista \nmaito"_s
+                                    << u"Sivu 4 alkaa: ”kauppa lista”."_s;
+        QTest::newRow("long line")
+            << settingsOf("usa") << 1 << u"%1 loppu"_s.arg(u"sana "_s.repeated(10))
+            << u"Page 1 begins: “%1…”."_s.arg(u"sana "_s.repeated(8).trimmed());
+        QTest::newRow("all empty")
+            << QByteArray() << 2 << u"x\b"_s << u"Kaikki sivut ovat tyhjiä."_s;
+    }
+
+    void theOfferSaysWhatItRestores()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, page);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        WindowFixture f({.settings = settings.isEmpty() ? std::nullopt : std::optional(settings),
+                         .recoveryTiming = Quick});
+        f.palkki().setValue(page);
+        for (const QChar key : typed) {
+            if (key == u'\b')
+                QTest::keyClick(&f.editor(), Qt::Key_Backspace);
+            else if (key == u'\n')
+                QTest::keyClick(&f.editor(), Qt::Key_Return);
+            else
+                QTest::keyClicks(&f.editor(), QString(key));
+        }
+        const QString held = f.page(page);
+        QVERIFY2(copyHolds(f, page, held), "no copy held the typing within 3 s");
+        f.startAgain();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.window->StartUp({});
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        const QString question = f.test.dialogs.shown()[0].text;
+        QVERIFY2(question.contains(u". "_s + said + u' '), qPrintable(question));
     }
 
     // A text file that held no notebook, opened and typed into, then the window lost: the
@@ -549,6 +595,13 @@ private slots:
         for (const int restore : {0, 1})
             QVERIFY2(shown[restore].text.contains(u"Haluatko palauttaa ne?"_s),
                      qPrintable(shown[restore].text));
+        // The two offers name the same untitled file and may name the same minute; what each
+        // copy holds tells them apart.
+        const QString before = last == first ? other : first;
+        QVERIFY2(shown[0].text.contains(u"Sivu 1 alkaa: ”%1”."_s.arg(before.trimmed())),
+                 qPrintable(shown[0].text));
+        QVERIFY2(shown[1].text.contains(u"Sivu 1 alkaa: ”%1”."_s.arg(last.trimmed())),
+                 qPrintable(shown[1].text));
         QCOMPARE(shown[2].text, u"Tiedostoa %1 on muutettu. Haluatko tallentaa muutokset?"_s.arg(
                                     UntitledPath(f.programFolder)));
         QCOMPARE(f.page(1), last);
