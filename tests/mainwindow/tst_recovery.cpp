@@ -11,6 +11,7 @@
 #include "storage/atomicfile.h"
 #include "storage/fileidentity.h"
 #include "support/corefiles.h"
+#include "support/processwrites.h"
 #include "support/whenshown.h"
 
 #include <QAction>
@@ -58,20 +59,6 @@ using namespace std::chrono_literals;
 constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms};
 constexpr int SettleMs = 300;
 const WindowFixture::Setup QuickSetup{.recoveryTiming = Quick};
-
-// Bytes this process has handed to write() so far, on every thread (wchar of /proc/self/io).
-qint64 bytesWritten()
-{
-    QFile io(u"/proc/self/io"_s);
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    // The file claims a size of 0, so it is read to its end rather than up to that size.
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
 
 // The window on the real dialogs of the offscreen platform, shown and typed in, with a copy that
 // is written again soon after a write failed.
@@ -673,15 +660,15 @@ private slots:
         QCOMPARE(page, pasted);
         QVERIFY2(copyHolds(f, 1, page), "the paste was not kept within 3 s");
 
-        const qint64 before = bytesWritten();
-        QVERIFY(before >= 0);
+        const std::optional<qint64> before = BytesWritten();
+        QVERIFY(before);
         for (int key = 0; key < 12; ++key) {
             QTest::keyClick(&f.editor(), Qt::Key_A);
             page += u'a';
             QVERIFY2(copyHolds(f, 1, page),
                      qPrintable(u"key %1 was not kept within 3 s"_s.arg(key)));
         }
-        const qint64 written = bytesWritten() - before;
+        const qint64 written = BytesWritten().value_or(0) - *before;
         qInfo("12 keys after a paste of 600,000 characters wrote %lld bytes", qlonglong(written));
         QVERIFY2(written < 128 * 1024, qPrintable(u"12 keys wrote %1 bytes"_s.arg(written)));
     }
