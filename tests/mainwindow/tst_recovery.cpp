@@ -181,7 +181,7 @@ private slots:
         WindowFixture f({.settings = settings.isEmpty() ? std::nullopt : std::optional(settings),
                          .recoveryTiming = Quick});
         f.openFirstPage(u"saved text"_s);
-        const QString path = f.window->CurrentNotebook().CurrentPath();
+        const QString path = f.window->currentNotebook().CurrentPath();
         f.palkki().setValue(3);
         QTest::keyClicks(&f.editor(), u"uusi"_s);
         QTest::keyClick(&f.editor(), Qt::Key_Return);
@@ -192,7 +192,7 @@ private slots:
         f.startAgain();
         QCOMPARE(f.page(3), QString());
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->StartUp({});
+        f.window->startUp({});
 
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         const ScriptedDialogs::Shown &asked = f.test.dialogs.shown().first();
@@ -205,16 +205,16 @@ private slots:
         QCOMPARE(f.palkki().value(), 3);
         QCOMPARE(numero(f), u"3"_s);
         QCOMPARE(f.editor().toPlainText(), u"uusi\nrivi"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), path);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), path);
         QCOMPARE(shownToolTip(f.editor()), path);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
         QVERIFY(storeOf(f).read());
 
         f.window->mnuTallenna_Click();
         QVERIFY(!storeOf(f).read());
         Notebook saved(QString{});
         QCOMPARE(ReadNotebookFile(path, saved).status, NotebookReadResult::Status::Complete);
-        QCOMPARE(saved.Pages(), f.window->CurrentNotebook().Pages());
+        QCOMPARE(saved.Pages(), f.window->currentNotebook().Pages());
     }
 
     // The offer says how the pages it restores begin: the first line with text of the page the
@@ -279,7 +279,7 @@ private slots:
         f.startAgain();
         f.test.dialogs.clearShown();
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->StartUp({});
+        f.window->startUp({});
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         f.test.dialogs.queueCancel();
         f.window->mnuTallenna_Click();
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(f.test.dialogs.shown()[2].kind, Kind::Save);
         QCOMPARE(corefiles::fileBytes(path), QByteArray("omaa tekstiä\n"));
         QCOMPARE(f.page(1), typed);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
     }
 
     // Whatever the editor does to a page, the copy holds it exactly as the notebook does once
@@ -322,7 +322,7 @@ private slots:
         f.openFirstPage(u"Tänään:\r\nkauppa, posti ja kirjasto; 5 €\r\n"_s.repeated(40));
         QTest::keyClick(&f.editor(), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(&f.editor(), u"!"_s);
-        f.window->KeepRecoveryCopy();
+        f.window->keepRecoveryCopy();
         const QString copyFile = QDir(storeOf(f).folder()).filePath(u"1.copy"_s);
         const QByteArray notebookBytes = corefiles::fileBytes(copyFile);
         QVERIFY(!notebookBytes.isEmpty());
@@ -387,10 +387,10 @@ private slots:
             if (step.isUpper())
                 QTest::qWait(20);
         }
-        f.window->KeepRecoveryCopy();
+        f.window->keepRecoveryCopy();
         const std::optional<RecoveryCopy> copy = storeOf(f).read();
         QVERIFY(copy);
-        QCOMPARE(copy->notebook.Pages(), f.window->CurrentNotebook().Pages());
+        QCOMPARE(copy->notebook.Pages(), f.window->currentNotebook().Pages());
         QCOMPARE(copy->selectedPage, f.palkki().value());
         // Only a change that could not be seen as it was made is kept as a notebook again.
         QCOMPARE(corefiles::fileBytes(copyFile) == notebookBytes, !edits.contains(u'T'));
@@ -403,15 +403,15 @@ private slots:
         QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy held page 1 within 3 s of typing");
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        f.window->StartUp({});
+        f.window->startUp({});
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         QVERIFY(!storeOf(f).read());
         QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
         QCOMPARE(f.page(1), QString());
-        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QVERIFY(!f.window->currentNotebook().Modified());
 
         f.startAgain();
-        f.window->StartUp({});
+        f.window->startUp({});
         QVERIFY(f.test.dialogs.allUsed());
         QCOMPARE(f.test.dialogs.shown().size(), 1);
     }
@@ -527,7 +527,7 @@ private slots:
 
         QTemporaryDir otherFolder;
         Ohjelma other(f.test.platform, otherFolder.path(), f.dataFolder(), Quick);
-        other.StartUp({});
+        other.startUp({});
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QTest::keyClicks(other.findChild<QPlainTextEdit *>(u"Teksti"_s), u"second"_s);
         RecoveryStore otherStore(f.dataFolder(), otherFolder.path());
@@ -575,7 +575,7 @@ private slots:
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.test.dialogs.queueAnswer(Dialogs::Answer::No); // the first restored notebook, not saved
-        f.window->StartUp({});
+        f.window->startUp({});
         QVERIFY(f.test.dialogs.allUsed());
         const QList<ScriptedDialogs::Shown> shown = f.test.dialogs.shown();
         QCOMPARE(shown.size(), 3);
@@ -598,7 +598,7 @@ private slots:
         // Answered No, the copy goes; each copy is offered once.
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        f.window->StartUp({});
+        f.window->startUp({});
         QVERIFY(f.test.dialogs.allUsed());
         QVERIFY(RecoveryStore::left(f.dataFolder(), f.programFolder).empty());
         QVERIFY(!QFileInfo::exists(QDir(f.dataFolder()).filePath(u"unsaved"_s)) ||
@@ -617,7 +617,7 @@ private slots:
         f.startAgain();
         for (const QString &journal : QDir(storeOf(f).folder()).entryList({u"*.journal"_s}))
             QVERIFY(corefiles::putBytes(QDir(storeOf(f).folder()).filePath(journal), "x"));
-        f.window->StartUp({});
+        f.window->startUp({});
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Message);
         QCOMPARE(f.test.dialogs.shown()[0].text,
@@ -627,7 +627,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
         f.test.dialogs.clearShown();
         f.startAgain();
-        f.window->StartUp({});
+        f.window->startUp({});
         QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
@@ -761,7 +761,7 @@ private slots:
         QTest::keyClicks(&f.editor(), u"just typed"_s);
         QFile::remove(f.settingsPath());
         QSignalSpy ended(f.window.get(), &Ohjelma::ended);
-        f.window->EndSession();
+        f.window->endSession();
 
         QCOMPARE(ended.count(), 1);
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"just typed"_s);
@@ -777,7 +777,7 @@ private slots:
 
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->StartUp({});
+        f.window->startUp({});
         QCOMPARE(f.page(1), u"just typed"_s);
     }
 
@@ -796,7 +796,7 @@ private slots:
         QFETCH(bool, rewritten);
         WindowFixture f(QuickSetup);
         f.openFirstPage(u"mine"_s);
-        const QString path = f.window->CurrentNotebook().CurrentPath();
+        const QString path = f.window->currentNotebook().CurrentPath();
         f.editor().moveCursor(QTextCursor::End);
         QTest::keyClicks(&f.editor(), u" and more"_s);
         QVERIFY(copyHolds(f, 1, u"mine and more"_s));
@@ -819,14 +819,14 @@ private slots:
         }
 
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->StartUp({});
+        f.window->startUp({});
         QCOMPARE(f.page(1), u"mine and more"_s);
         f.test.dialogs.clearShown();
         if (!rewritten) {
             f.window->mnuTallenna_Click();
             QVERIFY(f.test.dialogs.shown().isEmpty());
             QCOMPARE(corefiles::fileBytes(path), corefiles::records({"mine and more"}));
-            QVERIFY(!f.window->CurrentNotebook().Modified());
+            QVERIFY(!f.window->currentNotebook().Modified());
             return;
         }
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
@@ -835,14 +835,14 @@ private slots:
         QVERIFY(f.test.dialogs.shown()[0].text.contains(path));
         QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Question);
         QCOMPARE(corefiles::fileBytes(path), theirs);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
     }
 
     void anEndFromOutsideWithNothingUnsavedKeepsNoCopy()
     {
         WindowFixture f(QuickSetup);
         f.openFirstPage(u"saved"_s);
-        f.window->EndSession();
+        f.window->endSession();
         QVERIFY(!storeOf(f).read());
         QVERIFY(QFile::exists(f.settingsPath()));
     }
@@ -852,7 +852,7 @@ private slots:
         WindowFixture f(QuickSetup);
         QSignalSpy ended(f.window.get(), &Ohjelma::ended);
         QTest::keyClicks(&f.editor(), u"checkpoint"_s);
-        f.window->KeepRecoveryCopy();
+        f.window->keepRecoveryCopy();
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"checkpoint"_s);
         QTest::keyClicks(&f.editor(), u" and on"_s);
         QVERIFY2(copyHolds(f, 1, u"checkpoint and on"_s), "no copy within 3 s of typing");
