@@ -255,7 +255,7 @@ private slots:
         QVERIFY2(copyHolds(f, page, held), "no copy held the typing within 3 s");
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        f.window->StartUp({});
+        f.window->startUp({});
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         const QString question = f.test.dialogs.shown()[0].text;
         QVERIFY2(question.contains(u". "_s + said + u' '), qPrintable(question));
@@ -497,8 +497,8 @@ private slots:
         const QString saved = f.fixture.folder.filePath(u"saved.vhk"_s);
         Notebook named(saved);
         QVERIFY(WriteNotebookFile(saved, named).ok);
-        window.OpenFile(saved);
-        QCOMPARE(window.CurrentNotebook().CurrentPath(), saved);
+        window.openFile(saved);
+        QCOMPARE(window.currentNotebook().CurrentPath(), saved);
         QVERIFY(corefiles::putBytes(f.fixture.dataFolder(), "no folder"));
         QTest::keyClicks(&f.fixture.editor(), u"kirjoitettu"_s);
         QPointer<QMessageBox> failed = f.noticeSaying(u"Tallentamattomia muutoksia ei voitu"_s);
@@ -511,9 +511,9 @@ private slots:
         else if (command == u"new"_s)
             window.mnuUusi_Click();
         else
-            window.OpenFile(saved);
+            window.openFile(saved);
         QCOMPARE(answerNo.seen(), command != u"save"_s);
-        QCOMPARE(window.CurrentNotebook().PageText(1),
+        QCOMPARE(window.currentNotebook().PageText(1),
                  command == u"save"_s ? u"kirjoitettu"_s : QString());
         QTRY_VERIFY2(!failed || !failed->isVisible(),
                      "the notice stayed after the notebook was settled");
