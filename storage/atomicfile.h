@@ -160,8 +160,6 @@ public:
     void remove(const QString &name) const;
     // Removes the folder name when it is empty.
     void removeFolder(const QString &name) const;
-    // Why the folder is not open, as the system numbers it (see CauseOfError).
-    int openError() const { return m_error; }
     // The same as a failed write, in the system's words.
     FileWriteResult openFailure() const;
 
