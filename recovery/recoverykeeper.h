@@ -111,7 +111,8 @@ private:
     // copy; a change that could not be seen leaves it incomplete, and only a base makes that
     // good. m_sinceBase holds what was typed since m_base was handed over, pages given whole
     // first: a base is m_base with these, so no page is read from the editor, which would cost
-    // what the page holds. Takes are frequent and bases seldom, so neither list can stand in for
+    // what the page holds; they are kept as a journal entry is, whose pages given whole come
+    // before its changes. Takes are frequent and bases seldom, so neither list can stand in for
     // the other.
     RecoveryUpdate::Base m_base;
     JournalEntry m_sinceBase;

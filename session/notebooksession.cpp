@@ -6,8 +6,9 @@
 // notebook into one. An untitled notebook never replaces an untitled file it did not come from.
 //
 // The recovery copy of unsaved changes is written by the RecoveryKeeper shortly after typing
-// pauses; saves, New, Open and a normal end discard it. What is left after a crash, a kill or the
-// end of the session is offered at the next start.
+// pauses, from what the session hands it: each change as it is typed, and the notebook as stored
+// whenever that changes. Saves, New, Open and a normal end discard it. What is left after a
+// crash, a kill or the end of the session is offered at the next start.
 
 #include "session/notebooksession.h"
 

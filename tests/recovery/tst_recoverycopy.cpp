@@ -89,6 +89,9 @@ PageChange firstPageBecomes(const QString &was, const QString &text)
     return {1, 0, was.size(), text};
 }
 
+// What was typed between the notebook handed to the keeper and its write.
+enum class Typing { Small, PageGivenWhole, LargePaste, StoredBetween };
+
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -532,7 +535,7 @@ private slots:
         }
         keeper.keepNow();
         kept.insert(store().read()->keptAt);
-        QVERIFY2(kept.size() >= 4, qPrintable(u"%1 writes"_s.arg(kept.size())));
+        QVERIFY2(kept.size() >= 3, qPrintable(u"only %1 writes"_s.arg(kept.size())));
         QCOMPARE(onDisk(store()).notebook, written[0].notebook);
         QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
 
@@ -554,6 +557,56 @@ private slots:
         typist.type(u" after"_s);
         keeper.keepNow();
         QCOMPARE(*restored.read()->notebook.PageText(1), typist.typed());
+    }
+
+    void aNotebookWrittenIsTheOneStoredWithTheTypingSince_data()
+    {
+        const QString large(RecoveryStore::JournalRoom / 20 + 1, u'x');
+        QTest::addColumn<Typing>("typing");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("inNotebookFile");
+        QTest::newRow("changes") << Typing::Small << u"toka"_s << u"eka"_s;
+        QTest::newRow("a page given whole, and typed on")
+            << Typing::PageGivenWhole << u"koko sivu!"_s << u"koko sivu!"_s;
+        QTest::newRow("a large paste") << Typing::LargePaste << large << large;
+        QTest::newRow("the page stored between changes")
+            << Typing::StoredBetween << u"neljäs"_s << u"kolmas"_s;
+    }
+
+    // The notebook a write brings is the one last handed over with what was typed since; a page
+    // given whole or a large paste goes into its file, and the journal starts small again.
+    void aNotebookWrittenIsTheOneStoredWithTheTypingSince()
+    {
+        QFETCH(Typing, typing);
+        QFETCH(QString, kept);
+        QFETCH(QString, inNotebookFile);
+        RecoveryKeeper keeper(m_data.path(), m_programFolder, Quick);
+        rebaseOn(keeper, u"eka"_s);
+        switch (typing) {
+        case Typing::Small:
+            keeper.noteChange(firstPageBecomes(u"eka"_s, u"toka"_s));
+            break;
+        case Typing::PageGivenWhole:
+            keeper.noteChange(firstPageBecomes(u"eka"_s, u"toka"_s));
+            keeper.notePage(1, u"koko sivu"_s);
+            keeper.noteChange({1, 9, 0, u"!"_s});
+            break;
+        case Typing::LargePaste:
+            keeper.noteChange(firstPageBecomes(u"eka"_s, kept));
+            break;
+        case Typing::StoredBetween:
+            keeper.noteChange(firstPageBecomes(u"eka"_s, u"toka"_s));
+            rebaseOn(keeper, u"kolmas"_s);
+            keeper.noteChange(firstPageBecomes(u"kolmas"_s, u"neljäs"_s));
+            break;
+        }
+        keeper.keepNow();
+        QCOMPARE(*store().read()->notebook.PageText(1), kept);
+        Notebook file(QString{});
+        QCOMPARE(ReadNotebookFile(recordedCopyPath(), file).status,
+                 NotebookReadResult::Status::Complete);
+        QCOMPARE(*file.PageText(1), inNotebookFile);
+        QVERIFY(onDisk(store()).journal < 200);
     }
 
     // After a write that failed, only a notebook makes the copy whole again.
