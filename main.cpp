@@ -48,17 +48,17 @@ int main(int argc, char *argv[])
     }
     if (start == SingleInstance::Start::NotAnswering || start == SingleInstance::Start::Blocked)
         return 1;
-    QObject::connect(&instance, &SingleInstance::handedOver, &window, &Ohjelma::TakeHandedFile);
+    QObject::connect(&instance, &SingleInstance::handedOver, &window, &Ohjelma::takeHandedFile);
 
     // Asked to end from outside, the program keeps the unsaved changes for the next start rather
     // than ask about them. The session manager also saves the session at checkpoints and right
     // after the program starts, where the program goes on.
     EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::received, &window, &Ohjelma::EndSession);
+    QObject::connect(&endSignals, &EndSignals::received, &window, &Ohjelma::endSession);
     QObject::connect(app.get(), &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager &) { window.EndSession(); });
+                     [&window](QSessionManager &) { window.endSession(); });
     QObject::connect(app.get(), &QGuiApplication::saveStateRequest, &window,
-                     [&window](QSessionManager &) { window.KeepRecoveryCopy(); });
+                     [&window](QSessionManager &) { window.keepRecoveryCopy(); });
 
     // A copy that runs without the folder's lock keeps its unsaved changes in a store of its own
     // all the same (RecoveryStore), so no two copies share one recovery copy. The start-up
@@ -67,6 +67,6 @@ int main(int argc, char *argv[])
     // answered.
     window.show();
     QMetaObject::invokeMethod(
-        &window, [&] { window.StartUp(commandLine.file); }, Qt::QueuedConnection);
+        &window, [&] { window.startUp(commandLine.file); }, Qt::QueuedConnection);
     return app->exec();
 }

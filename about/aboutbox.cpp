@@ -12,7 +12,7 @@ AboutBox::~AboutBox()
     delete m_window.data();
 }
 
-void AboutBox::Show()
+void AboutBox::show()
 {
     if (!m_window) {
         m_window = new frmAbout(m_platform, m_settingsPath, m_language);
@@ -24,7 +24,7 @@ void AboutBox::Show()
     m_window->activateWindow();
 }
 
-frmAbout *AboutBox::Window() const
+frmAbout *AboutBox::window() const
 {
     return m_window.data();
 }

@@ -19,10 +19,10 @@ public:
 
     // Shows the window, loading it first when it is not loaded; an open window is brought
     // forward and keeps its captions.
-    void Show();
+    void show();
     // The loaded window, or nullptr.
-    frmAbout *Window() const;
-    const QString &LanguageCode() const { return m_language; }
+    frmAbout *window() const;
+    const QString &languageCode() const { return m_language; }
 
 private:
     Platform &m_platform;

@@ -275,7 +275,7 @@ public:
         const QString path = m_folder.filePath(u"sivu.vhk"_s);
         if (!WriteNotebookFile(path, notebook).ok)
             throw BenchFailure("the notebook file could not be written");
-        m_window.OpenFile(path);
+        m_window.openFile(path);
         if (shownPage(*m_editor) != page)
             throw BenchFailure("the page opened is not in the editor");
         putCaret(*m_editor, place);
@@ -317,7 +317,7 @@ private:
 
     void checkRecoveryCopy()
     {
-        m_window.KeepRecoveryCopy();
+        m_window.keepRecoveryCopy();
         const QString page = shownPage(*m_editor);
         RecoveryStore store(m_folder.filePath(u"data"_s), m_folder.path());
         const QDeadlineTimer giveUp(5s);

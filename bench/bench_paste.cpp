@@ -118,7 +118,7 @@ Measured pasteThenType(qsizetype size)
     measured.keys = bytesWritten() - before;
 
     const std::optional<RecoveryCopy> copy = RecoveryStore(data, folder.path()).read();
-    if (!copy || copy->notebook.PageText(1) != window.CurrentNotebook().PageText(1))
+    if (!copy || copy->notebook.PageText(1) != window.currentNotebook().PageText(1))
         throw BenchFailure("the recovery copy does not hold the page as the editor shows it");
     return measured;
 }

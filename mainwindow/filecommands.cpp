@@ -1,7 +1,7 @@
 // The File menu's commands, the start-up questions and the ends of the program, run through the
 // notebook's session (notebooksession.cpp). Exit runs New; closing the window asks about a
 // modified notebook as Exit does. A signal or the session manager ends the program through
-// EndSession, which keeps the recovery copy for the next start.
+// endSession, which keeps the recovery copy for the next start.
 
 #include "mainwindow/ohjelma.h"
 #include "session/notebooksession.h"
@@ -44,12 +44,12 @@ bool Ohjelma::Form_Unload()
     return true;
 }
 
-void Ohjelma::OpenFile(const QString &path)
+void Ohjelma::openFile(const QString &path)
 {
     m_session->openFile(path);
 }
 
-void Ohjelma::StartUp(const QString &file)
+void Ohjelma::startUp(const QString &file)
 {
     m_session->offerUnfinishedSaves();
     m_session->offerRecoveryCopy();
@@ -57,12 +57,12 @@ void Ohjelma::StartUp(const QString &file)
         m_session->openFile(file);
 }
 
-void Ohjelma::KeepRecoveryCopy()
+void Ohjelma::keepRecoveryCopy()
 {
     m_session->keepNow();
 }
 
-void Ohjelma::EndSession()
+void Ohjelma::endSession()
 {
     if (m_session->ended())
         return;

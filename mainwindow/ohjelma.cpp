@@ -123,7 +123,7 @@ QList<QAction *> createMenus(Ohjelma &window, QMenuBar &bar, const QString &swit
 void openWhenNoDialog(Ohjelma &window, const QString &path)
 {
     if (QApplication::activeModalWidget() == nullptr) {
-        window.OpenFile(path);
+        window.openFile(path);
         return;
     }
     QTimer::singleShot(DialogPollMilliseconds, &window,
@@ -246,7 +246,7 @@ void Ohjelma::Teksti_Change(const PageChange &change)
     m_session->noteChange(change);
 }
 
-Notebook Ohjelma::CurrentNotebook() const
+Notebook Ohjelma::currentNotebook() const
 {
     return m_session->upToDate();
 }
@@ -260,7 +260,7 @@ void Ohjelma::writeSettings()
 void Ohjelma::mnuTietoja_Click()
 {
     writeSettings();
-    About().Show();
+    about().show();
 }
 
 // QPlainTextEdit claims its own editing keys (Ctrl+C, Ctrl+X, Ctrl+V) before the window's
@@ -314,12 +314,12 @@ bool Ohjelma::Teksti_Drop(QDropEvent *event)
     if (event->type() == QEvent::Drop) {
         const QString path = local->toLocalFile();
         QMetaObject::invokeMethod(
-            this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
+            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
     }
     return true;
 }
 
-void Ohjelma::TakeHandedFile(const QString &path)
+void Ohjelma::takeHandedFile(const QString &path)
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();

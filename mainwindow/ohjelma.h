@@ -43,14 +43,12 @@ public:
     ~Ohjelma() override;
 
     // The notebook with what is typed on the selected page put in; nothing is stored.
-    Notebook CurrentNotebook() const;
+    Notebook currentNotebook() const;
     const QString &LanguageCode() const { return m_languageCode; }
-    ColorValue EditorBackground() const { return m_settings.background; }
-    ColorValue EditorForeground() const { return m_settings.foreground; }
     CommonDialog &Cmd() { return m_cmd; }
     // The hidden form that carries the context menu, created on first use.
     MenuForm &Menu();
-    AboutBox &About() { return *m_about; }
+    AboutBox &about() { return *m_about; }
 
     // Start-up and pages.
     void Form_Load();
@@ -81,20 +79,20 @@ public:
     // Opens path as Open does once its dialog has named a file, asking first about a modified
     // notebook: a file given on the command line, by a later start of the program or dropped on
     // the editor.
-    void OpenFile(const QString &path);
+    void openFile(const QString &path);
     // A later start of the program asks for this window: it comes to the front and opens path,
     // unless that is empty, as soon as no dialog of the program waits for an answer.
-    void TakeHandedFile(const QString &path);
+    void takeHandedFile(const QString &path);
 
     // The questions of a start, once the window is shown: whether to finish a save that an
     // earlier run left unfinished, and whether to restore the copy of unsaved changes that it
-    // left; then file, unless empty, is opened as OpenFile does.
-    void StartUp(const QString &file);
+    // left; then file, unless empty, is opened as openFile does.
+    void startUp(const QString &file);
     // The session is being saved: the copy is brought up to date at once.
-    void KeepRecoveryCopy();
+    void keepRecoveryCopy();
     // The program is told to end without asking (a signal, the end of the session): the copy is
     // brought up to date and kept, the settings file is written as at Exit, and the program ends.
-    void EndSession();
+    void endSession();
 
 signals:
     // The program has ended (Exit, or the window was closed).

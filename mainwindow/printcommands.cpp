@@ -5,7 +5,7 @@
 
 void Ohjelma::mnuTulosta_Click()
 {
-    PrintNotebook(m_cmd, m_platform.printers, m_platform.dialogs, this, CurrentNotebook(),
+    PrintNotebook(m_cmd, m_platform.printers, m_platform.dialogs, this, currentNotebook(),
                   m_language);
 }
 

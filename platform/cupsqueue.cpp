@@ -169,7 +169,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<QueueJob> QueueJob::For(QPrinter &printer)
+std::unique_ptr<QueueJob> QueueJob::forPrinter(QPrinter &printer)
 {
     if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty() ||
         !printer.outputFileName().isEmpty())

@@ -16,7 +16,7 @@ class QueueJob
 public:
     // The job for printer, or nullptr when the printer is no queue of the print service (output
     // to a file, no printer at all, no print service the program knows).
-    static std::unique_ptr<QueueJob> For(QPrinter &printer);
+    static std::unique_ptr<QueueJob> forPrinter(QPrinter &printer);
 
     virtual ~QueueJob() = default;
     // Where to draw the job.

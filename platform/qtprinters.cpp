@@ -32,5 +32,5 @@ bool QtPrinters::printsToFileWithoutPrinter() const
 
 std::unique_ptr<QueueJob> QtPrinters::queueJob(QPrinter &printer)
 {
-    return QueueJob::For(printer);
+    return QueueJob::forPrinter(printer);
 }

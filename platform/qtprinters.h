@@ -18,7 +18,7 @@ public:
     QPrinter &defaultPrinter() override;
     bool hasPrinter() const override;
     bool printsToFileWithoutPrinter() const override;
-    // A queue of the system's print service, as QueueJob::For finds it.
+    // A queue of the system's print service, as QueueJob::forPrinter finds it.
     std::unique_ptr<QueueJob> queueJob(QPrinter &printer) override;
 
 private:

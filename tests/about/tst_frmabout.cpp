@@ -114,7 +114,7 @@ void FrmAboutTest::writeLanguage(const QByteArray &firstLine)
 
 void FrmAboutTest::check(const Expected &expected)
 {
-    frmAbout *window = m_box->Window();
+    frmAbout *window = m_box->window();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), expected.caption);
     QCOMPARE(window->lblVersion->text(), expected.version);
@@ -137,10 +137,10 @@ void FrmAboutTest::check(const Expected &expected)
 // OK deletes the window later, as a closed Qt window is deleted.
 void FrmAboutTest::unload()
 {
-    QVERIFY(m_box->Window());
-    m_box->Window()->cmdOK->click();
+    QVERIFY(m_box->window());
+    m_box->window()->cmdOK->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!m_box->Window());
+    QVERIFY(!m_box->window());
 }
 
 void FrmAboutTest::captions_data()
@@ -165,10 +165,10 @@ void FrmAboutTest::captions()
     if (firstLine)
         writeLanguage(*firstLine);
 
-    m_box->Show();
+    m_box->show();
     check(expected);
-    QCOMPARE(m_box->LanguageCode(), QString::fromLatin1(firstLine.value_or(QByteArray())));
-    QVERIFY(m_box->Window()->isVisible());
+    QCOMPARE(m_box->languageCode(), QString::fromLatin1(firstLine.value_or(QByteArray())));
+    QVERIFY(m_box->window()->isVisible());
 }
 
 void FrmAboutTest::version_data()
@@ -189,14 +189,14 @@ void FrmAboutTest::version()
     QCoreApplication::setApplicationVersion(applicationVersion);
     writeLanguage("usa");
 
-    m_box->Show();
-    QCOMPARE(m_box->Window()->lblVersion->text(), u"Version "_s + shown);
+    m_box->show();
+    QCOMPARE(m_box->window()->lblVersion->text(), u"Version "_s + shown);
 }
 
 void FrmAboutTest::layout()
 {
-    m_box->Show();
-    frmAbout *window = m_box->Window();
+    m_box->show();
+    frmAbout *window = m_box->window();
 
     QCOMPARE(window->objectName(), u"frmAbout"_s);
     QCOMPARE(window->parentWidget(), nullptr);
@@ -243,8 +243,8 @@ void FrmAboutTest::layout()
 
 void FrmAboutTest::etchedSeparator()
 {
-    m_box->Show();
-    const QImage image = m_box->Window()->grab().toImage();
+    m_box->show();
+    const QImage image = m_box->window()->grab().toImage();
     const QColor grey(0x80, 0x80, 0x80);
     for (const int x : {8, 200, 377}) {
         QCOMPARE(image.pixelColor(x, 88), grey);
@@ -278,8 +278,8 @@ void FrmAboutTest::titleReadsOnEveryDesktop()
     QFETCH(bool, black);
     DesktopLook look;
     QApplication::setPalette(desktop);
-    m_box->Show();
-    frmAbout &window = *m_box->Window();
+    m_box->show();
+    frmAbout &window = *m_box->window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     const Painted painted = paintedTitle(window);
@@ -294,8 +294,8 @@ void FrmAboutTest::titleStaysReadableWhenTheDesktopTurnsDark()
 {
     DesktopLook look;
     QApplication::setPalette(LightPalette());
-    m_box->Show();
-    frmAbout &window = *m_box->Window();
+    m_box->show();
+    frmAbout &window = *m_box->window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(paintedTitle(window).text, QColor(Qt::black));
 
@@ -328,8 +328,8 @@ void FrmAboutTest::largeFontFitsEveryText()
     if (points > 0)
         QApplication::setFont(PointFont(points));
     writeLanguage(language);
-    m_box->Show();
-    frmAbout &window = *m_box->Window();
+    m_box->show();
+    frmAbout &window = *m_box->window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -370,29 +370,29 @@ void FrmAboutTest::largeFontFitsEveryText()
 void FrmAboutTest::openWindowIsBroughtForwardWithoutReload()
 {
     writeLanguage("fin");
-    m_box->Show();
-    frmAbout *window = m_box->Window();
+    m_box->show();
+    frmAbout *window = m_box->window();
     check(Finnish);
 
     writeLanguage("usa");
     window->hide();
-    m_box->Show();
-    QCOMPARE(m_box->Window(), window);
+    m_box->show();
+    QCOMPARE(m_box->window(), window);
     QVERIFY(window->isVisible());
-    QCOMPARE(m_box->LanguageCode(), u"fin"_s);
+    QCOMPARE(m_box->languageCode(), u"fin"_s);
     check(Finnish);
 }
 
 void FrmAboutTest::okUnloadsAndTheNextShowRereads()
 {
     writeLanguage("fin");
-    m_box->Show();
+    m_box->show();
     unload();
-    QCOMPARE(m_box->LanguageCode(), u"fin"_s);
+    QCOMPARE(m_box->languageCode(), u"fin"_s);
 
     writeLanguage("usa");
-    m_box->Show();
-    QCOMPARE(m_box->LanguageCode(), u"usa"_s);
+    m_box->show();
+    QCOMPARE(m_box->languageCode(), u"usa"_s);
     check(English);
 }
 
@@ -407,25 +407,25 @@ void FrmAboutTest::unloadedBy_data()
 void FrmAboutTest::unloadedBy()
 {
     QFETCH(int, key);
-    m_box->Show();
-    frmAbout *window = m_box->Window();
+    m_box->show();
+    frmAbout *window = m_box->window();
     if (key == 0)
         QVERIFY(window->close());
     else
         QTest::keyClick(window, Qt::Key(key));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!m_box->Window());
+    QVERIFY(!m_box->window());
 }
 
 void FrmAboutTest::unreadableFileKeepsTheLastLanguage()
 {
     writeLanguage("usa");
-    m_box->Show();
+    m_box->show();
     unload();
 
     QVERIFY(QFile::remove(SettingsPath(m_folder->path())));
-    m_box->Show();
-    QCOMPARE(m_box->LanguageCode(), u"usa"_s);
+    m_box->show();
+    QCOMPARE(m_box->languageCode(), u"usa"_s);
     check(English);
 }
 
@@ -435,31 +435,31 @@ void FrmAboutTest::systemButtonStartsTheTool()
     m_test->registry.setValue("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
                               {registry::TypeString, tool.toStdString() + '\0'});
     m_test->launcher.existingFiles.insert(tool);
-    m_box->Show();
+    m_box->show();
 
-    m_box->Window()->cmdSysInfo->click();
+    m_box->window()->cmdSysInfo->click();
     QCOMPARE(m_test->launcher.started, QStringList{tool});
     QVERIFY(m_test->dialogs.shown().isEmpty());
-    QVERIFY(m_box->Window());
+    QVERIFY(m_box->window());
 }
 
 void FrmAboutTest::systemButtonShowsTheMessage()
 {
     writeLanguage("usa");
-    m_box->Show();
+    m_box->show();
 
-    m_box->Window()->cmdSysInfo->click();
+    m_box->window()->cmdSysInfo->click();
     QVERIFY(m_test->launcher.started.isEmpty());
     QCOMPARE(m_test->dialogs.shown().size(), 1);
     QCOMPARE(m_test->dialogs.shown().first().text,
              u"Järjestelmätietoja ei ole saatavilla tällähetkellä."_s);
-    QVERIFY(m_box->Window());
+    QVERIFY(m_box->window());
 }
 
 void FrmAboutTest::endsWithItsBox()
 {
-    m_box->Show();
-    const QPointer<frmAbout> window = m_box->Window();
+    m_box->show();
+    const QPointer<frmAbout> window = m_box->window();
     m_box.reset();
     QVERIFY(!window);
 }

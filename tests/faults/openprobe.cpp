@@ -34,12 +34,12 @@ int main(int argc, char *argv[])
         dialogs.clearShown();
         // Nothing of the last file is kept: the save prompt that a modified notebook brings
         // is answered No.
-        if (window.CurrentNotebook().Modified())
+        if (window.currentNotebook().Modified())
             dialogs.queueAnswer(Dialogs::Answer::No);
         dialogs.queueFileName(files[index]);
         window.mnuAvaa_Click();
 
-        const Notebook &notebook = window.CurrentNotebook();
+        const Notebook &notebook = window.currentNotebook();
         qsizetype characters = 0;
         for (const QString &page : notebook.Pages())
             characters += page.size();

@@ -13,6 +13,7 @@
 #include "support/windowfixture.h"
 
 #include <QDir>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,8 +146,8 @@ void DiskFullTest::failedSaveKeepsTheOldFile()
         dialogs.queueFileName(source);
         window.mnuAvaa_Click();
     }
-    QVERIFY(window.CurrentNotebook().Modified());
-    const QString pathBefore = window.CurrentNotebook().CurrentPath();
+    QVERIFY(window.currentNotebook().Modified());
+    const QString pathBefore = window.currentNotebook().CurrentPath();
 
     QVERIFY(fillLeaving(16 * 1024));
     const qint64 freeBefore = freeBytes();
@@ -167,9 +168,9 @@ void DiskFullTest::failedSaveKeepsTheOldFile()
 
     QCOMPARE(corefiles::fileBytes(target), oldBytes);
     QCOMPARE(fault.messagesNaming(target), 1);
-    QVERIFY(window.CurrentNotebook().Modified());
+    QVERIFY(window.currentNotebook().Modified());
     if (!untitled)
-        QCOMPARE(window.CurrentNotebook().CurrentPath(), pathBefore);
+        QCOMPARE(window.currentNotebook().CurrentPath(), pathBefore);
     // Nothing half-written stays behind to keep the disk full.
     QCOMPARE(freeBytes(), freeBefore);
     QStringList found = QDir(m_full).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -186,11 +187,11 @@ void DiskFullTest::failedSaveKeepsTheOldFile()
     window.mnuTallennaNimella_Click();
     QVERIFY(dialogs.allUsed());
     QCOMPARE(fault.messagesNaming(roomy), 0);
-    QVERIFY(!window.CurrentNotebook().Modified());
-    QCOMPARE(window.CurrentNotebook().CurrentPath(), roomy);
+    QVERIFY(!window.currentNotebook().Modified());
+    QCOMPARE(window.currentNotebook().CurrentPath(), roomy);
     Notebook saved(roomy);
     QCOMPARE(ReadNotebookFile(roomy, saved).status, NotebookReadResult::Status::Complete);
-    QCOMPARE(saved.Pages(), window.CurrentNotebook().Pages());
+    QCOMPARE(saved.Pages(), window.currentNotebook().Pages());
     QCOMPARE(corefiles::fileBytes(target), oldBytes);
 }
 
@@ -213,7 +214,7 @@ void DiskFullTest::settingsSurviveAFullDisk()
     QCOMPARE(corefiles::fileBytes(settings), held);
     WindowFixture next({.programFolder = m_full});
     QCOMPARE(next.window->LanguageCode(), u"usa"_s);
-    QCOMPARE(next.window->EditorBackground(), 255);
+    QCOMPARE(next.editor().palette().color(QPalette::Base), QColor(Qt::red));
 }
 
 // A file with two names is saved in place, its copy first going to the user's data folder. With
@@ -250,7 +251,7 @@ void DiskFullTest::aFullDataFolderIsNamed()
              u"kansioon %2: Levyllä ei ole tilaa"_s.arg(target, fault.dataFolder() + u'/' +
                                                                     SaveBackupFolder));
     QCOMPARE(corefiles::fileBytes(target), oldBytes);
-    QVERIFY(fault.window->CurrentNotebook().Modified());
+    QVERIFY(fault.window->currentNotebook().Modified());
     QDir(fault.dataFolder()).removeRecursively();
 }
 
@@ -302,7 +303,7 @@ void DiskFullTest::aFullDataFolderWhileTypingIsToldAndRetried()
     QVERIFY(copyHolds(u"alku"_s));
 
     QVERIFY(QFile::remove(QDir(m_full).filePath(u"filler"_s)));
-    const QString typed = fault.window->CurrentNotebook().PageText(1).value_or(QString());
+    const QString typed = fault.window->currentNotebook().PageText(1).value_or(QString());
     QVERIFY2(QTest::qWaitFor([&] { return copyHolds(typed); }, 5000),
              "no copy held what was typed within 5 s of the disk having room again");
     QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 2, 5000);

@@ -173,12 +173,12 @@ void KillTypingTest::check(Run &run)
     if (kept)
         test.dialogs.queueAnswer(Dialogs::Answer::Yes);
     Ohjelma next(test.platform, run.programFolder(), run.dataFolder());
-    next.StartUp({});
+    next.startUp({});
 
     // Ended normally (with No to saving a restored notebook), the window leaves nothing of the
     // kill behind, not even what a write cut short left.
     const auto settle = [&] {
-        if (next.CurrentNotebook().Modified())
+        if (next.currentNotebook().Modified())
             test.dialogs.queueAnswer(Dialogs::Answer::No);
         next.mnuLopeta_Click();
         const QString unsaved = QDir(run.dataFolder()).filePath(u"unsaved"_s);
@@ -199,7 +199,7 @@ void KillTypingTest::check(Run &run)
         return;
     }
     ++m_tally.restored;
-    const Notebook &notebook = next.CurrentNotebook();
+    const Notebook &notebook = next.currentNotebook();
     // The page before the caret and after it once, and between them the keys that came back:
     // the one count of them whose text is as long as what lies there, if that is their text.
     const QString page = notebook.PageText(run.page).value_or(QString());

@@ -126,8 +126,8 @@ void SaveFaults::saveAsOntoWhatIsNotAFile()
     QCOMPARE(
         told.text,
         u"The file %1 could not be saved.\n\nThe target is not an ordinary file"_s.arg(chosen));
-    QVERIFY(f.window->CurrentNotebook().Modified());
-    QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.programFolder));
+    QVERIFY(f.window->currentNotebook().Modified());
+    QCOMPARE(f.window->currentNotebook().CurrentPath(), UntitledPath(f.programFolder));
     QCOMPARE(f.page(1), u"work"_s);
     QVERIFY(corefiles::isNode(node, pipe));
     if (throughLink)
@@ -149,8 +149,8 @@ void SaveFaults::notebookWithTwoNames()
     openAndType(f, path);
     f.window->mnuTallenna_Click();
     QVERIFY(f.test.dialogs.shown().isEmpty());
-    QVERIFY(!f.window->CurrentNotebook().Modified());
-    const QByteArray saved = NotebookFileBytes(f.window->CurrentNotebook()).bytes;
+    QVERIFY(!f.window->currentNotebook().Modified());
+    const QByteArray saved = NotebookFileBytes(f.window->currentNotebook()).bytes;
     QCOMPARE(corefiles::fileBytes(path), saved);
     QCOMPARE(corefiles::fileBytes(other), saved);
     QCOMPARE(statusOf(path).st_ino, inode);
@@ -174,7 +174,7 @@ void SaveFaults::anotherUsersFileWithTheSetGroupIdBit()
     openAndType(f, path);
     f.window->mnuTallenna_Click();
     QVERIFY(f.test.dialogs.shown().isEmpty());
-    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->CurrentNotebook()).bytes);
+    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->currentNotebook()).bytes);
     const struct stat status = statusOf(path);
     QCOMPARE(status.st_uid, uid_t(1000));
     QCOMPARE(status.st_gid, gid_t(1000));
@@ -202,7 +202,7 @@ void SaveFaults::fileSizeLimitOnTheRunningProgram()
     QCOMPARE(f.test.dialogs.shown().size(), 1);
     QCOMPARE(f.test.dialogs.shown()[0].text,
              u"The file %1 could not be saved.\n\nThe file is too large"_s.arg(path));
-    QVERIFY(f.window->CurrentNotebook().Modified());
+    QVERIFY(f.window->currentNotebook().Modified());
     QCOMPARE(corefiles::fileBytes(path), old);
     QCOMPARE(entries(f.folder.path()), (QStringList{u"asetus.ini"_s, u"vihko.vhk"_s}));
 
@@ -210,7 +210,7 @@ void SaveFaults::fileSizeLimitOnTheRunningProgram()
     f.test.dialogs.clearShown();
     f.window->mnuTallenna_Click();
     QVERIFY(f.test.dialogs.shown().isEmpty());
-    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->CurrentNotebook()).bytes);
+    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->currentNotebook()).bytes);
     ++m_checked;
 }
 
@@ -256,8 +256,8 @@ void SaveFaults::inPlaceWriteOnAFullDisk()
     QCOMPARE(f.test.dialogs.shown()[0].text,
              u"The file %1 could not be saved.\n\nThere is no space left on the disk\n\nThe whole "
              u"notebook is kept in the save backup %2."_s.arg(path, copy));
-    QCOMPARE(corefiles::fileBytes(copy), NotebookFileBytes(f.window->CurrentNotebook()).bytes);
-    QVERIFY(f.window->CurrentNotebook().Modified());
+    QCOMPARE(corefiles::fileBytes(copy), NotebookFileBytes(f.window->currentNotebook()).bytes);
+    QVERIFY(f.window->currentNotebook().Modified());
 
     // With room again the next Save writes the file, asks nothing (the file was changed by
     // this program's own write) and removes the copy.
@@ -265,10 +265,10 @@ void SaveFaults::inPlaceWriteOnAFullDisk()
     f.test.dialogs.clearShown();
     f.window->mnuTallenna_Click();
     QVERIFY(f.test.dialogs.shown().isEmpty());
-    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->CurrentNotebook()).bytes);
+    QCOMPARE(corefiles::fileBytes(path), NotebookFileBytes(f.window->currentNotebook()).bytes);
     QCOMPARE(corefiles::fileBytes(disk + u"/second.vhk"_s), corefiles::fileBytes(path));
     QVERIFY(!QFileInfo::exists(copy));
-    QVERIFY(!f.window->CurrentNotebook().Modified());
+    QVERIFY(!f.window->currentNotebook().Modified());
     ++m_checked;
 }
 
@@ -323,7 +323,7 @@ void SaveFaults::inPlaceSaveKilledThenTheNextStart()
 
     f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
     f.startAgain();
-    f.window->StartUp({});
+    f.window->startUp({});
 
     QCOMPARE(f.test.dialogs.shown().size(), 1);
     const QString asked = f.test.dialogs.shown()[0].text;
@@ -353,7 +353,7 @@ void SaveFaults::fileOfFourGigabytes()
     QCOMPARE(f.test.dialogs.shown()[1].text,
              u"The file %1 could not be opened.\n\nThe file is too large"_s.arg(path));
     QCOMPARE(f.page(1), u"kept"_s);
-    QVERIFY(f.window->CurrentNotebook().CurrentPath() != path);
+    QVERIFY(f.window->currentNotebook().CurrentPath() != path);
 }
 
 QTEST_MAIN(SaveFaults)

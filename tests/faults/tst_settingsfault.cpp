@@ -10,6 +10,7 @@
 #include "support/windowfixture.h"
 
 #include <QDir>
+#include <QPalette>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -127,8 +128,8 @@ void SettingsFaultTest::runsAndEndsNormally()
         QSignalSpy ended(&window, &Ohjelma::ended);
         if (holdsSettings) {
             QCOMPARE(window.LanguageCode(), u"usa"_s);
-            QCOMPARE(window.EditorBackground(), 255);
-            QCOMPARE(window.EditorForeground(), 65280);
+            QCOMPARE(run.editor().palette().color(QPalette::Base), QColor(Qt::red));
+            QCOMPARE(run.editor().palette().color(QPalette::Text), QColor(Qt::green));
         } else {
             QCOMPARE(window.LanguageCode(), QString());
         }

@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     Ohjelma window(test.platform, programFolder, arguments[2]);
     window.show();
     if (arguments.size() == 7)
-        window.OpenFile(arguments[6]);
+        window.openFile(arguments[6]);
     window.findChild<QScrollBar *>(u"Palkki"_s)->setValue(arguments[4].toInt());
     QPlainTextEdit *editor = window.findChild<QPlainTextEdit *>(u"Teksti"_s);
     if (arguments.size() == 7)

@@ -150,8 +150,6 @@ void DesktopsTest::pageReadsOnEveryDesktop()
     QVERIFY2(painted.contrast >= ReadableContrast,
              qPrintable(u"%1 on %2: %3 : 1"_s.arg(painted.text.name(), painted.background.name())
                             .arg(painted.contrast, 0, 'f', 2)));
-    QCOMPARE(f.window->EditorBackground(), expected.background);
-    QCOMPARE(f.window->EditorForeground(), expected.foreground);
     f.window->mnuLopeta_Click();
     Settings written;
     QVERIFY(ReadSettings(f.settingsPath(), written));
@@ -173,7 +171,7 @@ void DesktopsTest::pageStaysReadableWhenTheDesktopTurnsDark()
     QApplication::setPalette(DarkPalette());
     QTRY_COMPARE(paintedPage(f.editor()).text, QColor(Qt::black));
     QCOMPARE(paintedPage(f.editor()).background, QColor(0xff, 0xff, 0xc0));
-    QCOMPARE(f.window->EditorForeground(), DesignForeground);
+    QCOMPARE(f.settingsWrittenByAbout().foreground, DesignForeground);
 }
 
 void DesktopsTest::largeFontShowsTheWholePageNumber_data()

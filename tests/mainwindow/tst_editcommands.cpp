@@ -182,7 +182,7 @@ void EditCommandsTest::copyGivesTheSelection()
 
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     QCOMPARE(fixture.page(1), text);
-    QVERIFY(!fixture.window->CurrentNotebook().Modified());
+    QVERIFY(!fixture.window->currentNotebook().Modified());
 }
 
 void EditCommandsTest::cutMovesTheSelectionIntoThePage_data()
@@ -219,7 +219,7 @@ void EditCommandsTest::cutMovesTheSelectionIntoThePage()
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     QCOMPARE(fixture.page(1), left);
     QCOMPARE(fixture.editor().textCursor().position(), start);
-    QCOMPARE(fixture.window->CurrentNotebook().Modified(), modified);
+    QCOMPARE(fixture.window->currentNotebook().Modified(), modified);
 }
 
 void EditCommandsTest::pasteReplacesTheSelection_data()
@@ -261,7 +261,7 @@ void EditCommandsTest::pasteReplacesTheSelection()
     fixture.window->mnuLiita_Click();
 
     QCOMPARE(fixture.page(1), result);
-    QCOMPARE(fixture.window->CurrentNotebook().Modified(), modified);
+    QCOMPARE(fixture.window->currentNotebook().Modified(), modified);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
@@ -297,7 +297,7 @@ void EditCommandsTest::unusableClipboardLeavesEditorAndPage()
 
     QCOMPARE(fixture.editor().toPlainText(), u"abcdef"_s);
     QCOMPARE(fixture.page(1), u"abcdef"_s);
-    QVERIFY(!fixture.window->CurrentNotebook().Modified());
+    QVERIFY(!fixture.window->currentNotebook().Modified());
     QCOMPARE(fixture.editor().textCursor().selectedText(), u"bcd"_s);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"before"_s);
 }
@@ -503,12 +503,16 @@ void EditCommandsTest::contextMenuByKeyboardRunsItsColourCommand()
     QVERIFY(fixture.test.dialogs.allUsed());
     chooser.stop();
 
-    const ColorValue chosen = FromQColor(QColor(10, 20, 30));
-    QCOMPARE(fixture.window->EditorBackground(), background ? chosen : DesignBackground);
-    QCOMPARE(fixture.window->EditorForeground(), background ? DesignForeground : chosen);
+    QCOMPARE(fixture.editor().palette().color(background ? QPalette::Base : QPalette::Text),
+             QColor(10, 20, 30));
     QCOMPARE(QApplication::focusWidget(), &fixture.editor());
     QTest::keyClicks(QApplication::focusWidget(), u"typed"_s);
     QCOMPARE(fixture.page(1), u"typed"_s);
+
+    const ColorValue chosen = FromQColor(QColor(10, 20, 30));
+    const Settings written = fixture.settingsWrittenByAbout();
+    QCOMPARE(written.background, background ? chosen : DesignBackground);
+    QCOMPARE(written.foreground, background ? DesignForeground : chosen);
 }
 
 void EditCommandsTest::contextMenuItemRunsItsColourCommand()
@@ -529,8 +533,8 @@ void EditCommandsTest::contextMenuItemRunsItsColourCommand()
     clickEditor(*fixture.window, fixture.editor(), Qt::RightButton);
     QVERIFY(fixture.test.dialogs.allUsed());
 
-    QCOMPARE(fixture.window->EditorForeground(), FromQColor(QColor(10, 20, 30)));
-    QCOMPARE(fixture.window->EditorBackground(), DesignBackground);
+    QCOMPARE(fixture.editor().palette().color(QPalette::Text), QColor(10, 20, 30));
+    QCOMPARE(fixture.editor().palette().color(QPalette::Base), QColor(lightYellow));
     QCOMPARE(fixture.test.dialogs.shown().size(), 1);
 }
 
@@ -563,11 +567,11 @@ void EditCommandsTest::colourCommandSetsItsColourAtOnce()
              chosen);
     QCOMPARE(kept, background ? QColor(Qt::black) : QColor(lightYellow));
     const ColorValue value = 0x563412;
-    QCOMPARE(background ? fixture.window->EditorBackground() : fixture.window->EditorForeground(),
-             value);
     QCOMPARE(fixture.window->Cmd().Color, value);
-    QVERIFY(!fixture.window->CurrentNotebook().Modified());
+    QVERIFY(!fixture.window->currentNotebook().Modified());
     QCOMPARE(fixture.page(1), u"page text"_s);
+    const Settings written = fixture.settingsWrittenByAbout();
+    QCOMPARE(background ? written.background : written.foreground, value);
 }
 
 void EditCommandsTest::cancelledColourDialogKeepsBothColours_data()
@@ -587,11 +591,12 @@ void EditCommandsTest::cancelledColourDialogKeepsBothColours()
         fixture.window->mnuTekstinVari_Click();
 
     QVERIFY(fixture.test.dialogs.allUsed());
-    QCOMPARE(fixture.window->EditorBackground(), 255);
-    QCOMPARE(fixture.window->EditorForeground(), 65280);
     QCOMPARE(fixture.editor().palette().color(QPalette::Base), QColor(Qt::red));
     QCOMPARE(fixture.editor().palette().color(QPalette::Text), QColor(Qt::green));
     QCOMPARE(fixture.window->Cmd().ErrorNumber(), CommonDialog::CancelErrorNumber);
+    const Settings written = fixture.settingsWrittenByAbout();
+    QCOMPARE(written.background, 255);
+    QCOMPARE(written.foreground, 65280);
 }
 
 // The dialog shows what it would change, as the page shows it now: a system colour as this
@@ -649,8 +654,9 @@ void EditCommandsTest::colourDialogStartsFromThePageAfterTheOtherColourWasChosen
     QCOMPARE(dialogs.shown()[0].initialColor, QColor(Qt::black));
     QCOMPARE(dialogs.shown()[1].initialColor, QColor(255, 255, 192));
     QCOMPARE(dialogs.shown()[2].initialColor, QColor(0, 0, 100));
-    QCOMPARE(fixture.window->EditorForeground(), 100 << 16);
-    QCOMPARE(fixture.window->EditorBackground(), 12648447);
+    const Settings written = fixture.settingsWrittenByAbout();
+    QCOMPARE(written.foreground, 100 << 16);
+    QCOMPARE(written.background, 12648447);
 }
 
 void EditCommandsTest::colourCommandKeepsTheFlagsOfTheLastDialog_data()
@@ -683,7 +689,7 @@ void EditCommandsTest::colourCommandKeepsTheFlagsOfTheLastDialog()
     QCOMPARE(dialogs.shown().size(), 2);
     QCOMPARE(dialogs.shown()[1].kind, ScriptedDialogs::Shown::Kind::Color);
     QCOMPARE(fixture.window->Cmd().Flags, flags);
-    QCOMPARE(fixture.window->EditorBackground(), 0x030201);
+    QCOMPARE(fixture.editor().palette().color(QPalette::Base), QColor(1, 2, 3));
 }
 
 void EditCommandsTest::chosenColourReachesTheSettingsFileAtItsNextWrite()
@@ -739,8 +745,6 @@ void EditCommandsTest::storedColoursAreShownAndWrittenBack()
 
     QCOMPARE(fixture.editor().palette().color(QPalette::Base), base);
     QCOMPARE(fixture.editor().palette().color(QPalette::Text), text);
-    QCOMPARE(fixture.window->EditorBackground(), background);
-    QCOMPARE(fixture.window->EditorForeground(), foreground);
 
     fixture.window->mnuLopeta_Click();
     Settings written;

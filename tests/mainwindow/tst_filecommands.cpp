@@ -114,9 +114,9 @@ private slots:
             QCOMPARE(f.page(page), QString());
         QCOMPARE(f.palkki().value(), 7);
         QCOMPARE(f.editor().toPlainText(), QString());
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), UntitledPath(f.folder.path()));
         QCOMPARE(shownToolTip(f.editor()), UntitledPath(f.folder.path()));
-        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QVERIFY(!f.window->currentNotebook().Modified());
         QVERIFY(f.test.dialogs.allUsed());
     }
 
@@ -209,10 +209,10 @@ private slots:
         QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(3)));
         for (int page = 1; page <= Notebook::PageCount; ++page)
             QCOMPARE(f.page(page), *expected.PageText(page));
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), QDir::toNativeSeparators(file));
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), QDir::toNativeSeparators(file));
         QCOMPARE(shownToolTip(f.editor()), QDir::toNativeSeparators(file));
         // The loaded page reached the editor, so the notebook counts as modified.
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
         f.test.dialogs.clearShown();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         trigger(f, u"mnuUusi"_s);
@@ -267,13 +267,13 @@ private slots:
         const ScriptedDialogs::Shown &told = f.test.dialogs.shown()[2];
         QCOMPARE(told.caption, u"Vihkura 99"_s);
         QCOMPARE(told.text, opening.arg(path) + u"\n\n"_s + reason);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), QDir::toNativeSeparators(named));
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), QDir::toNativeSeparators(named));
         QCOMPARE(shownToolTip(f.editor()), QDir::toNativeSeparators(named));
         const Notebook expected = readBack(named);
         QCOMPARE(f.page(2), *expected.PageText(2) + u" typed"_s);
         QCOMPARE(f.page(3), *expected.PageText(3));
         QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(2) + u" typed"_s));
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
     }
 
     void openOfAShortFileOpensWhatWasFound_data()
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(f.page(pages + 2), QString());
         QCOMPARE(f.page(pages + 1), *expected.PageText(pages + 1));
         QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(1)));
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), file);
         QCOMPARE(shownToolTip(f.editor()), file);
     }
 
@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(f.page(5), *expected.PageText(5));
         QVERIFY(!f.page(5).contains(u"before"_s));
         QCOMPARE(f.editor().toPlainText(), shownInEditor(*expected.PageText(5)));
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), file);
     }
 
     // A page that is only shown goes back to the file as it was read, whatever its bytes; a page
@@ -365,10 +365,10 @@ private slots:
                      shownInEditor(*readBack(file).PageText(page)).replace(QChar::Nbsp, u' '));
         }
         f.palkki().setValue(1);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
         trigger(f, u"mnuTallenna"_s);
         QCOMPARE(corefiles::fileBytes(file), bytes);
-        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QVERIFY(!f.window->currentNotebook().Modified());
         QVERIFY(f.test.dialogs.allUsed());
 
         f.palkki().setValue(5);
@@ -417,8 +417,8 @@ private slots:
         QVERIFY(f.window->isVisible());
         QCOMPARE(f.editor().toPlainText(), u"unsaved work"_s);
         QCOMPARE(f.page(1), u"unsaved work"_s);
-        QVERIFY(f.window->CurrentNotebook().Modified());
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QVERIFY(f.window->currentNotebook().Modified());
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), file);
     }
 
     // The name's slash makes "<b>x<" a folder of its own.
@@ -505,7 +505,7 @@ private slots:
     {
         WindowFixture f;
         f.openFirstPage(u"work"_s);
-        const QString path = f.window->CurrentNotebook().CurrentPath();
+        const QString path = f.window->currentNotebook().CurrentPath();
         typeAtEnd(f, u" typed"_s);
         QVERIFY(corefiles::putBytes(path, "changed elsewhere"));
         QSignalSpy ended(f.window.get(), &Ohjelma::ended);
@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Question}));
         QCOMPARE(ended.count(), 0);
         QCOMPARE(f.page(1), u"work typed"_s);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
         QCOMPARE(corefiles::fileBytes(path), QByteArray("changed elsewhere"));
     }
 
@@ -571,9 +571,9 @@ private slots:
                 QCOMPARE(corefiles::fileBytes(folder.filePath(name)), fileOfFirstPage("earlier"));
         }
         QVERIFY(QFileInfo(untitled).isDir() || QFileInfo(untitled).isFile());
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), message.isEmpty() ? untitled : path);
-        QCOMPARE(shownToolTip(f.editor()), f.window->CurrentNotebook().CurrentPath());
-        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), message.isEmpty() ? untitled : path);
+        QCOMPARE(shownToolTip(f.editor()), f.window->currentNotebook().CurrentPath());
+        QVERIFY(!f.window->currentNotebook().Modified());
         if (message.isEmpty()) {
             QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Save});
             return;
@@ -685,8 +685,8 @@ private slots:
         trigger(f, u"mnuTallenna"_s);
 
         QVERIFY(f.test.dialogs.allUsed());
-        const QByteArray notebook = NotebookFileBytes(f.window->CurrentNotebook()).bytes;
-        QVERIFY(!f.window->CurrentNotebook().Modified());
+        const QByteArray notebook = NotebookFileBytes(f.window->currentNotebook()).bytes;
+        QVERIFY(!f.window->currentNotebook().Modified());
         if (answer < 0) {
             QVERIFY(f.test.dialogs.shown().isEmpty());
             QCOMPARE(corefiles::fileBytes(path), notebook);
@@ -707,7 +707,7 @@ private slots:
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
         QCOMPARE(corefiles::fileBytes(path), content);
         QCOMPARE(corefiles::fileBytes(other), notebook);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), other);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), other);
     }
 
     // No to the question, then a cancelled Save As: nothing is written and the work stays.
@@ -726,8 +726,8 @@ private slots:
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
         QCOMPARE(f.test.dialogs.shown()[1].name, u"muistio.vhk"_s);
         QCOMPARE(corefiles::fileBytes(path), QByteArray("omaa tekstiä\n"));
-        QVERIFY(f.window->CurrentNotebook().Modified());
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), path);
+        QVERIFY(f.window->currentNotebook().Modified());
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), path);
     }
 
     // A change of the file's mode or links alone is no change of the notebook: Save asks
@@ -791,7 +791,7 @@ private slots:
         if (!asked) {
             QVERIFY(f.test.dialogs.shown().isEmpty());
             QCOMPARE(corefiles::fileBytes(path), fileOfFirstPage("mine typed"));
-            QVERIFY(!f.window->CurrentNotebook().Modified());
+            QVERIFY(!f.window->currentNotebook().Modified());
             return;
         }
         QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Question});
@@ -799,7 +799,7 @@ private slots:
                  u"The file %1 has been changed by another program since it was opened or saved "
                  u"here. Do you want to replace it with this notebook?"_s.arg(path));
         QCOMPARE(corefiles::fileBytes(path), theirs);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
     }
 
     // A page with a line too long to edit opens at once, is shown read-only with its long lines

@@ -304,8 +304,8 @@ private slots:
         notebook.SetPageText(2, longLine);
         const QString path = f.folder.filePath(u"long.vhk"_s);
         QVERIFY(WriteNotebookFile(path, notebook).ok);
-        f.window->OpenFile(path);
-        QVERIFY(f.window->CurrentNotebook().PageIsAsRead(2));
+        f.window->openFile(path);
+        QVERIFY(f.window->currentNotebook().PageIsAsRead(2));
         typeFindText(f, u"needle"_s);
         findNext(f);
         QCOMPARE(f.palkki().value(), 2);

@@ -42,7 +42,7 @@ private slots:
     void startsWithAnEmptyUntitledNotebook()
     {
         WindowFixture f;
-        const Notebook &notebook = f.window->CurrentNotebook();
+        const Notebook &notebook = f.window->currentNotebook();
         QCOMPARE(f.window->windowTitle(), u"Norvelo Vihkura 99"_s);
         QVERIFY(!notebook.Modified());
         QCOMPARE(notebook.CurrentPath(), UntitledPath(f.folder.path()));
@@ -280,7 +280,7 @@ private slots:
         f.palkki().setSliderDown(true);
         f.palkki().setSliderPosition(5);
         QCOMPARE(numero(f).text(), u"1"_s);
-        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QVERIFY(!f.window->currentNotebook().Modified());
         f.palkki().setSliderDown(false);
         QCOMPARE(numero(f).text(), u"5"_s);
         QCOMPARE(f.palkki().value(), 5);
@@ -305,10 +305,10 @@ private slots:
         WindowFixture f;
         f.showPage(2);
         f.showPage(3);
-        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QVERIFY(!f.window->currentNotebook().Modified());
         QCOMPARE(f.page(2), QString());
         QTest::keyClicks(&f.editor(), u"x"_s);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
         QCOMPARE(f.page(3), u"x"_s);
     }
 
@@ -345,7 +345,7 @@ private slots:
     {
         WindowFixture f;
         QTest::keyClick(&f.editor(), Qt::Key_X);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
     }
 
     void typedLinesAreStoredWithCrLf()
@@ -456,8 +456,8 @@ private slots:
         QFile::remove(f.settingsPath());
         f.window->findChild<QAction *>(u"mnuTietoja"_s)->trigger();
         QVERIFY(f.settingsFile().startsWith("usa\r\n"));
-        QCOMPARE(f.window->About().LanguageCode(), u"usa"_s);
-        QVERIFY(f.window->About().Window());
+        QCOMPARE(f.window->about().languageCode(), u"usa"_s);
+        QVERIFY(f.window->about().window());
     }
 
     // The About command writes the settings also while its window is open; the open window keeps
@@ -467,7 +467,7 @@ private slots:
         WindowFixture f(QByteArray("usa\r\n0\r\n255\r\n"));
         QAction *about = f.window->findChild<QAction *>(u"mnuTietoja"_s);
         about->trigger();
-        QPointer<frmAbout> open = f.window->About().Window();
+        QPointer<frmAbout> open = f.window->about().window();
         QVERIFY(open);
         QCOMPARE(open->windowTitle(), u"About Vihkura 99"_s);
 
@@ -475,14 +475,14 @@ private slots:
         QFile::remove(f.settingsPath());
         about->trigger();
         QVERIFY(f.settingsFile().startsWith("fin\r\n"));
-        QCOMPARE(f.window->About().Window(), open.data());
+        QCOMPARE(f.window->about().window(), open.data());
         QCOMPARE(open->windowTitle(), u"About Vihkura 99"_s);
 
         open->cmdOK_Click();
         QTRY_VERIFY(!open);
         about->trigger();
-        QVERIFY(f.window->About().Window());
-        QCOMPARE(f.window->About().Window()->windowTitle(), u"Tietoja ohjelmasta Vihkura 99"_s);
+        QVERIFY(f.window->about().window());
+        QCOMPARE(f.window->about().window()->windowTitle(), u"Tietoja ohjelmasta Vihkura 99"_s);
     }
 };
 

@@ -61,7 +61,7 @@ bool drop(WindowFixture &f, QMimeData &data)
 void makeModified(WindowFixture &f)
 {
     QTest::keyClicks(&f.editor(), u"typed"_s);
-    QVERIFY(f.window->CurrentNotebook().Modified());
+    QVERIFY(f.window->currentNotebook().Modified());
 }
 
 } // namespace
@@ -88,15 +88,15 @@ private slots:
         QVERIFY(corefiles::putBytes(file, notebookFile()));
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(f.programFolder));
-        f.window->OpenFile(relative ? u"muistio.vhk"_s : file);
+        f.window->openFile(relative ? u"muistio.vhk"_s : file);
         QVERIFY(QDir::setCurrent(previous));
 
         QCOMPARE(f.page(1), u"page 1"_s);
         QCOMPARE(f.page(20), u"page 20"_s);
         QCOMPARE(f.editor().toPlainText(), u"page 1"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), file);
         QCOMPARE(shownToolTip(f.editor()), file);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
         QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
@@ -115,14 +115,14 @@ private slots:
         QCOMPARE(::write(made, bytes.constData(), std::size_t(bytes.size())), bytes.size());
         ::close(made);
 
-        f.window->OpenFile(file);
+        f.window->openFile(file);
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QCOMPARE(f.page(1), u"page 1"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), file);
         QTest::keyClicks(&f.editor(), u"typed "_s);
         f.window->mnuTallenna_Click();
         QVERIFY(f.test.dialogs.shown().isEmpty());
-        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QVERIFY(!f.window->currentNotebook().Modified());
         const int saved = ::open(raw.constData(), O_RDONLY);
         QVERIFY(saved >= 0);
         char start[12] = {};
@@ -138,13 +138,13 @@ private slots:
         const QString missing = f.folder.filePath(u"missing.vhk"_s);
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         f.test.dialogs.queueConfirm();
-        f.window->OpenFile(missing);
+        f.window->openFile(missing);
 
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Message}));
         QVERIFY(f.test.dialogs.shown()[1].text.startsWith(
             u"Tiedostoa %1 ei voitu avata."_s.arg(missing)));
         QCOMPARE(f.page(1), u"kept"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.programFolder));
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), UntitledPath(f.programFolder));
     }
 
     void shortFileSaysHowManyPages()
@@ -153,13 +153,13 @@ private slots:
         const QString file = f.folder.filePath(u"lyhyt.vhk"_s);
         QVERIFY(corefiles::putBytes(file, notebookFile(3)));
         f.test.dialogs.queueConfirm();
-        f.window->OpenFile(file);
+        f.window->openFile(file);
 
         QCOMPARE(kinds(f.test.dialogs), QList<Kind>{Kind::Message});
         QCOMPARE(f.test.dialogs.shown()[0].text,
                  u"Tiedosto %1 päättyi kesken: siitä löytyi 3 sivua 20 sivusta."_s.arg(file));
         QCOMPARE(f.page(3), u"page 3"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), file);
     }
 
     // Yes saves the changed notebook first; with the name dialog cancelled it goes to the untitled
@@ -172,14 +172,14 @@ private slots:
         QVERIFY(corefiles::putBytes(file, notebookFile()));
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.test.dialogs.queueCancel();
-        f.window->OpenFile(file);
+        f.window->openFile(file);
 
         QCOMPARE(kinds(f.test.dialogs), (QList<Kind>{Kind::Question, Kind::Save}));
         Notebook saved(QString{});
         ReadNotebookFile(UntitledPath(f.programFolder), saved);
         QCOMPARE(saved.PageText(1).value_or(QString()), u"typed"_s);
         QCOMPARE(f.page(1), u"page 1"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), file);
     }
 
     void droppedFileIsOpened_data()
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(drop(f, data));
         QVERIFY(f.test.dialogs.shown().isEmpty());
 
-        QTRY_COMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QTRY_COMPARE(f.window->currentNotebook().CurrentPath(), file);
         QCOMPARE(f.page(1), u"page 1"_s);
         QCOMPARE(f.editor().toPlainText(), u"page 1"_s);
         QCOMPARE(kinds(f.test.dialogs), modified ? QList<Kind>{Kind::Question} : QList<Kind>{});
@@ -235,8 +235,8 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(f.page(1), text);
-        QVERIFY(f.window->CurrentNotebook().Modified());
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.programFolder));
+        QVERIFY(f.window->currentNotebook().Modified());
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), UntitledPath(f.programFolder));
         QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
@@ -245,8 +245,8 @@ private slots:
         WindowFixture f;
         const QString file = f.folder.filePath(u"annettu.vhk"_s);
         QVERIFY(corefiles::putBytes(file, notebookFile()));
-        f.window->TakeHandedFile(file);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        f.window->takeHandedFile(file);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), file);
         QCOMPARE(f.page(2), u"page 2"_s);
     }
 
@@ -254,10 +254,10 @@ private slots:
     {
         WindowFixture f;
         makeModified(f);
-        f.window->TakeHandedFile(QString());
+        f.window->takeHandedFile(QString());
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QCOMPARE(f.page(1), u"typed"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.programFolder));
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), UntitledPath(f.programFolder));
     }
 
     // While a dialog waits for its answer, the handed file waits for the dialog.
@@ -272,11 +272,11 @@ private slots:
         dialog.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
 
-        f.window->TakeHandedFile(file);
+        f.window->takeHandedFile(file);
         QTest::qWait(600);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), UntitledPath(f.programFolder));
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), UntitledPath(f.programFolder));
         dialog.accept();
-        QTRY_COMPARE(f.window->CurrentNotebook().CurrentPath(), file);
+        QTRY_COMPARE(f.window->currentNotebook().CurrentPath(), file);
         QCOMPARE(f.page(1), u"page 1"_s);
     }
 };

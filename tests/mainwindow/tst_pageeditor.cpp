@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(f.editor().toPlainText(), u"one"_s);
         QCOMPARE(f.page(2), u"one"_s);
         QCOMPARE(f.page(3), u"two"_s);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
     }
 
     // The editor's layout takes the editor's width for the widest a wrapped line can be, and
@@ -153,7 +153,7 @@ private slots:
         QTest::keyClicks(&f.editor(), u"x"_s);
         press(f, QKeySequence(u"Ctrl+Z"_s));
         f.showPage(2);
-        QCOMPARE(f.window->CurrentNotebook().PageIsAsRead(1), asRead);
+        QCOMPARE(f.window->currentNotebook().PageIsAsRead(1), asRead);
         QCOMPARE(f.page(1), u"one\r\ntwo"_s);
         f.window->mnuTallenna_Click();
         QCOMPARE(corefiles::fileBytes(file) == bytes, asRead);

@@ -132,7 +132,7 @@ private slots:
         WindowFixture f({.settings = settings.isEmpty() ? std::nullopt : std::optional(settings),
                          .recoveryTiming = Quick});
         f.openFirstPage(u"saved text"_s);
-        const QString path = f.window->CurrentNotebook().CurrentPath();
+        const QString path = f.window->currentNotebook().CurrentPath();
         f.palkki().setValue(3);
         QTest::keyClicks(&f.editor(), u"uusi"_s);
         QTest::keyClick(&f.editor(), Qt::Key_Return);
@@ -143,7 +143,7 @@ private slots:
         f.startAgain();
         QCOMPARE(f.page(3), QString());
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->StartUp({});
+        f.window->startUp({});
 
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         const ScriptedDialogs::Shown &asked = f.test.dialogs.shown().first();
@@ -156,16 +156,16 @@ private slots:
         QCOMPARE(f.palkki().value(), 3);
         QCOMPARE(numero(f), u"3"_s);
         QCOMPARE(f.editor().toPlainText(), u"uusi\nrivi"_s);
-        QCOMPARE(f.window->CurrentNotebook().CurrentPath(), path);
+        QCOMPARE(f.window->currentNotebook().CurrentPath(), path);
         QCOMPARE(shownToolTip(f.editor()), path);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
         QVERIFY(storeOf(f).read());
 
         f.window->mnuTallenna_Click();
         QVERIFY(!storeOf(f).read());
         Notebook saved(QString{});
         QCOMPARE(ReadNotebookFile(path, saved).status, NotebookReadResult::Status::Complete);
-        QCOMPARE(saved.Pages(), f.window->CurrentNotebook().Pages());
+        QCOMPARE(saved.Pages(), f.window->currentNotebook().Pages());
     }
 
     // A text file that held no notebook, opened and typed into, then the window lost: the
@@ -186,7 +186,7 @@ private slots:
         f.startAgain();
         f.test.dialogs.clearShown();
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->StartUp({});
+        f.window->startUp({});
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
         f.test.dialogs.queueCancel();
         f.window->mnuTallenna_Click();
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(f.test.dialogs.shown()[2].kind, Kind::Save);
         QCOMPARE(corefiles::fileBytes(path), QByteArray("omaa tekstiä\n"));
         QCOMPARE(f.page(1), typed);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
     }
 
     // Whatever the editor does to a page, the copy holds it exactly as the notebook does once
@@ -229,7 +229,7 @@ private slots:
         f.openFirstPage(u"Tänään:\r\nkauppa, posti ja kirjasto; 5 €\r\n"_s.repeated(40));
         QTest::keyClick(&f.editor(), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(&f.editor(), u"!"_s);
-        f.window->KeepRecoveryCopy();
+        f.window->keepRecoveryCopy();
         const QString copyFile = QDir(storeOf(f).folder()).filePath(u"1.copy"_s);
         const QByteArray notebookBytes = corefiles::fileBytes(copyFile);
         QVERIFY(!notebookBytes.isEmpty());
@@ -294,10 +294,10 @@ private slots:
             if (step.isUpper())
                 QTest::qWait(20);
         }
-        f.window->KeepRecoveryCopy();
+        f.window->keepRecoveryCopy();
         const std::optional<RecoveryCopy> copy = storeOf(f).read();
         QVERIFY(copy);
-        QCOMPARE(copy->notebook.Pages(), f.window->CurrentNotebook().Pages());
+        QCOMPARE(copy->notebook.Pages(), f.window->currentNotebook().Pages());
         QCOMPARE(copy->selectedPage, f.palkki().value());
         // Only a change that could not be seen as it was made is kept as a notebook again.
         QCOMPARE(corefiles::fileBytes(copyFile) == notebookBytes, !edits.contains(u'T'));
@@ -310,15 +310,15 @@ private slots:
         QVERIFY2(copyHolds(f, 1, u"abc"_s), "no copy held page 1 within 3 s of typing");
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        f.window->StartUp({});
+        f.window->startUp({});
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         QVERIFY(!storeOf(f).read());
         QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
         QCOMPARE(f.page(1), QString());
-        QVERIFY(!f.window->CurrentNotebook().Modified());
+        QVERIFY(!f.window->currentNotebook().Modified());
 
         f.startAgain();
-        f.window->StartUp({});
+        f.window->startUp({});
         QVERIFY(f.test.dialogs.allUsed());
         QCOMPARE(f.test.dialogs.shown().size(), 1);
     }
@@ -363,7 +363,7 @@ private slots:
 
         QTemporaryDir otherFolder;
         Ohjelma other(f.test.platform, otherFolder.path(), f.dataFolder(), Quick);
-        other.StartUp({});
+        other.startUp({});
         QVERIFY(f.test.dialogs.shown().isEmpty());
         QTest::keyClicks(other.findChild<QPlainTextEdit *>(u"Teksti"_s), u"second"_s);
         RecoveryStore otherStore(f.dataFolder(), otherFolder.path());
@@ -411,7 +411,7 @@ private slots:
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
         f.test.dialogs.queueAnswer(Dialogs::Answer::No); // the first restored notebook, not saved
-        f.window->StartUp({});
+        f.window->startUp({});
         QVERIFY(f.test.dialogs.allUsed());
         const QList<ScriptedDialogs::Shown> shown = f.test.dialogs.shown();
         QCOMPARE(shown.size(), 3);
@@ -427,7 +427,7 @@ private slots:
         // Answered No, the copy goes; each copy is offered once.
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
-        f.window->StartUp({});
+        f.window->startUp({});
         QVERIFY(f.test.dialogs.allUsed());
         QVERIFY(RecoveryStore::left(f.dataFolder(), f.programFolder).empty());
         QVERIFY(!QFileInfo::exists(QDir(f.dataFolder()).filePath(u"unsaved"_s)) ||
@@ -446,7 +446,7 @@ private slots:
         f.startAgain();
         for (const QString &journal : QDir(storeOf(f).folder()).entryList({u"*.journal"_s}))
             QVERIFY(corefiles::putBytes(QDir(storeOf(f).folder()).filePath(journal), "x"));
-        f.window->StartUp({});
+        f.window->startUp({});
         QCOMPARE(f.test.dialogs.shown().size(), 1);
         QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Message);
         QCOMPARE(f.test.dialogs.shown()[0].text,
@@ -456,7 +456,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(storeOf(f).folder()));
         f.test.dialogs.clearShown();
         f.startAgain();
-        f.window->StartUp({});
+        f.window->startUp({});
         QVERIFY(f.test.dialogs.shown().isEmpty());
     }
 
@@ -590,7 +590,7 @@ private slots:
         QTest::keyClicks(&f.editor(), u"just typed"_s);
         QFile::remove(f.settingsPath());
         QSignalSpy ended(f.window.get(), &Ohjelma::ended);
-        f.window->EndSession();
+        f.window->endSession();
 
         QCOMPARE(ended.count(), 1);
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"just typed"_s);
@@ -606,7 +606,7 @@ private slots:
 
         f.startAgain();
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->StartUp({});
+        f.window->startUp({});
         QCOMPARE(f.page(1), u"just typed"_s);
     }
 
@@ -625,7 +625,7 @@ private slots:
         QFETCH(bool, rewritten);
         WindowFixture f(QuickSetup);
         f.openFirstPage(u"mine"_s);
-        const QString path = f.window->CurrentNotebook().CurrentPath();
+        const QString path = f.window->currentNotebook().CurrentPath();
         f.editor().moveCursor(QTextCursor::End);
         QTest::keyClicks(&f.editor(), u" and more"_s);
         QVERIFY(copyHolds(f, 1, u"mine and more"_s));
@@ -648,14 +648,14 @@ private slots:
         }
 
         f.test.dialogs.queueAnswer(Dialogs::Answer::Yes);
-        f.window->StartUp({});
+        f.window->startUp({});
         QCOMPARE(f.page(1), u"mine and more"_s);
         f.test.dialogs.clearShown();
         if (!rewritten) {
             f.window->mnuTallenna_Click();
             QVERIFY(f.test.dialogs.shown().isEmpty());
             QCOMPARE(corefiles::fileBytes(path), corefiles::records({"mine and more"}));
-            QVERIFY(!f.window->CurrentNotebook().Modified());
+            QVERIFY(!f.window->currentNotebook().Modified());
             return;
         }
         f.test.dialogs.queueAnswer(Dialogs::Answer::No);
@@ -664,14 +664,14 @@ private slots:
         QVERIFY(f.test.dialogs.shown()[0].text.contains(path));
         QCOMPARE(f.test.dialogs.shown()[0].kind, Kind::Question);
         QCOMPARE(corefiles::fileBytes(path), theirs);
-        QVERIFY(f.window->CurrentNotebook().Modified());
+        QVERIFY(f.window->currentNotebook().Modified());
     }
 
     void anEndFromOutsideWithNothingUnsavedKeepsNoCopy()
     {
         WindowFixture f(QuickSetup);
         f.openFirstPage(u"saved"_s);
-        f.window->EndSession();
+        f.window->endSession();
         QVERIFY(!storeOf(f).read());
         QVERIFY(QFile::exists(f.settingsPath()));
     }
@@ -681,7 +681,7 @@ private slots:
         WindowFixture f(QuickSetup);
         QSignalSpy ended(f.window.get(), &Ohjelma::ended);
         QTest::keyClicks(&f.editor(), u"checkpoint"_s);
-        f.window->KeepRecoveryCopy();
+        f.window->keepRecoveryCopy();
         QCOMPARE(storeOf(f).read()->notebook.PageText(1), u"checkpoint"_s);
         QTest::keyClicks(&f.editor(), u" and on"_s);
         QVERIFY2(copyHolds(f, 1, u"checkpoint and on"_s), "no copy within 3 s of typing");

@@ -2,6 +2,7 @@
 
 #include "formats/notebookfile.h"
 #include "formats/programfiles.h"
+#include "formats/settingsfile.h"
 #include "support/corefiles.h"
 
 #include <QTextDocument>
@@ -47,6 +48,15 @@ QByteArray WindowFixture::settingsFile() const
     return corefiles::fileBytes(settingsPath());
 }
 
+Settings WindowFixture::settingsWrittenByAbout()
+{
+    window->mnuTietoja_Click();
+    Settings written;
+    if (!ReadSettings(settingsPath(), written))
+        QTest::qFail("About wrote no settings file that reads back", __FILE__, __LINE__);
+    return written;
+}
+
 QPlainTextEdit &WindowFixture::editor() const
 {
     return *window->findChild<QPlainTextEdit *>(u"Teksti"_s);
@@ -78,14 +88,14 @@ void WindowFixture::openFirstPage(const QString &text)
     test.dialogs.queueFileName(path);
     window->mnuAvaa_Click();
     window->mnuTallenna_Click();
-    if (page(1) != text || window->CurrentNotebook().Modified())
+    if (page(1) != text || window->currentNotebook().Modified())
         QTest::qFail("the notebook did not open as saved", __FILE__, __LINE__);
     test.dialogs.clearShown();
 }
 
 QString WindowFixture::page(int number) const
 {
-    return window->CurrentNotebook().PageText(number).value_or(QString());
+    return window->currentNotebook().PageText(number).value_or(QString());
 }
 
 int WindowFixture::messagesNaming(const QString &path) const

@@ -56,6 +56,10 @@ public:
     // The user's data folder of the window, where it keeps the recovery copy.
     QString dataFolder() const;
     QByteArray settingsFile() const;
+    // Runs About, which writes asetus.ini as its first step, and reads back what it wrote; the
+    // About window stays open. (After Exit, every event loop the test started, a menu's too, would
+    // end at once.)
+    Settings settingsWrittenByAbout();
     QPlainTextEdit &editor() const;
     QScrollBar &palkki() const;
     // Selects the page through the page selector.
