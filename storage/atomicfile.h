@@ -118,6 +118,9 @@ inline constexpr qint64 LargestReadableFile = qint64(512) << 20;
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path);
 
 class QLockFile;
+class SystemFile;
+struct Replacement;
+enum class FileKind;
 
 // Takes over the lock file at path that lock (a QLockFile of it) could not take, when no running
 // process holds it: true when lock holds it now. Windows lets no one remove a lock file that a
@@ -157,14 +160,29 @@ public:
     void remove(const QString &name) const;
     // Removes the folder name when it is empty.
     void removeFolder(const QString &name) const;
-    // The folder's own handle, for the system calls of this layer.
-    int handle() const { return m_handle; }
-    // Why the folder is not open, as the system numbers it (see CauseOfError).
-    int openError() const { return m_error; }
     // The same as a failed write, in the system's words.
     FileWriteResult openFailure() const;
 
 private:
+    friend struct SaveBackup;
+
+    // Each system's own steps on the open folder (posixfiles.cpp, windowsfiles.cpp); the rules
+    // above them are written once (atomicfile.cpp).
+    enum class Use { Read, ReadBack, Append };
+    // Opens its file name, never through a link: to read it, to read back a file its own write
+    // has just made whole (a save backup), or to add to it; 0, or the system's number for what
+    // went wrong.
+    int openFile(const QString &name, Use use, SystemFile &file) const;
+    // Whether a file opened in it is the program's own: not another user's (POSIX; a file that
+    // cannot be looked at is left to the steps after it, which fail on it), not one reached
+    // through a link (Windows).
+    bool isOwn(const SystemFile &file, const QString &name) const;
+    // Writes its file name whole through a new file, the user's alone.
+    Replacement writeNew(const QString &name, const FilePieces &content) const;
+    QStringList listFiles() const;
+    // Removes its file or empty folder name, of that kind, never through a link.
+    void removeEntry(const QString &name, FileKind kind) const;
+
     int m_handle = -1;
     int m_error = 0; // why the folder is not open
 #ifdef Q_OS_WIN

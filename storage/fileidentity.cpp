@@ -1,6 +1,7 @@
 #include "storage/fileidentity.h"
 
 #include "storage/atomicfile.h"
+#include "storage/systemfiles.h"
 
 #include <QHash>
 
@@ -12,6 +13,15 @@ namespace {
 constexpr size_t Seed = 0x76'69'68'6b'75'72'61'39;
 
 } // namespace
+
+FileIdentity IdentityOfFile(const QString &path)
+{
+    FileStatus status;
+    if (StatusOfPath(path, status) != 0 || status.kind != FileKind::Regular)
+        return {};
+    return {true,        status.volume,       status.index,
+            status.size, status.modifiedTime, status.changedTime};
+}
 
 void ContentHash::fold(QByteArrayView block)
 {

@@ -1,6 +1,5 @@
 #include "encoding/filenames.h"
 #include "storage/atomicfile.h"
-#include "storage/fileidentity.h"
 #include "storage/systemfiles.h"
 
 #include <QDir>
@@ -24,39 +23,17 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A write beyond the file size limit (ulimit -f) would end the program with SIGXFSZ, and with it
-// the work it holds; ignored, the write fails with EFBIG, which is reported like any other.
+// the work it holds; ignored, the write fails with EFBIG, which is reported like any other. Every
+// opening of a file to write it comes here first.
 void ignoreFileSizeSignal()
 {
     [[maybe_unused]] static const auto previous = std::signal(SIGXFSZ, SIG_IGN);
 }
 
-// A file handle that is closed when it goes out of use, unless close() did so and checked it.
-class Handle
+int fd(const SystemFile &file)
 {
-public:
-    explicit Handle(int handle = -1) : m_handle(handle) {}
-    Handle(Handle &&other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
-    Handle &operator=(Handle &&other) noexcept
-    {
-        std::swap(m_handle, other.m_handle);
-        return *this;
-    }
-    ~Handle()
-    {
-        if (m_handle >= 0)
-            ::close(m_handle);
-    }
-
-    int get() const { return m_handle; }
-    // Gives the handle away; the one who takes it closes it.
-    int release() { return std::exchange(m_handle, -1); }
-    // Returns 0, or the errno of a close that failed (a file system may report a lost write
-    // only here).
-    int close() { return ::close(std::exchange(m_handle, -1)) == 0 ? 0 : errno; }
-
-private:
-    int m_handle;
-};
+    return int(file.handle());
+}
 
 // Each step returns 0 when it worked, otherwise the errno of the call that failed.
 int writeAll(int handle, QByteArrayView data)
@@ -84,20 +61,13 @@ int writePieces(int handle, const FilePieces &content)
     return 0;
 }
 
-int syncAndClose(Handle &file)
-{
-    if (::fsync(file.get()) != 0)
-        return errno;
-    return file.close();
-}
-
 // The rename that replaced a file is itself only durable once its folder is on disk. The new
 // file is already in place by then, so a failure here is not reported as a failed write.
 void syncFolder(int folder)
 {
-    const Handle handle(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.get() >= 0)
-        ::fsync(handle.get());
+    const SystemFile handle(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.isOpen())
+        ::fsync(fd(handle));
 }
 
 // The file a path finally names: a symbolic link is followed to its target, which need not
@@ -126,7 +96,7 @@ QString finalTarget(const QString &path)
 struct Temporary
 {
     QByteArray name; // empty while the file has none
-    Handle file;
+    SystemFile file;
     int error = 0;
 };
 
@@ -141,12 +111,13 @@ QByteArray temporaryName()
 
 Temporary createTemporary(int folder, mode_t mode)
 {
+    ignoreFileSizeSignal();
     Temporary temporary;
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
         const int handle = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (handle >= 0) {
-            temporary.file = Handle(handle);
+            temporary.file = SystemFile(handle);
             return temporary;
         }
         // A named file is tried next, which also tells why a folder takes no file at all.
@@ -158,7 +129,7 @@ Temporary createTemporary(int folder, mode_t mode)
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (handle >= 0) {
             temporary.name = std::move(name);
-            temporary.file = Handle(handle);
+            temporary.file = SystemFile(handle);
             return temporary;
         }
         if (errno != EEXIST)
@@ -173,7 +144,7 @@ int nameTemporary(Temporary &temporary, int folder)
 {
     if (!temporary.name.isEmpty())
         return 0;
-    const QByteArray open = "/proc/self/fd/" + QByteArray::number(temporary.file.get());
+    const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd(temporary.file));
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = temporaryName();
         if (::linkat(AT_FDCWD, open.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) ==
@@ -188,20 +159,20 @@ int nameTemporary(Temporary &temporary, int folder)
 }
 
 // The temporary file takes what the old file has; false when it cannot have all of it.
-bool takeOver(int handle, const struct stat &old)
+bool takeOver(int handle, const FileStatus &old)
 {
     struct stat made = {};
     if (::fstat(handle, &made) != 0)
         return false;
     // Changing the owner clears the set-user-ID and set-group-ID bits, so the mode comes after.
-    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
-        ::fchown(handle, old.st_uid, old.st_gid) != 0)
+    if ((made.st_uid != old.owner || made.st_gid != old.group) &&
+        ::fchown(handle, old.owner, old.group) != 0)
         return false;
-    if (::fchmod(handle, old.st_mode & 07777) != 0 || ::fstat(handle, &made) != 0)
+    if (::fchmod(handle, old.mode) != 0 || ::fstat(handle, &made) != 0)
         return false;
     // The system may drop the set-group-ID bit without a word for a group the writer is not in.
-    return made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
-           (made.st_mode & 07777) == (old.st_mode & 07777);
+    return made.st_uid == old.owner && made.st_gid == old.group &&
+           (made.st_mode & 07777) == old.mode;
 }
 
 // How a new file's mode is set: by the umask, as any program's new file, or the user's alone
@@ -211,26 +182,26 @@ enum class NewMode { FromUmask, Private };
 // Writes a temporary file in folder beside name and renames it over name once it is on disk; a
 // symbolic link at name is replaced, never followed. old is the file that is there, if any.
 Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &content,
-                        const struct stat *old, NewMode mode)
+                        const FileStatus *old, NewMode mode)
 {
     Temporary temporary = createTemporary(folder, old || mode == NewMode::Private ? 0600 : 0666);
-    if (temporary.file.get() < 0) {
+    if (!temporary.file.isOpen()) {
         const bool refused = temporary.error == EACCES || temporary.error == EPERM;
         return {old && refused ? Replaced::NotKeepable : Replaced::Failed, temporary.error, {}};
     }
     auto discard = [&](Replaced how, int error) {
-        temporary.file = Handle();
+        temporary.file = SystemFile();
         if (!temporary.name.isEmpty())
             ::unlinkat(folder, temporary.name.constData(), 0);
         return Replacement{how, error, {}};
     };
-    if (old && !takeOver(temporary.file.get(), *old))
+    if (old && !takeOver(fd(temporary.file), *old))
         return discard(Replaced::NotKeepable, 0);
-    if (!old && mode == NewMode::Private && ::fchmod(temporary.file.get(), 0600) != 0)
+    if (!old && mode == NewMode::Private && ::fchmod(fd(temporary.file), 0600) != 0)
         return discard(Replaced::Failed, errno);
-    if (const int error = writePieces(temporary.file.get(), content))
+    if (const int error = writePieces(fd(temporary.file), content))
         return discard(Replaced::Failed, error);
-    if (::fsync(temporary.file.get()) != 0)
+    if (::fsync(fd(temporary.file)) != 0)
         return discard(Replaced::Failed, errno);
     if (const int error = nameTemporary(temporary, folder))
         return discard(Replaced::Failed, error);
@@ -244,64 +215,10 @@ Replacement replaceFile(int folder, const QByteArray &name, const FilePieces &co
 
 // The folder of a file the user named, reached as the path says (links too), for the calls
 // relative to it.
-Handle openFolderOf(const QString &path)
+SystemFile openFolderOf(const QString &path)
 {
-    return Handle(::open(EncodeFileName(QFileInfo(path).absolutePath()).constData(),
-                         O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
-int copyInto(int target, const Handle &from)
-{
-    if (from.get() < 0)
-        return errno;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t got = ::read(from.get(), buffer.data(), std::size_t(buffer.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        if (const int error = writeAll(target, QByteArrayView(buffer).first(got)))
-            return error;
-    }
-}
-
-// The road for a file that a replacement would lose something of; see atomicfile.h.
-FileWriteResult writeInPlace(const QString &target, const struct stat &old,
-                             const FilePieces &content, const QString &dataFolder)
-{
-    // Opened first, without cutting it, so that a file that may not be written is refused
-    // before anything else happens. Opening does not wait for a pipe's reader, and the file
-    // opened must be the one looked at before.
-    Handle file(::open(EncodeFileName(target).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
-        return WriteFailure(errno);
-    struct stat opened = {};
-    if (::fstat(file.get(), &opened) != 0)
-        return WriteFailure(errno);
-    if (!S_ISREG(opened.st_mode))
-        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
-    if (opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
-        return WriteFailure(u"The file was replaced while it was being saved"_s,
-                            FileErrorCause::ReplacedWhileSaving);
-
-    const SaveBackup kept = KeepSaveBackup(target, dataFolder, content);
-    if (!kept.folder)
-        return kept.failure;
-    const QByteArray backupName = EncodeFileName(kept.backupName);
-
-    int error = ::ftruncate(file.get(), 0) == 0 ? 0 : errno;
-    if (error == 0)
-        error = copyInto(file.get(), Handle(::openat(kept.folder->handle(), backupName.constData(),
-                                                     O_RDONLY | O_NOFOLLOW | O_CLOEXEC)));
-    if (error == 0)
-        error = syncAndClose(file);
-    if (error != 0)
-        return WriteFailure(error, kept.path);
-    kept.remove();
-    return {true, {}, FileErrorCause::Other, {}, {}};
+    return SystemFile(::open(EncodeFileName(QFileInfo(path).absolutePath()).constData(),
+                             O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 // Makes the folders of path that are missing, each the user's alone.
@@ -328,47 +245,40 @@ int openPrivateFolder(int folder, const QByteArray &name, bool create)
 {
     if (create && ::mkdirat(folder, name.constData(), 0700) != 0 && errno != EEXIST)
         return -1;
-    Handle opened(
+    SystemFile opened(
         ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (opened.get() < 0)
+    if (!opened.isOpen())
         return -1;
     struct stat status = {};
-    if (::fstat(opened.get(), &status) != 0)
+    if (::fstat(fd(opened), &status) != 0)
         return -1;
     if (status.st_uid != ::geteuid()) {
         errno = EPERM;
         return -1;
     }
-    if ((status.st_mode & 07777) != 0700 && ::fchmod(opened.get(), 0700) != 0)
+    if ((status.st_mode & 07777) != 0700 && ::fchmod(fd(opened), 0700) != 0)
         return -1;
-    return opened.release();
+    return int(opened.release());
 }
 
-// Only regular files are read: a named pipe would hold the program until something writes to
-// it, and a device such as /dev/zero never ends. Opening does not wait for a pipe's writer, and
-// what was opened is what is looked at.
-std::variant<QByteArray, FileReadError> readWhole(const Handle &file)
+FileStatus statusOf(const struct stat &file)
 {
-    if (file.get() < 0)
-        return ReadErrorOf(errno);
-    struct stat status = {};
-    if (::fstat(file.get(), &status) != 0)
-        return ReadErrorOf(errno);
-    if (S_ISDIR(status.st_mode))
-        return ReadErrorOf(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
-    return ReadToEnd(status.st_size, [&](char *data, qsizetype size, qsizetype &got) {
-        for (;;) {
-            const ssize_t read = ::read(file.get(), data, std::size_t(size));
-            if (read >= 0) {
-                got = read;
-                return 0;
-            }
-            if (errno != EINTR)
-                return errno;
-        }
-    });
+    const auto nanoseconds = [](const timespec &time) {
+        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    const mode_t mode = file.st_mode;
+    return {S_ISDIR(mode)   ? FileKind::Folder
+            : S_ISREG(mode) ? FileKind::Regular
+                            : FileKind::Other,
+            quint64(file.st_dev),
+            quint64(file.st_ino),
+            qint64(file.st_size),
+            qint64(file.st_nlink),
+            nanoseconds(file.st_mtim),
+            nanoseconds(file.st_ctim),
+            quint32(file.st_uid),
+            quint32(file.st_gid),
+            quint32(mode & 07777)};
 }
 
 } // namespace
@@ -417,53 +327,108 @@ FileErrorCause CauseOfError(int error)
     }
 }
 
-struct SaveTarget::Status
+SystemError StatusOfPath(const QString &path, FileStatus &status)
 {
     struct stat file = {};
-};
+    if (::stat(EncodeFileName(path).constData(), &file) != 0) {
+        const int error = errno;
+        status = {};
+        return error == ENOENT ? 0 : error;
+    }
+    status = statusOf(file);
+    return 0;
+}
 
-// Defined where the status is known, for each system.
-SaveTarget::SaveTarget(QString path, Kind kind, bool manyNames, std::unique_ptr<Status> status)
-    : m_path(std::move(path)), m_kind(kind), m_manyNames(manyNames), m_status(std::move(status))
-{}
-SaveTarget::SaveTarget(SaveTarget &&other) noexcept = default;
-SaveTarget &SaveTarget::operator=(SaveTarget &&other) noexcept = default;
-SaveTarget::~SaveTarget() = default;
+SystemFile::~SystemFile()
+{
+    if (isOpen())
+        ::close(fd(*this));
+}
+
+SystemError SystemFile::openToWrite(const QString &path)
+{
+    ignoreFileSizeSignal();
+    const int handle = ::open(EncodeFileName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return errno;
+    *this = SystemFile(handle);
+    return 0;
+}
+
+SystemError SystemFile::status(FileStatus &status) const
+{
+    struct stat file = {};
+    if (::fstat(fd(*this), &file) != 0)
+        return errno;
+    status = statusOf(file);
+    return 0;
+}
+
+SystemError SystemFile::read(char *data, qsizetype size, qsizetype &got)
+{
+    for (;;) {
+        const ssize_t read = ::read(fd(*this), data, std::size_t(size));
+        if (read >= 0) {
+            got = read;
+            return 0;
+        }
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+SystemError SystemFile::write(QByteArrayView data)
+{
+    return writeAll(fd(*this), data);
+}
+
+SystemError SystemFile::cut()
+{
+    return ::ftruncate(fd(*this), 0) == 0 ? 0 : errno;
+}
+
+SystemError SystemFile::sync()
+{
+    return ::fsync(fd(*this)) == 0 ? 0 : errno;
+}
+
+SystemError SystemFile::syncContent()
+{
+    return ::fdatasync(fd(*this)) == 0 ? 0 : errno;
+}
+
+SystemError SystemFile::close()
+{
+    return ::close(int(release())) == 0 ? 0 : errno;
+}
 
 std::variant<SaveTarget, FileWriteResult> SaveTarget::find(const QString &path)
 {
-    ignoreFileSizeSignal();
     QString target = finalTarget(path);
-    auto status = std::make_unique<Status>();
-    if (::stat(EncodeFileName(target).constData(), &status->file) != 0) {
-        if (errno != ENOENT)
-            return WriteFailure(errno);
-        return SaveTarget(std::move(target), Kind::Missing, false, std::move(status));
-    }
-    const mode_t mode = status->file.st_mode;
-    const Kind kind = S_ISDIR(mode) ? Kind::Folder : S_ISREG(mode) ? Kind::Regular : Kind::Other;
-    const bool manyNames = status->file.st_nlink > 1;
-    return SaveTarget(std::move(target), kind, manyNames, std::move(status));
+    FileStatus found;
+    if (const SystemError error = StatusOfPath(target, found))
+        return WriteFailure(error);
+    return SaveTarget(std::move(target), found);
 }
 
 Replacement SaveTarget::replace(const FilePieces &content, const QString &) const
 {
-    const Handle folder = openFolderOf(m_path);
-    if (folder.get() < 0)
+    const SystemFile folder = openFolderOf(m_path);
+    if (!folder.isOpen())
         return {Replaced::Failed, errno, {}};
-    return replaceFile(folder.get(), EncodeFileName(QFileInfo(m_path).fileName()), content,
-                       m_kind == Kind::Regular ? &m_status->file : nullptr, NewMode::FromUmask);
+    return replaceFile(fd(folder), EncodeFileName(QFileInfo(m_path).fileName()), content,
+                       m_found.kind == FileKind::Regular ? &m_found : nullptr, NewMode::FromUmask);
 }
 
-FileWriteResult SaveTarget::writeInPlace(const FilePieces &content, const QString &dataFolder) const
-{
-    return ::writeInPlace(m_path, m_status->file, content, dataFolder);
-}
-
+// Only regular files are read: a named pipe would hold the program until something writes to
+// it, and a device such as /dev/zero never ends. Opening does not wait for a pipe's writer, and
+// what was opened is what is looked at.
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
 {
-    return readWhole(
-        Handle(::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
+    SystemFile file(::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen())
+        return ReadErrorOf(errno);
+    return ReadWhole(file);
 }
 
 PrivateFolder::PrivateFolder(const QString &dataFolder, const QStringList &inside, bool create)
@@ -471,14 +436,14 @@ PrivateFolder::PrivateFolder(const QString &dataFolder, const QStringList &insid
     const QByteArray data = EncodeFileName(QDir::cleanPath(QDir(dataFolder).absolutePath()));
     if (create)
         makePrivateFolders(data);
-    Handle folder(::open(data.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    SystemFile folder(::open(data.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const QString &name : inside) {
-        if (folder.get() < 0)
+        if (!folder.isOpen())
             break;
-        folder = Handle(openPrivateFolder(folder.get(), EncodeFileName(name), create));
+        folder = SystemFile(openPrivateFolder(fd(folder), EncodeFileName(name), create));
     }
-    m_error = folder.get() < 0 ? errno : 0;
-    m_handle = folder.release();
+    m_error = folder.isOpen() ? 0 : errno;
+    m_handle = int(folder.release());
 }
 
 PrivateFolder::PrivateFolder(PrivateFolder &&other) noexcept
@@ -491,56 +456,50 @@ PrivateFolder::~PrivateFolder()
         ::close(m_handle);
 }
 
-FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &content) const
+// A file to read is opened without waiting for a pipe's writer.
+int PrivateFolder::openFile(const QString &name, Use use, SystemFile &file) const
 {
-    if (!isOpen())
-        return WriteFailure(m_error);
-    const Replacement written =
-        replaceFile(m_handle, EncodeFileName(name), content, nullptr, NewMode::Private);
-    if (written.how != Replaced::Done)
-        return WriteFailure(written.error);
-    return {true, {}, FileErrorCause::Other, {}, {}};
+    const QByteArray path = EncodeFileName(name);
+    int handle = -1;
+    switch (use) {
+    case Use::Read:
+        handle =
+            ::openat(m_handle, path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        break;
+    case Use::ReadBack:
+        handle = ::openat(m_handle, path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        break;
+    case Use::Append:
+        ignoreFileSizeSignal();
+        handle = ::openat(m_handle, path.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        break;
+    }
+    if (handle < 0)
+        return errno;
+    file = SystemFile(handle);
+    return 0;
 }
 
-// Only the data reaches the disk: the file's size goes with it, and nothing else is asked for.
-FileWriteResult PrivateFolder::append(const QString &name, QByteArrayView data) const
+bool PrivateFolder::isOwn(const SystemFile &file, const QString &) const
 {
-    if (!isOpen())
-        return WriteFailure(m_error);
-    ignoreFileSizeSignal();
-    Handle file(::openat(m_handle, EncodeFileName(name).constData(),
-                         O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status = {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
-        return WriteFailure(errno);
-    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
-        return WriteFailure(EPERM);
-    if (const int error = writeAll(file.get(), data))
-        return WriteFailure(error);
-    if (::fdatasync(file.get()) != 0)
-        return WriteFailure(errno);
-    if (const int error = file.close())
-        return WriteFailure(error);
-    return {true, {}, FileErrorCause::Other, {}, {}};
+    FileStatus status;
+    return file.status(status) != 0 || status.owner == ::geteuid();
 }
 
-// A file that another user put here (as root meets in another user's home) is not read.
-std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name) const
+FileReadError NotOwnFile()
 {
-    if (!isOpen())
-        return ReadErrorOf(m_error);
-    const Handle file(::openat(m_handle, EncodeFileName(name).constData(),
-                               O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status = {};
-    if (file.get() >= 0 && ::fstat(file.get(), &status) == 0 && status.st_uid != ::geteuid())
-        return ReadErrorOf(EPERM);
-    return readWhole(file);
+    return ReadErrorOf(EPERM);
 }
 
-QStringList PrivateFolder::fileNames() const
+Replacement PrivateFolder::writeNew(const QString &name, const FilePieces &content) const
+{
+    return replaceFile(m_handle, EncodeFileName(name), content, nullptr, NewMode::Private);
+}
+
+QStringList PrivateFolder::listFiles() const
 {
     QStringList names;
-    const int listed = isOpen() ? ::openat(m_handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    const int listed = ::openat(m_handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!folder) {
         if (listed >= 0)
@@ -557,35 +516,14 @@ QStringList PrivateFolder::fileNames() const
     return names;
 }
 
-void PrivateFolder::remove(const QString &name) const
+// A link's target stays.
+void PrivateFolder::removeEntry(const QString &name, FileKind kind) const
 {
-    if (isOpen())
-        ::unlinkat(m_handle, EncodeFileName(name).constData(), 0);
-}
-
-void PrivateFolder::removeFolder(const QString &name) const
-{
-    if (isOpen())
-        ::unlinkat(m_handle, EncodeFileName(name).constData(), AT_REMOVEDIR);
+    ::unlinkat(m_handle, EncodeFileName(name).constData(),
+               kind == FileKind::Folder ? AT_REMOVEDIR : 0);
 }
 
 bool TakeOverLeftLock(QLockFile &, const QString &)
 {
     return false;
-}
-
-FileIdentity IdentityOfFile(const QString &path)
-{
-    struct stat status = {};
-    if (::stat(EncodeFileName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return {};
-    const auto nanoseconds = [](const timespec &time) {
-        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-    };
-    return {true,
-            quint64(status.st_dev),
-            quint64(status.st_ino),
-            qint64(status.st_size),
-            nanoseconds(status.st_mtim),
-            nanoseconds(status.st_ctim)};
 }

@@ -2,7 +2,6 @@
 // characters is written and read whatever the code page.
 #include "encoding/filenames.h"
 #include "storage/atomicfile.h"
-#include "storage/fileidentity.h"
 #include "storage/savesunderway.h"
 #include "storage/systemfiles.h"
 
@@ -84,22 +83,6 @@ qint64 fileTime(const FILETIME &time)
     return qint64(quint64(time.dwHighDateTime) << 32 | time.dwLowDateTime);
 }
 
-enum class FileKind { Missing, Regular, Folder, Other };
-
-// What is known of a file: what it is, which file it is (its volume and file index, which two
-// names of one file share), its size, how many names it has, and the times its content and its
-// status last changed.
-struct FileStatus
-{
-    FileKind kind = FileKind::Missing;
-    quint64 volume = 0;
-    quint64 index = 0;
-    qint64 size = 0;
-    qint64 links = 0;
-    qint64 modifiedTime = 0;
-    qint64 changedTime = 0;
-};
-
 SystemError statusOf(HANDLE handle, FileStatus &status)
 {
     // A device or a pipe is not asked for more: it has no file information to give.
@@ -146,121 +129,80 @@ SystemError writeAll(HANDLE handle, QByteArrayView data)
     return NoError;
 }
 
-// An open file, closed when it goes out of use unless close() did so and checked it. Folders
-// open only with backup semantics; a reader shares the file with whoever else has it open.
-class File
+HANDLE handleOf(const SystemFile &file)
 {
-public:
-    File() = default;
-    File(const File &) = delete;
-    File &operator=(const File &) = delete;
-    ~File()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_handle);
-    }
+    return reinterpret_cast<HANDLE>(file.handle());
+}
 
-    SystemError open(const QString &path, DWORD access, DWORD sharing, DWORD flags = 0)
-    {
-        m_handle = ::CreateFileW(nativePath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
-        return m_handle == INVALID_HANDLE_VALUE ? lastError() : NoError;
-    }
-    SystemError openToRead(const QString &path, DWORD flags = 0)
-    {
-        return open(path, GENERIC_READ, ShareAll, flags);
-    }
-    // An existing file, as it is: not cut. Others may go on reading it while it is written,
-    // but not write it too.
-    SystemError openToWrite(const QString &path)
-    {
-        return open(path, GENERIC_WRITE, FILE_SHARE_READ);
-    }
+// Opens what path names; folders open only with backup semantics.
+SystemError openPath(SystemFile &file, const QString &path, DWORD access, DWORD sharing,
+                     DWORD flags = 0)
+{
+    const HANDLE handle = ::CreateFileW(nativePath(path).c_str(), access, sharing, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastError();
+    file = SystemFile(reinterpret_cast<qintptr>(handle));
+    return NoError;
+}
 
-    SystemError status(FileStatus &status) const { return statusOf(m_handle, status); }
-    // Whether what is open is the file or folder at path itself, not one that a link there leads
-    // to. A link opened as itself (FILE_FLAG_OPEN_REPARSE_POINT) is a reparse point; Wine opens
-    // what a Linux link names all the same, and then the file open has another path than path.
-    bool isAt(const QString &path) const
-    {
-        FILE_ATTRIBUTE_TAG_INFO tag = {};
-        if (!::GetFileInformationByHandleEx(m_handle, FileAttributeTagInfo, &tag, sizeof tag) ||
-            tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            return false;
-        const QFileInfo info(path);
-        File folder;
-        if (folder.open(info.absolutePath(), FILE_READ_ATTRIBUTES, ShareAll) != NoError)
-            return false;
-        std::wstring expected = folder.finalPath();
-        const std::wstring opened = finalPath();
-        // Without a final path to compare, the reparse point tells.
-        if (expected.empty() || opened.empty())
-            return true;
-        if (!expected.ends_with(L'\\'))
-            expected += L'\\';
-        expected += info.fileName().toStdWString();
-        return ::CompareStringOrdinal(expected.c_str(), int(expected.size()), opened.c_str(),
-                                      int(opened.size()), TRUE) == CSTR_EQUAL;
-    }
-    // Makes the file go once the last handle to it closes; a folder only when it is empty.
-    SystemError markForRemoval()
-    {
-        FILE_DISPOSITION_INFO disposition = {TRUE};
-        return ::SetFileInformationByHandle(m_handle, FileDispositionInfo, &disposition,
-                                            sizeof disposition)
-                   ? NoError
-                   : lastError();
-    }
-    SystemError read(char *data, qsizetype size, qsizetype &got)
-    {
-        DWORD read = 0;
-        if (!::ReadFile(m_handle, data, DWORD(std::min(size, LargestTransfer)), &read, nullptr))
-            return lastError();
-        got = read;
-        return NoError;
-    }
-    SystemError write(QByteArrayView data) { return writeAll(m_handle, data); }
-    SystemError cut()
-    {
-        const LARGE_INTEGER start = {};
-        if (!::SetFilePointerEx(m_handle, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(m_handle))
-            return lastError();
-        return NoError;
-    }
-    SystemError sync() { return ::FlushFileBuffers(m_handle) ? NoError : lastError(); }
-    SystemError close()
-    {
-        return ::CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE)) ? NoError : lastError();
-    }
+// A reader shares the file with whoever else has it open.
+SystemError openToRead(SystemFile &file, const QString &path, DWORD flags = 0)
+{
+    return openPath(file, path, GENERIC_READ, ShareAll, flags);
+}
 
-private:
-    // The path of what is open, every link on the way followed; empty when the system has none.
-    std::wstring finalPath() const
-    {
-        std::wstring path(MAX_PATH, L'\0');
-        DWORD length = ::GetFinalPathNameByHandleW(m_handle, path.data(), DWORD(path.size()), 0);
-        if (length >= path.size()) {
-            path.resize(length);
-            length = ::GetFinalPathNameByHandleW(m_handle, path.data(), DWORD(path.size()), 0);
-        }
-        path.resize(length < path.size() ? length : 0);
-        return path;
+// The path of what is open, every link on the way followed; empty when the system has none.
+std::wstring finalPath(const SystemFile &file)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(handleOf(file), path.data(), DWORD(path.size()), 0);
+    if (length >= path.size()) {
+        path.resize(length);
+        length = ::GetFinalPathNameByHandleW(handleOf(file), path.data(), DWORD(path.size()), 0);
     }
+    path.resize(length < path.size() ? length : 0);
+    return path;
+}
 
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-};
+// Whether what is open is the file or folder at path itself, not one that a link there leads
+// to. A link opened as itself (FILE_FLAG_OPEN_REPARSE_POINT) is a reparse point; Wine opens
+// what a Linux link names all the same, and then the file open has another path than path.
+bool isAt(const SystemFile &file, const QString &path)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    if (!::GetFileInformationByHandleEx(handleOf(file), FileAttributeTagInfo, &tag, sizeof tag) ||
+        tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return false;
+    const QFileInfo info(path);
+    SystemFile folder;
+    if (openPath(folder, info.absolutePath(), FILE_READ_ATTRIBUTES, ShareAll) != NoError)
+        return false;
+    std::wstring expected = finalPath(folder);
+    const std::wstring opened = finalPath(file);
+    // Without a final path to compare, the reparse point tells.
+    if (expected.empty() || opened.empty())
+        return true;
+    if (!expected.ends_with(L'\\'))
+        expected += L'\\';
+    expected += info.fileName().toStdWString();
+    return ::CompareStringOrdinal(expected.c_str(), int(expected.size()), opened.c_str(),
+                                  int(opened.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Makes the file go once the last handle to it closes; a folder only when it is empty.
+SystemError markForRemoval(const SystemFile &file)
+{
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    return ::SetFileInformationByHandle(handleOf(file), FileDispositionInfo, &disposition,
+                                        sizeof disposition)
+               ? NoError
+               : lastError();
+}
 
 // The status of the file a path names, following symbolic links; kind is Missing, with no
 // error, when nothing is there. Asking for the attributes alone passes by whatever sharing
 // another program asked for.
-SystemError statusOfPath(const QString &path, FileStatus &status)
-{
-    status = {};
-    File file;
-    if (const SystemError error = file.open(path, FILE_READ_ATTRIBUTES, ShareAll))
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NoError : error;
-    return file.status(status);
-}
 
 bool exists(const QString &path)
 {
@@ -270,10 +212,10 @@ bool exists(const QString &path)
 // Whether path is a link, or leads through one to where it is; false when nothing is there.
 bool isLink(const QString &path)
 {
-    File file;
-    return file.open(path, FILE_READ_ATTRIBUTES, ShareAll, FILE_FLAG_OPEN_REPARSE_POINT) ==
+    SystemFile file;
+    return openPath(file, path, FILE_READ_ATTRIBUTES, ShareAll, FILE_FLAG_OPEN_REPARSE_POINT) ==
                NoError &&
-           !file.isAt(path);
+           !isAt(file, path);
 }
 
 // Removes the file, or the empty folder, at path when it is one of that kind, never a link and
@@ -281,12 +223,12 @@ bool isLink(const QString &path)
 // handle of the link's own.
 void removeUnlessLink(const QString &path, FileKind kind)
 {
-    File file;
+    SystemFile file;
     FileStatus status;
-    if (file.open(path, DELETE | FILE_READ_ATTRIBUTES, ShareAll, FILE_FLAG_OPEN_REPARSE_POINT) ==
-            NoError &&
-        file.status(status) == NoError && status.kind == kind && file.isAt(path))
-        file.markForRemoval();
+    if (openPath(file, path, DELETE | FILE_READ_ATTRIBUTES, ShareAll,
+                 FILE_FLAG_OPEN_REPARSE_POINT) == NoError &&
+        file.status(status) == NoError && status.kind == kind && isAt(file, path))
+        markForRemoval(file);
 }
 
 // The new file beside the target: short, of its own, and not like a notebook, so that a
@@ -413,80 +355,6 @@ QString finalTarget(const QString &path)
     return info.filePath();
 }
 
-SystemError copyInto(File &target, const QString &source)
-{
-    File from;
-    if (const SystemError error = from.openToRead(source, FILE_FLAG_OPEN_REPARSE_POINT))
-        return error;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        qsizetype got = 0;
-        if (const SystemError error = from.read(buffer.data(), buffer.size(), got))
-            return error;
-        if (got == 0)
-            return NoError;
-        if (const SystemError error = target.write(QByteArrayView(buffer).first(got)))
-            return error;
-    }
-}
-
-// The road for a file that a replacement would lose something of; see atomicfile.h.
-FileWriteResult writeInPlace(const QString &target, const FileStatus &old,
-                             const FilePieces &content, const QString &dataFolder)
-{
-    // Opened first, without cutting it, so that a file that may not be written is refused
-    // before anything else happens; the file opened must be the one looked at before.
-    File file;
-    if (const SystemError error = file.openToWrite(target))
-        return WriteFailure(error);
-    FileStatus opened;
-    if (const SystemError error = file.status(opened))
-        return WriteFailure(error);
-    if (opened.kind != FileKind::Regular)
-        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
-    if (opened.volume != old.volume || opened.index != old.index)
-        return WriteFailure(u"The file was replaced while it was being saved"_s,
-                            FileErrorCause::ReplacedWhileSaving);
-
-    const SaveBackup kept = KeepSaveBackup(target, dataFolder, content);
-    if (!kept.folder)
-        return kept.failure;
-
-    SystemError error = file.cut();
-    if (error == NoError)
-        error = copyInto(file, kept.path);
-    if (error == NoError)
-        error = file.sync();
-    if (error == NoError)
-        error = file.close();
-    if (error != NoError)
-        return WriteFailure(error, kept.path);
-    kept.remove();
-    return {true, {}, FileErrorCause::Other, {}, {}};
-}
-
-// Only regular files are read: a pipe or a device may never end. What was opened is what is
-// looked at; with throughLinks unset, a link is not followed and refused.
-std::variant<QByteArray, FileReadError> readWhole(const QString &path, bool throughLinks)
-{
-    File file;
-    if (const SystemError error =
-            file.openToRead(path, throughLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT))
-        return ReadErrorOf(error);
-    if (!throughLinks && !file.isAt(path))
-        return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
-    FileStatus status;
-    if (const SystemError error = file.status(status))
-        return ReadErrorOf(error);
-    if (status.kind == FileKind::Folder)
-        return ReadErrorOf(DirectoryNotSupported);
-    if (status.kind != FileKind::Regular)
-        return FileReadError{NotRegular, FileErrorCause::NotRegularFile};
-    return ReadToEnd(status.size, [&](char *data, qsizetype size, qsizetype &got) {
-        return file.read(data, size, got);
-    });
-}
-
 // Why Windows would not take path as it is written, if it would not: it names a device, or its
 // last name ends in a dot or a space, which Windows would drop and so name another file.
 std::optional<FileErrorCause> refusedName(const QString &path)
@@ -566,51 +434,98 @@ QString ReasonOfError(SystemError error)
     return reason;
 }
 
-struct SaveTarget::Status
+// The status of the file a path names: asking for the attributes alone passes by whatever sharing
+// another program asked for.
+SystemError StatusOfPath(const QString &path, FileStatus &status)
 {
-    FileStatus file;
-};
+    status = {};
+    SystemFile file;
+    if (const SystemError error = openPath(file, path, FILE_READ_ATTRIBUTES, ShareAll))
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NoError : error;
+    return file.status(status);
+}
 
-// Defined where the status is known, for each system.
-SaveTarget::SaveTarget(QString path, Kind kind, bool manyNames, std::unique_ptr<Status> status)
-    : m_path(std::move(path)), m_kind(kind), m_manyNames(manyNames), m_status(std::move(status))
-{}
-SaveTarget::SaveTarget(SaveTarget &&other) noexcept = default;
-SaveTarget &SaveTarget::operator=(SaveTarget &&other) noexcept = default;
-SaveTarget::~SaveTarget() = default;
+SystemFile::~SystemFile()
+{
+    if (isOpen())
+        ::CloseHandle(handleOf(*this));
+}
+
+SystemError SystemFile::openToWrite(const QString &path)
+{
+    return openPath(*this, path, GENERIC_WRITE, FILE_SHARE_READ);
+}
+
+SystemError SystemFile::status(FileStatus &status) const
+{
+    return statusOf(handleOf(*this), status);
+}
+
+SystemError SystemFile::read(char *data, qsizetype size, qsizetype &got)
+{
+    DWORD read = 0;
+    if (!::ReadFile(handleOf(*this), data, DWORD(std::min(size, LargestTransfer)), &read, nullptr))
+        return lastError();
+    got = read;
+    return NoError;
+}
+
+SystemError SystemFile::write(QByteArrayView data)
+{
+    return writeAll(handleOf(*this), data);
+}
+
+SystemError SystemFile::cut()
+{
+    const LARGE_INTEGER start = {};
+    if (!::SetFilePointerEx(handleOf(*this), start, nullptr, FILE_BEGIN) ||
+        !::SetEndOfFile(handleOf(*this)))
+        return lastError();
+    return NoError;
+}
+
+SystemError SystemFile::sync()
+{
+    return ::FlushFileBuffers(handleOf(*this)) ? NoError : lastError();
+}
+
+// Windows has no lesser sync.
+SystemError SystemFile::syncContent()
+{
+    return sync();
+}
+
+SystemError SystemFile::close()
+{
+    return ::CloseHandle(reinterpret_cast<HANDLE>(release())) ? NoError : lastError();
+}
 
 std::variant<SaveTarget, FileWriteResult> SaveTarget::find(const QString &path)
 {
     if (const std::optional<FileErrorCause> refused = refusedName(path))
         return WriteFailure(reasonOf(*refused), *refused);
     QString target = finalTarget(path);
-    auto status = std::make_unique<Status>();
-    if (const SystemError error = statusOfPath(target, status->file))
+    FileStatus found;
+    if (const SystemError error = StatusOfPath(target, found))
         return WriteFailure(error);
-    const FileKind found = status->file.kind;
-    const Kind kind = found == FileKind::Folder    ? Kind::Folder
-                      : found == FileKind::Regular ? Kind::Regular
-                      : found == FileKind::Other   ? Kind::Other
-                                                   : Kind::Missing;
-    const bool manyNames = status->file.links > 1;
-    return SaveTarget(std::move(target), kind, manyNames, std::move(status));
+    return SaveTarget(std::move(target), found);
 }
 
 Replacement SaveTarget::replace(const FilePieces &content, const QString &dataFolder) const
 {
-    return replaceByNewFile(m_path, content, m_kind == Kind::Regular, dataFolder);
+    return replaceByNewFile(m_path, content, m_found.kind == FileKind::Regular, dataFolder);
 }
 
-FileWriteResult SaveTarget::writeInPlace(const FilePieces &content, const QString &dataFolder) const
-{
-    return ::writeInPlace(m_path, m_status->file, content, dataFolder);
-}
-
+// Only regular files are read: a pipe or a device may never end. What was opened is what is
+// looked at.
 std::variant<QByteArray, FileReadError> ReadWholeFile(const QString &path)
 {
     if (const std::optional<FileErrorCause> refused = refusedName(path))
         return FileReadError{reasonOf(*refused), *refused};
-    return readWhole(path, true);
+    SystemFile file;
+    if (const SystemError error = openToRead(file, path))
+        return ReadErrorOf(error);
+    return ReadWhole(file);
 }
 
 bool TakeOverLeftLock(QLockFile &lock, const QString &path)
@@ -620,15 +535,6 @@ bool TakeOverLeftLock(QLockFile &lock, const QString &path)
     const QFileInfo file(path);
     PrivateFolder(file.absolutePath(), {}, false).remove(file.fileName());
     return lock.tryLock(0);
-}
-
-FileIdentity IdentityOfFile(const QString &path)
-{
-    FileStatus status;
-    if (statusOfPath(path, status) != NoError || status.kind != FileKind::Regular)
-        return {};
-    return {true,        status.volume,       status.index,
-            status.size, status.modifiedTime, status.changedTime};
 }
 
 // The folders below the data folder are made here when missing, with the security the data
@@ -654,7 +560,7 @@ PrivateFolder::PrivateFolder(const QString &dataFolder, const QStringList &insid
         }
     }
     FileStatus status;
-    if (const SystemError error = statusOfPath(folder, status)) {
+    if (const SystemError error = StatusOfPath(folder, status)) {
         m_error = error;
         return;
     }
@@ -673,62 +579,38 @@ PrivateFolder::PrivateFolder(PrivateFolder &&other) noexcept
 
 PrivateFolder::~PrivateFolder() = default;
 
-FileWriteResult PrivateFolder::write(const QString &name, const FilePieces &content) const
+// A link (a reparse point) is not followed, and a file reached through one is not the
+// program's own.
+int PrivateFolder::openFile(const QString &name, Use use, SystemFile &file) const
 {
-    if (!isOpen())
-        return WriteFailure(m_error);
-    const Replacement written = replaceByNewFile(m_path + u'/' + name, content, false, {});
-    if (written.how != Replaced::Done)
-        return WriteFailure(written.error);
-    return {true, {}, FileErrorCause::Other, {}, {}};
-}
-
-FileWriteResult PrivateFolder::append(const QString &name, QByteArrayView data) const
-{
-    if (!isOpen())
-        return WriteFailure(m_error);
     const QString path = m_path + u'/' + name;
-    File file;
-    FileStatus status;
-    SystemError error = file.open(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
-                                  FILE_FLAG_OPEN_REPARSE_POINT);
-    if (!error)
-        error = file.status(status);
-    if (!error && (status.kind != FileKind::Regular || !file.isAt(path)))
-        return WriteFailure(NotRegular, FileErrorCause::NotRegularFile);
-    if (!error)
-        error = file.write(data);
-    if (!error)
-        error = file.sync();
-    if (!error)
-        error = file.close();
-    if (error)
-        return WriteFailure(error);
-    return {true, {}, FileErrorCause::Other, {}, {}};
+    if (use == Use::Append)
+        return openPath(file, path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                        FILE_FLAG_OPEN_REPARSE_POINT);
+    return openToRead(file, path, FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
-std::variant<QByteArray, FileReadError> PrivateFolder::read(const QString &name) const
+bool PrivateFolder::isOwn(const SystemFile &file, const QString &name) const
 {
-    if (!isOpen())
-        return ReadErrorOf(m_error);
-    return readWhole(m_path + u'/' + name, false);
+    return isAt(file, m_path + u'/' + name);
 }
 
-QStringList PrivateFolder::fileNames() const
+FileReadError NotOwnFile()
 {
-    if (!isOpen())
-        return {};
+    return {NotRegular, FileErrorCause::NotRegularFile};
+}
+
+Replacement PrivateFolder::writeNew(const QString &name, const FilePieces &content) const
+{
+    return replaceByNewFile(m_path + u'/' + name, content, false, {});
+}
+
+QStringList PrivateFolder::listFiles() const
+{
     return QDir(m_path).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
 }
 
-void PrivateFolder::remove(const QString &name) const
+void PrivateFolder::removeEntry(const QString &name, FileKind kind) const
 {
-    if (isOpen())
-        removeUnlessLink(m_path + u'/' + name, FileKind::Regular);
-}
-
-void PrivateFolder::removeFolder(const QString &name) const
-{
-    if (isOpen())
-        removeUnlessLink(m_path + u'/' + name, FileKind::Folder);
+    removeUnlessLink(m_path + u'/' + name, kind);
 }

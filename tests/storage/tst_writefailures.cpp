@@ -314,6 +314,20 @@ private slots:
         QVERIFY(oldFileIntact());
     }
 
+    // A recovery copy that would pass the file size limit fails and says so, as a save does,
+    // rather than ending the program with SIGXFSZ, and the typing it keeps with it.
+    void recoveryCopyOverFileSizeLimit()
+    {
+        const QString prlimit = QStandardPaths::findExecutable(u"prlimit"_s);
+        if (prlimit.isEmpty())
+            QSKIP("prlimit (util-linux) is not installed");
+        const Run result = run(prlimit, {u"--fsize=16"_s, QStringLiteral(CORE_WRITER), u"keep"_s,
+                                         m_folder + u"-data"_s, m_folder});
+        QVERIFY2(result.exitCode == 1, qPrintable(result.output));
+        QVERIFY2(result.output.contains(u"not kept"_s), qPrintable(result.output));
+        QVERIFY(oldFileIntact());
+    }
+
     void otherUserRefused_data()
     {
         QTest::addColumn<QString>("mode");
