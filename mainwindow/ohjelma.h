@@ -17,6 +17,7 @@ class FindWindow;
 class MenuForm;
 class NotebookSession;
 class PageEditor;
+struct PageChange;
 class QAction;
 class QDropEvent;
 class QLabel;
@@ -52,7 +53,7 @@ public:
     // Start-up and pages.
     void Form_Load();
     void Palkki_Change();
-    void Teksti_Change();
+    void Teksti_Change(const PageChange &change);
 
     // File menu.
     void mnuUusi_Click();
