@@ -27,11 +27,11 @@
 #include "recovery/recoverycopy.h"
 #include "recovery/recoverytiming.h"
 #include "startup/guiapplication.h"
+#include "support/processwrites.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -146,15 +146,9 @@ private:
 // Bytes this process has handed to write() so far, on every thread.
 qint64 bytesWritten()
 {
-    QFile io(u"/proc/self/io"_s);
-    if (!io.open(QIODevice::ReadOnly))
-        throw BenchFailure("cannot read /proc/self/io");
-    // The file claims a size of 0, so it is read to its end rather than up to that size.
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    throw BenchFailure("no wchar in /proc/self/io");
+    if (const std::optional<qint64> written = BytesWritten())
+        return *written;
+    throw BenchFailure("cannot read the bytes written from /proc/self/io");
 }
 
 // Runs the event loop until the clock reaches due: waiting for events until just before, then

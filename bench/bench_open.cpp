@@ -80,7 +80,8 @@ public:
     bool printerSetup(QWidget *, QPrinter &) override { return false; }
     Answer question(QWidget *, const QString &, const QString &) override { return Answer::No; }
     void message(QWidget *, const QString &, const QString &, Icon) override {}
-    void notice(QWidget *, const QString &, const QString &) override {}
+    void notice(QWidget *, const QString &, const QString &, Icon) override {}
+    void endNotice() override {}
 
 private:
     QString m_path;

@@ -8,12 +8,12 @@
 #include "mainwindow/ohjelma.h"
 #include "platform/systemplatform.h"
 #include "recovery/recoverycopy.h"
+#include "support/processwrites.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -47,15 +48,9 @@ struct BenchFailure : std::runtime_error
 // Bytes this process has handed to write() so far, on every thread.
 qint64 bytesWritten()
 {
-    QFile io(u"/proc/self/io"_s);
-    if (!io.open(QIODevice::ReadOnly))
-        throw BenchFailure("cannot read /proc/self/io");
-    // The file claims a size of 0, so it is read to its end rather than up to that size.
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    throw BenchFailure("no wchar in /proc/self/io");
+    if (const std::optional<qint64> written = BytesWritten())
+        return *written;
+    throw BenchFailure("cannot read the bytes written from /proc/self/io");
 }
 
 void runEventLoopFor(std::chrono::milliseconds time)

@@ -1,7 +1,8 @@
 // Find: the Edit menu's item opens the Find window, and F3 and Shift+F3 find on from the editor's
 // place, with the window shown or not, through the notebook's search. The window says when the
 // search went on past the last page or the first, the page of a hit on another page and when
-// nothing was found; with the window hidden, the main window has it said.
+// nothing was found; with the window hidden, the main window has it said. The menus' shortcuts
+// work from the Find window as well, but for Cut, Copy and Paste, which edit the text to find.
 
 #include "mainwindow/ohjelma.h"
 
@@ -11,8 +12,10 @@
 #include "session/notebooksession.h"
 
 #include <QAction>
+#include <QKeySequence>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,8 +33,19 @@ void addFindKey(Ohjelma &window, FindWindow &find, const QString &name, const QK
     find.addAction(action);
 }
 
+// Cut, Copy and Paste, whose keys the text to find has of its own.
+bool editsText(const QKeySequence &key)
+{
+    const auto bound = [&](QKeySequence::StandardKey command) {
+        return QKeySequence::keyBindings(command).contains(key);
+    };
+    return bound(QKeySequence::Cut) || bound(QKeySequence::Copy) || bound(QKeySequence::Paste);
+}
+
 } // namespace
 
+// The window's shortcuts work from the Find window too, as from the main window, but for the
+// keys that edit the text to find there.
 void Ohjelma::createFind()
 {
     m_find = new FindWindow(this);
@@ -40,6 +54,10 @@ void Ohjelma::createFind()
                [this] { find(FindDirection::Next); });
     addFindKey(*this, *m_find, u"actEtsiEdellinen"_s, QKeySequence(Qt::SHIFT | Qt::Key_F3),
                [this] { find(FindDirection::Previous); });
+    for (QAction *command : std::as_const(m_commands)) {
+        if (!command->shortcut().isEmpty() && !editsText(command->shortcut()))
+            m_find->addAction(command);
+    }
 }
 
 void Ohjelma::mnuEtsi_Click()

@@ -1,5 +1,6 @@
 #include "mainwindow/findwindow.h"
 
+#include "platform/besideowner.h"
 #include "platform/spokennotice.h"
 
 #include <QCheckBox>
@@ -7,10 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-
-#include <algorithm>
-#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,32 +24,6 @@ QString spoken(const QString &caption)
 {
     QString text = caption;
     return text.remove(u'&');
-}
-
-// Where a window of the size given, frame and all, goes beside the owner's frame: below it, else
-// to its right, above or to its left, the first side the screen has room for, slid along the
-// owner's edge as far as the screen needs. With room on no side, the place that covers least of
-// the owner.
-QPoint besideOwner(const QRect &owner, const QSize &size, const QRect &screen)
-{
-    const auto onScreen = [&](QPoint at) {
-        at.setX(std::clamp(at.x(), screen.left(),
-                           std::max(screen.left(), screen.right() + 1 - size.width())));
-        at.setY(std::clamp(at.y(), screen.top(),
-                           std::max(screen.top(), screen.bottom() + 1 - size.height())));
-        return QRect(at, size);
-    };
-    const std::array candidates{
-        onScreen({owner.left(), owner.bottom() + 1}),
-        onScreen({owner.right() + 1, owner.top()}),
-        onScreen({owner.left(), owner.top() - size.height()}),
-        onScreen({owner.left() - size.width(), owner.top()}),
-    };
-    const auto covered = [&](const QRect &place) {
-        const QRect overlap = place.intersected(owner);
-        return qint64(overlap.width()) * overlap.height();
-    };
-    return std::ranges::min(candidates, {}, covered).topLeft();
 }
 
 } // namespace
@@ -119,23 +90,14 @@ void FindWindow::tell(const QString &status)
 
 // The window first opens beside its owner rather than over the page, where it would hide the
 // hit it selects; from then on it stays where it is, or where the user moved it, for the run.
-// Before it is first shown its frame is taken to be as large as the owner's. A move gives the
-// frame's place where the window system has told the frame already; where it has not yet (X11
-// before the window is first shown), the place of what lies inside the frame.
 void FindWindow::bringUp()
 {
     if (!isVisible())
         tell({});
     if (!m_placed) {
         m_placed = true;
-        const QWidget *owner = parentWidget()->window();
-        const QRect frame = owner->frameGeometry();
-        const QRect inside = owner->geometry();
-        const QPoint place = besideOwner(frame, sizeHint() + frame.size() - inside.size(),
-                                         owner->screen()->availableGeometry());
         create();
-        const bool framed = frameGeometry() != geometry();
-        move(framed ? place : place + inside.topLeft() - frame.topLeft());
+        PlaceBesideOwner(*this, sizeHint());
     }
     show();
     raise();

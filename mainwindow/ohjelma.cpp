@@ -176,8 +176,8 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
                                                   dataFolder, *m_editor, recoveryTiming);
 
     setTabOrder(Teksti, Palkki);
-    createFind();
     m_commands = createMenus(*this, *menuBar(), TextIn(m_language, Text::LanguageSwitchCaption));
+    createFind();
     const double scale = layoutScale(*Numero, *menuBar());
     client->setFixedSize(FromTwips(ClientTwips, scale).size());
     Palkki->setGeometry(FromTwips(PalkkiTwips, scale));
@@ -186,6 +186,8 @@ Ohjelma::Ohjelma(Platform &platform, QString programFolder, const QString &dataF
 
     connect(Palkki, &QScrollBar::valueChanged, this, &Ohjelma::Palkki_Change);
     connect(m_editor.get(), &PageEditor::typed, this, &Ohjelma::Teksti_Change);
+    connect(m_editor.get(), &PageEditor::typedUnseen, this,
+            [this](int page, const QString &text) { m_session->notePage(page, text); });
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     Form_Load();
@@ -231,7 +233,7 @@ void Ohjelma::Form_Load()
 
 void Ohjelma::Palkki_Change()
 {
-    m_editor->sync(m_session->notebook());
+    m_session->storePage();
     Numero->setText(QString::number(Palkki->value()));
     m_editor->name(m_language);
     m_editor->show(m_session->notebook());
@@ -239,9 +241,9 @@ void Ohjelma::Palkki_Change()
 
 // Only typing reaches here: a change that only shows a page changes nothing, so reading other
 // pages never makes Exit ask about saving.
-void Ohjelma::Teksti_Change()
+void Ohjelma::Teksti_Change(const PageChange &change)
 {
-    m_session->noteChange();
+    m_session->noteChange(change);
 }
 
 Notebook Ohjelma::currentNotebook() const

@@ -17,6 +17,7 @@ class FindWindow;
 class MenuForm;
 class NotebookSession;
 class PageEditor;
+struct PageChange;
 class QAction;
 class QDropEvent;
 class QLabel;
@@ -51,7 +52,7 @@ public:
     // Start-up and pages.
     void Form_Load();
     void Palkki_Change();
-    void Teksti_Change();
+    void Teksti_Change(const PageChange &change);
 
     // File menu.
     void mnuUusi_Click();
@@ -110,7 +111,8 @@ private:
     // The language from now on: of the menus, the messages, the names screen readers speak and
     // Qt's own dialogs.
     void useLanguage(const QString &code);
-    // The Find window and the keys that find on with it shown or not: F3 and Shift+F3.
+    // The Find window and the keys that find on with it shown or not, F3 and Shift+F3; the menus'
+    // shortcuts reach the window's commands from it too.
     void createFind();
     // Finds the Find window's text from the editor's place on, or back, and selects the hit.
     void find(FindDirection direction);

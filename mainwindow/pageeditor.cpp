@@ -81,7 +81,6 @@ void PageEditor::putTyped(Notebook &notebook) const
 void PageEditor::stored()
 {
     m_pendingPage = 0;
-    m_sinceStored = {};
 }
 
 void PageEditor::show(const Notebook &notebook)
@@ -149,7 +148,6 @@ void PageEditor::noteChange(int page, QTextDocument &document, int position, int
         return;
     m_pendingPage = page;
     noteChangeMade(page, document, position, removed, added);
-    emit typed();
 }
 
 // The editor reports a change as it stands afterwards; a report that does not add up to the
@@ -157,16 +155,15 @@ void PageEditor::noteChange(int page, QTextDocument &document, int position, int
 // The check: the document's length before the change, less what was removed, plus what was
 // added, must be its length now; and the text added must end inside the document, before the
 // paragraph end that characterCount() counts after the last character. A report that fails
-// either says too much or too little to be replayed, so the changes are marked incomplete, and
-// the next take brings the page whole instead.
+// either says too much or too little to be replayed, so the page is handed on whole instead,
+// read from the editor once.
 void PageEditor::noteChangeMade(int page, QTextDocument &document, int position, int removed,
                                 int added)
 {
     int &characters = m_histories[page].characters;
     const int before = std::exchange(characters, document.characterCount());
     if (before - removed + added != characters || position + added >= characters) {
-        m_changes.complete = false;
-        m_sinceStored.complete = false;
+        emit typedUnseen(page, WithCrLfLineBreaks(document.toRawText()));
         return;
     }
     QString text;
@@ -176,26 +173,7 @@ void PageEditor::noteChangeMade(int page, QTextDocument &document, int position,
         cursor.setPosition(position + added, QTextCursor::KeepAnchor);
         text = cursor.selectedText();
     }
-    const PageChange change{page, position, removed, text};
-    AppendChange(m_changes.list, change);
-    AppendChange(m_sinceStored.list, change);
-}
-
-std::optional<QList<PageChange>> PageEditor::takeChanges()
-{
-    Changes taken = std::exchange(m_changes, {});
-    if (!taken.complete)
-        return std::nullopt;
-    return std::move(taken.list);
-}
-
-QList<PageChange> PageEditor::changesSinceStored(Notebook &notebook)
-{
-    if (!m_sinceStored.complete) {
-        sync(notebook);
-        m_sinceStored = {};
-    }
-    return m_sinceStored.list;
+    emit typed({page, position, removed, text});
 }
 
 // The document in the editor stays there until the next page is shown.

@@ -21,10 +21,10 @@ class QTextDocument;
 // typing not yet stored is the pending page. The editor separates lines its own way, and the page
 // gets them as CR LF. The clipboard commands work on the editor's selection.
 //
-// Every change typed is noted as it happens, as the editor reports it, for the recovery copy:
-// what was added is read from the editor, which costs what was typed, not what the page holds;
-// and typed tells of it at once. A change the program makes itself, showing a page, is no typing,
-// and a page shown read-only takes none.
+// Every change typed is handed on as it happens, as the editor reports it, for the recovery copy:
+// what was added is read from the editor, which costs what was typed, not what the page holds. A
+// change the program makes itself, showing a page, is no typing, and a page shown read-only
+// takes none.
 //
 // Each page edited in this run keeps its own document, and with it its undo and redo history,
 // until the notebook is replaced; a page without history keeps no document once it is left.
@@ -49,8 +49,6 @@ public:
     void select(int page, const Notebook &notebook) override;
     // As a tooltip, and the file's name as the editor's description.
     void showPath(const QString &path) override;
-    std::optional<QList<PageChange>> takeChanges() override;
-    QList<PageChange> changesSinceStored(Notebook &notebook) override;
 
     // The names screen readers speak for the editor and the page selector, in the language and
     // with the page number; the window, the label and the menus speak their own texts. A page
@@ -77,8 +75,10 @@ public:
     void selectHit(const NotebookHit &hit, const Notebook &notebook);
 
 signals:
-    // The page was typed on: it is the pending page from now on.
-    void typed();
+    // The page was typed on, as change says: it is the pending page from now on. typedUnseen: in
+    // a way the editor's report did not tell, after which the page holds text.
+    void typed(const PageChange &change);
+    void typedUnseen(int page, const QString &text);
 
 private:
     QString editorText() const;
@@ -102,26 +102,10 @@ private:
         int characters = 0;
     };
 
-    // Changes typed, and whether every one was seen.
-    struct Changes
-    {
-        QList<PageChange> list;
-        bool complete = true;
-    };
-
     QPlainTextEdit &m_teksti;
     QScrollBar &m_palkki;
     // The page whose text is still only in the editor (0 when the page is up to date).
     int m_pendingPage = 0;
-    // The changes typed, kept twice over because two readers start from different places.
-    // m_changes holds those since the recovery keeper last took them (takeChanges), which its
-    // next journal entry adds to the copy. m_sinceStored holds those on the pending page since
-    // its text was last stored into the notebook (sync) or shown from it: a new base for the
-    // copy is the notebook as stored plus these, so the page need not be read from the editor,
-    // which would cost what the page holds. The keeper takes often and the page is stored
-    // seldom, so neither list can stand in for the other.
-    Changes m_changes;
-    Changes m_sinceStored;
     // True while the program itself puts a page into the editor, which changes nothing to keep.
     bool m_showingPage = false;
     // By page number; index 0 is unused.

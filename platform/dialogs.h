@@ -40,8 +40,11 @@ public:
     // A message with an OK button only; an empty caption leaves the toolkit's default.
     virtual void message(QWidget *parent, const QString &caption, const QString &text,
                          Icon icon) = 0;
-    // A message that waits for nothing: shown beside parent without taking the keyboard from it,
-    // so that typing goes on, and said by screen readers. A later notice takes the place of one
-    // still shown.
-    virtual void notice(QWidget *parent, const QString &caption, const QString &text) = 0;
+    // A message that waits for nothing: shown beside parent's window, clear of what it shows,
+    // without taking the keyboard from it, so that typing goes on, and said by screen readers. A
+    // later notice takes the place of one still shown.
+    virtual void notice(QWidget *parent, const QString &caption, const QString &text,
+                        Icon icon) = 0;
+    // Takes away the notice still shown, if any, once what it says no longer holds.
+    virtual void endNotice() = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/qtdialogs.h"
 
+#include "platform/besideowner.h"
 #include "platform/spokennotice.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -202,13 +204,14 @@ private:
 };
 
 // A message that waits for nothing, shown without being activated so that the keys go on to the
-// window typed in. Where the window system activates it all the same as it appears, it gives the
-// keyboard back to that window; activated later, by the user, it keeps it.
+// window typed in, and beside that window rather than over what is typed. Where the window system
+// activates it all the same as it appears, it gives the keyboard back to that window; activated
+// later, by the user, it keeps it.
 class NoticeBox : public PlainTextBox
 {
 public:
-    NoticeBox(const QString &caption, const QString &text, QWidget *parent)
-        : PlainTextBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent),
+    NoticeBox(Icon icon, const QString &caption, const QString &text, QWidget *parent)
+        : PlainTextBox(icon, caption, text, QMessageBox::Ok, parent),
           m_typedIn(QApplication::activeWindow())
     {
         setAttribute(Qt::WA_DeleteOnClose);
@@ -223,6 +226,13 @@ protected:
         if (event->type() == QEvent::WindowActivate && m_typedIn)
             std::exchange(m_typedIn, nullptr)->activateWindow();
         return PlainTextBox::event(event);
+    }
+    // The box has its final size only once it is being shown, before the window system shows it.
+    void showEvent(QShowEvent *event) override
+    {
+        PlainTextBox::showEvent(event);
+        if (!event->spontaneous() && parentWidget())
+            PlaceBesideOwner(*this, size());
     }
 
 private:
@@ -333,15 +343,20 @@ void QtDialogs::message(QWidget *parent, const QString &caption, const QString &
 
 // A box of its own that is not modal: the keys go on to the window typed in. A screen reader hears
 // the notice inside it, shown afresh with each text.
-void QtDialogs::notice(QWidget *parent, const QString &caption, const QString &text)
+void QtDialogs::notice(QWidget *parent, const QString &caption, const QString &text, Icon icon)
 {
-    if (m_notice)
-        m_notice->close();
-    auto *box = new NoticeBox(caption, text, parent);
+    endNotice();
+    auto *box = new NoticeBox(messageIcon(icon), caption, text, parent);
     box->setObjectName(u"notice"_s);
     auto *spoken = new SpokenNotice(box, SpokenNotice::Look::Unseen);
     spoken->setObjectName(u"noticeSaid"_s);
     m_notice = box;
     box->show();
     spoken->say(text);
+}
+
+void QtDialogs::endNotice()
+{
+    if (m_notice)
+        m_notice->close();
 }

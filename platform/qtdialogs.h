@@ -25,7 +25,8 @@ public:
     bool printerSetup(QWidget *parent, QPrinter &printer) override;
     Answer question(QWidget *parent, const QString &caption, const QString &text) override;
     void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
-    void notice(QWidget *parent, const QString &caption, const QString &text) override;
+    void notice(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
+    void endNotice() override;
 
 private:
     Language m_language = Language::None;

@@ -298,3 +298,13 @@ std::optional<ReplayedJournal> ReplayJournal(QByteArrayView journal, Notebook &n
     pages.finish();
     return replayed;
 }
+
+bool ApplyJournalEntry(const JournalEntry &entry, Notebook &notebook)
+{
+    ReplayedPages pages(notebook);
+    if (!pages.fits(entry))
+        return false;
+    pages.apply(entry);
+    pages.finish();
+    return true;
+}

@@ -54,3 +54,7 @@ struct ReplayedJournal
 // all: an entry cut short, or one whose change does not fit the page, ends the replay. None when
 // the journal does not begin as one.
 std::optional<ReplayedJournal> ReplayJournal(QByteArrayView journal, Notebook &notebook);
+
+// Applies one entry to the notebook as the replay does, in full when it fits its pages; false, and
+// the notebook as it was, when it does not.
+bool ApplyJournalEntry(const JournalEntry &entry, Notebook &notebook);

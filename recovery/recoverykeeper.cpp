@@ -4,10 +4,27 @@
 
 #include <utility>
 
-RecoveryKeeper::RecoveryKeeper(QString dataFolder, QString programFolder, Take take,
-                               RecoveryTiming timing, QObject *parent)
+namespace {
+
+// More characters than this typed on a page since it was stored go into a new base of the
+// recovery copy rather than into its journal, where they would take a tenth of its room.
+constexpr qsizetype LargestPendingChanges = RecoveryStore::JournalRoom / 20;
+
+// The characters that changes add.
+qsizetype addedSize(const QList<PageChange> &changes)
+{
+    qsizetype size = 0;
+    for (const PageChange &change : changes)
+        size += change.added.size();
+    return size;
+}
+
+} // namespace
+
+RecoveryKeeper::RecoveryKeeper(QString dataFolder, QString programFolder, RecoveryTiming timing,
+                               QObject *parent)
     : QObject(parent), m_dataFolder(std::move(dataFolder)),
-      m_programFolder(std::move(programFolder)), m_take(std::move(take)), m_timing(timing)
+      m_programFolder(std::move(programFolder)), m_timing(timing)
 {
     for (QTimer *timer : {&m_pause, &m_deadline}) {
         timer->setSingleShot(true);
@@ -33,7 +50,38 @@ RecoveryKeeper::~RecoveryKeeper()
     m_writer->wait();
 }
 
-void RecoveryKeeper::noteChange()
+void RecoveryKeeper::rebase(RecoveryUpdate::Base base)
+{
+    m_base = std::move(base);
+    m_sinceBase = {};
+}
+
+void RecoveryKeeper::select(int page)
+{
+    m_selectedPage = page;
+}
+
+void RecoveryKeeper::noteChange(PageChange change)
+{
+    AppendChange(m_sinceBase.changes, change);
+    AppendChange(m_sinceTaken, std::move(change));
+    due();
+}
+
+// The text holds every change typed on the page before it.
+void RecoveryKeeper::notePage(int page, QString text)
+{
+    QList<PageChange> &changes = m_sinceBase.changes;
+    changes.removeIf([page](const PageChange &change) { return change.page == page; });
+    QList<std::pair<int, QString>> &texts = m_sinceBase.pageTexts;
+    texts.removeIf([page](const auto &given) { return given.first == page; });
+    texts.append({page, std::move(text)});
+    m_sinceTaken.clear();
+    m_allSeen = false;
+    due();
+}
+
+void RecoveryKeeper::due()
 {
     if (m_state == State::Final)
         return;
@@ -60,9 +108,29 @@ void RecoveryKeeper::adopt(RecoveryStore store)
     m_store = std::move(store);
 }
 
+// Neither costs what the pages hold: the notebook is shared, not copied, and a page is put
+// together from its changes only when what was typed on it since it was stored is large.
 RecoveryUpdate RecoveryKeeper::take()
 {
-    return m_take(m_needsBase.exchange(false));
+    RecoveryUpdate update;
+    update.selectedPage = m_selectedPage;
+    update.keptAt = QDateTime::currentDateTimeUtc();
+    QList<PageChange> changes = std::exchange(m_sinceTaken, {});
+    const bool allSeen = std::exchange(m_allSeen, true);
+    if (m_needsBase.exchange(false) || !allSeen) {
+        // A page given whole, or changes that would begin the journal large (a paste since the
+        // page was last stored), go into the base: the changes are put into the notebook, and the
+        // journal starts small again.
+        if ((!m_sinceBase.pageTexts.isEmpty() ||
+             addedSize(m_sinceBase.changes) > LargestPendingChanges) &&
+            ApplyJournalEntry(m_sinceBase, m_base.notebook))
+            m_sinceBase = {};
+        update.changes = m_sinceBase.changes;
+        update.base = m_base;
+    } else {
+        update.changes = std::move(changes);
+    }
+    return update;
 }
 
 void RecoveryKeeper::keepLater()

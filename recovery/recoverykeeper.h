@@ -9,21 +9,21 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 class QThread;
 
-// Keeps the recovery copy up to date while the user types. Each change is noted; once typing
-// pauses, and during continuous typing at the latest maximumDelay after the first change that is
-// not in the copy yet, what the copy lacks is taken and written on a thread of its own, so that
-// encoding and syncing never hold up a keystroke. What is taken is the changes typed since the
-// last take, which cost what was typed; only when the store needs a base (at the first change
-// after a save, New, Open or a restore, after a failed write, or once the journal outgrew its
-// notebook) is the notebook taken too, as it stands. Updates that wait to be written are joined,
-// so none is lost.
+// Keeps the recovery copy up to date while the user types. Each change typed is handed to the
+// keeper as it happens; once typing pauses, and during continuous typing at the latest
+// maximumDelay after the first change that is not in the copy yet, what the copy lacks is written
+// on a thread of its own, so that encoding and syncing never hold up a keystroke. What is written
+// is the changes typed since the last write, which cost what was typed; only when the store needs
+// a base (at the first change after a save, New, Open or a restore, after a failed write, or once
+// the journal outgrew its notebook) is a notebook written too: the notebook as last stored, which
+// the session hands over whenever it changes (rebase), with the changes typed since. Updates that
+// wait to be written are joined, so none is lost.
 //
 // A write that fails (the data folder full, or not writable) begins an episode: the first failure
 // is told (notKept) and the copy is written again every few seconds, typing or not, as a whole
@@ -41,16 +41,21 @@ class RecoveryKeeper : public QObject
     Q_OBJECT
 
 public:
-    // Takes what the copy lacks; with whole set, it must bring a base.
-    using Take = std::function<RecoveryUpdate(bool whole)>;
     // The copy is kept among the stores of programFolder in dataFolder.
-    RecoveryKeeper(QString dataFolder, QString programFolder, Take take, RecoveryTiming timing = {},
+    RecoveryKeeper(QString dataFolder, QString programFolder, RecoveryTiming timing = {},
                    QObject *parent = nullptr);
     // An update being written is finished; one still waiting is dropped.
     ~RecoveryKeeper() override;
 
-    // The notebook changed and the copy no longer holds it.
-    void noteChange();
+    // The notebook as stored changed (it was begun anew, read, saved or restored, or a page typed
+    // on was stored into it): a base is this notebook, with the changes noted after it.
+    void rebase(RecoveryUpdate::Base base);
+    // The page the user is on.
+    void select(int page);
+    // A change was typed, and the copy no longer holds the notebook.
+    void noteChange(PageChange change);
+    // A change was typed that could not be seen as one: page holds text now.
+    void notePage(int page, QString text);
     // The notebook was just restored from the copy in store, which holds it as it stands: from
     // now on the copy is kept there, and the store this keeper wrote before goes.
     void adopt(RecoveryStore store);
@@ -80,6 +85,9 @@ private:
     void retry();
     void writeWaiting();
     void writeNow(State after);
+    // The copy no longer holds the notebook.
+    void due();
+    // What the copy lacks: the changes since the last take, or a base with the changes since it.
     RecoveryUpdate take();
     // Writes the update; m_disk is held.
     void write(const RecoveryUpdate &update);
@@ -91,7 +99,6 @@ private:
     // Whether the writes fail, since the last one that succeeded or the last discard; m_disk is
     // held while it changes.
     bool m_failing = false;
-    Take m_take;
     RecoveryTiming m_timing;
     State m_state = State::Clean;
     QTimer m_pause;
@@ -99,6 +106,19 @@ private:
     QTimer m_retry;
     // Whether the next take must bring a base; the writer sets it when the store wants one.
     std::atomic<bool> m_needsBase = true;
+    // The changes typed, kept twice over because two writes start from different places.
+    // m_sinceTaken holds those since the last take, which the next journal entry adds to the
+    // copy; a change that could not be seen leaves it incomplete, and only a base makes that
+    // good. m_sinceBase holds what was typed since m_base was handed over, pages given whole
+    // first: a base is m_base with these, so no page is read from the editor, which would cost
+    // what the page holds; they are kept as a journal entry is, whose pages given whole come
+    // before its changes. Takes are frequent and bases seldom, so neither list can stand in for
+    // the other.
+    RecoveryUpdate::Base m_base;
+    JournalEntry m_sinceBase;
+    QList<PageChange> m_sinceTaken;
+    bool m_allSeen = true;
+    int m_selectedPage = 1;
 
     // m_queue guards m_waiting and m_stopping; m_disk is held while the store changes. Both are
     // taken in this order, so a discard waits for a write under way and no write lands after

@@ -6,8 +6,9 @@
 // notebook into one. An untitled notebook never replaces an untitled file it did not come from.
 //
 // The recovery copy of unsaved changes is written by the RecoveryKeeper shortly after typing
-// pauses; saves, New, Open and a normal end discard it. What is left after a crash, a kill or the
-// end of the session is offered at the next start.
+// pauses, from what the session hands it: each change as it is typed, and the notebook as stored
+// whenever that changes. Saves, New, Open and a normal end discard it. What is left after a
+// crash, a kill or the end of the session is offered at the next start.
 
 #include "session/notebooksession.h"
 
@@ -41,10 +42,6 @@ QString asNotebookName(const QFileInfo &file)
     return (base.isEmpty() ? file.fileName() : base) + u".vhk"_s;
 }
 
-// More characters than this typed on a page since it was stored go into a new base of the
-// recovery copy rather than into its journal, where they would take a tenth of its room.
-constexpr qsizetype LargestPendingChanges = RecoveryStore::JournalRoom / 20;
-
 // One arg() call for all the blanks: a second call would also fill in a "%2" in the file's name.
 QString replacedNotice(Language language, const QString &path, qsizetype count)
 {
@@ -58,13 +55,36 @@ QString shortFileNotice(Language language, const QString &path, int pages)
                       : TextIn(language, Text::EndedEarlyPages).arg(path, QString::number(pages));
 }
 
-QString restoreQuestion(Language language, const QString &path, const QDateTime &keptAt)
+// The first line that holds text on the page the user was on, or else on the first page that
+// holds any, cut to a few words: what tells two copies of one untitled notebook apart.
+QString whatCopyShows(Language language, const RecoveryCopy &copy)
+{
+    constexpr qsizetype Longest = 40;
+    QList<int> pages{copy.selectedPage};
+    for (int page = 1; page <= Notebook::PageCount; ++page)
+        pages.append(page);
+    for (const int page : std::as_const(pages)) {
+        const QString text = copy.notebook.PageText(page).value_or(QString());
+        for (QStringView line : QStringView(text).tokenize(u'\n')) {
+            const QString shown = line.toString().simplified();
+            if (shown.isEmpty())
+                continue;
+            const QString cut =
+                shown.size() > Longest ? shown.left(Longest).trimmed() + u'…' : shown;
+            return TextIn(language, Text::RestoreShows).arg(QString::number(page), cut);
+        }
+    }
+    return TextIn(language, Text::RestoreAllEmpty);
+}
+
+QString restoreQuestion(Language language, const RecoveryCopy &copy)
 {
     const QLocale locale = language == Language::English
                                ? QLocale(QLocale::English, QLocale::UnitedStates)
                                : QLocale(QLocale::Finnish, QLocale::Finland);
-    const QString time = locale.toString(keptAt.toLocalTime(), QLocale::ShortFormat);
-    return TextIn(language, Text::RestoreQuestion).arg(path, time);
+    const QString time = locale.toString(copy.keptAt.toLocalTime(), QLocale::ShortFormat);
+    return TextIn(language, Text::RestoreQuestion)
+        .arg(copy.notebook.CurrentPath(), time, whatCopyShows(language, copy));
 }
 
 // Text that is not a notebook: the file held something, but not one page's end.
@@ -88,15 +108,6 @@ bool isTaken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// The characters that changes add.
-qsizetype addedSize(const QList<PageChange> &changes)
-{
-    qsizetype size = 0;
-    for (const PageChange &change : changes)
-        size += change.added.size();
-    return size;
-}
-
 // The pages with a line too long to edit, looked for in the bytes, so that no page is decoded
 // only to be looked at.
 QStringList pagesWithLongLines(const Notebook &notebook)
@@ -118,25 +129,32 @@ NotebookSession::NotebookSession(Dialogs &dialogs, CommonDialog &cmd, QWidget *p
     : m_dialogs(dialogs), m_cmd(cmd), m_parent(parent), m_page(page),
       m_programFolder(std::move(programFolder)), m_dataFolder(dataFolder),
       m_notebook(UntitledPath(m_programFolder)),
-      m_recovery(std::make_unique<RecoveryKeeper>(
-          dataFolder, m_programFolder, [this](bool whole) { return recoveryUpdate(whole); },
-          recoveryTiming))
+      m_recovery(std::make_unique<RecoveryKeeper>(dataFolder, m_programFolder, recoveryTiming))
 {
     m_notebook.SetModified(false);
+    handOnStored();
     // The keeper tells on the window's thread, whatever thread its write ran on.
     QObject::connect(m_recovery.get(), &RecoveryKeeper::notKept, m_recovery.get(),
                      [this](const QString &folder, FileErrorCause cause, const QString &reason) {
                          tellCopy(text(Text::CopyNotKept)
                                       .arg(QDir::toNativeSeparators(folder),
-                                           ReasonIn(m_language, cause, reason)));
+                                           ReasonIn(m_language, cause, reason)),
+                                  Dialogs::Icon::Warning);
                      });
     QObject::connect(m_recovery.get(), &RecoveryKeeper::keptAgain, m_recovery.get(),
                      [this](const QString &folder) {
-                         tellCopy(text(Text::CopyKeptAgain).arg(QDir::toNativeSeparators(folder)));
+                         tellCopy(text(Text::CopyKeptAgain).arg(QDir::toNativeSeparators(folder)),
+                                  Dialogs::Icon::Information);
                      });
 }
 
 NotebookSession::~NotebookSession() = default;
+
+void NotebookSession::storePage()
+{
+    m_page.sync(m_notebook);
+    handOnStored();
+}
 
 Notebook NotebookSession::upToDate() const
 {
@@ -171,10 +189,18 @@ void NotebookSession::tell(const QString &text, Dialogs::Icon icon)
 }
 
 // How the recovery copy fares is told beside the window, so that typing goes on.
-void NotebookSession::tellCopy(const QString &text)
+void NotebookSession::tellCopy(const QString &text, Dialogs::Icon icon)
 {
     if (!m_ended)
-        m_dialogs.notice(m_parent, ProductName, text);
+        m_dialogs.notice(m_parent, ProductName, text, icon);
+}
+
+// The notebook was saved or given up: no copy of it is needed any more, and what the user was
+// told of how the copy fared no longer holds.
+void NotebookSession::discardCopy()
+{
+    m_recovery->discard();
+    m_dialogs.endNotice();
 }
 
 // Writes all pages to path and tells the user what went wrong, and how many characters became
@@ -192,6 +218,7 @@ bool NotebookSession::writeNotebook(const QString &path, ReplacedNotice notice)
     if (written.ok || !written.saveBackup.isEmpty()) {
         m_fileAsLastSeen = IdentityOfFile(path);
         m_fileAsLastSeen.contentHash = written.contentHash;
+        handOnStored();
     }
     if (written.ok)
         m_fileHeldNoNotebook = false;
@@ -222,7 +249,8 @@ bool NotebookSession::startNew()
     m_fileHeldNoNotebook = false;
     m_page.showPath(m_notebook.CurrentPath());
     m_notebook.SetModified(false);
-    m_recovery->discard();
+    handOnStored();
+    discardCopy();
     return true;
 }
 
@@ -269,12 +297,13 @@ void NotebookSession::readNotebook(const QString &path)
     }
 
     // The old notebook was saved or given up at the question, and its pages are gone now.
-    m_recovery->discard();
+    discardCopy();
     m_notebook.SetCurrentPath(path);
     // A notebook just opened counts as changed, as it always has.
     m_notebook.SetModified(true);
     m_fileAsLastSeen = seen;
     m_fileAsLastSeen.contentHash = read.contentHash;
+    handOnStored();
     m_fileHeldNoNotebook = heldNoNotebook(read, seen.size);
     m_page.showPath(path);
     // What the user should know about the file, told in one message.
@@ -315,9 +344,10 @@ NotebookSession::SaveOutcome NotebookSession::saveTo(const QString &path)
     if (!writeNotebook(path))
         return SaveOutcome::Failed;
     m_notebook.SetCurrentPath(path);
+    handOnStored();
     m_page.showPath(m_notebook.CurrentPath());
     m_notebook.SetModified(false);
-    m_recovery->discard();
+    discardCopy();
     return SaveOutcome::Saved;
 }
 
@@ -380,7 +410,7 @@ NotebookSession::SaveOutcome NotebookSession::save()
     if (!written)
         return SaveOutcome::Failed;
     m_notebook.SetModified(false);
-    m_recovery->discard();
+    discardCopy();
     return SaveOutcome::Saved;
 }
 
@@ -396,10 +426,16 @@ bool NotebookSession::keepFileChangedElsewhere()
 
 // A change that only shows a page changes nothing, so the page tells only of typing: the
 // notebook is modified from now on and the copy no longer holds it.
-void NotebookSession::noteChange()
+void NotebookSession::noteChange(const PageChange &change)
 {
     m_notebook.SetModified(true);
-    m_recovery->noteChange();
+    m_recovery->noteChange(change);
+}
+
+void NotebookSession::notePage(int page, const QString &text)
+{
+    m_notebook.SetModified(true);
+    m_recovery->notePage(page, text);
 }
 
 // What a killed save left beside its file goes first, without a question: it is the program's
@@ -439,8 +475,7 @@ void NotebookSession::offerRecoveryCopy()
             tellDamage(store.folder(), damage);
             continue;
         }
-        const QString text =
-            restoreQuestion(m_language, copy->notebook.CurrentPath(), copy->keptAt);
+        const QString text = restoreQuestion(m_language, *copy);
         const Dialogs::Answer answer = m_dialogs.question(m_parent, ProductName, text);
         if (m_ended)
             return;
@@ -489,33 +524,17 @@ void NotebookSession::restore(const RecoveryCopy &copy, RecoveryStore store)
     m_page.showPath(m_notebook.CurrentPath());
     m_page.select(copy.selectedPage, m_notebook);
     m_notebook.SetModified(true);
+    handOnStored();
     m_recovery->adopt(std::move(store));
     if (const QString notice = longLinesNotice(m_notebook.CurrentPath()); !notice.isEmpty())
         tell(notice, Dialogs::Icon::Warning);
 }
 
-// Neither costs what the pages hold: the notebook is shared, not copied, and the page being
-// typed on is read from the editor only when what was typed on it since it was stored is large.
-RecoveryUpdate NotebookSession::recoveryUpdate(bool whole)
+// The keeper's base is the notebook as stored here; it is shared, not copied.
+void NotebookSession::handOnStored()
 {
-    RecoveryUpdate update;
-    update.selectedPage = m_page.selected();
-    update.keptAt = QDateTime::currentDateTimeUtc();
-    std::optional<QList<PageChange>> changes = m_page.takeChanges();
-    if (whole || !changes) {
-        update.changes = m_page.changesSinceStored(m_notebook);
-        // Changes that would begin the journal large (a paste since the page was last stored)
-        // go into the base: the page is stored into the notebook first, read from the editor
-        // once, and the journal starts small again.
-        if (addedSize(update.changes) > LargestPendingChanges) {
-            m_page.sync(m_notebook);
-            update.changes.clear();
-        }
-        update.base = RecoveryUpdate::Base{m_notebook, m_fileAsLastSeen};
-    } else {
-        update.changes = std::move(*changes);
-    }
-    return update;
+    m_recovery->rebase({m_notebook, m_fileAsLastSeen});
+    m_recovery->select(m_page.selected());
 }
 
 void NotebookSession::keepNow()

@@ -14,7 +14,6 @@
 
 class CommonDialog;
 class RecoveryKeeper;
-struct RecoveryUpdate;
 class QWidget;
 
 // The notebook being worked on and its file: the notebook, the file it is kept in and that file
@@ -46,13 +45,6 @@ public:
         virtual void select(int page, const Notebook &notebook) = 0;
         // The file the notebook is kept in changed, or was named again.
         virtual void showPath(const QString &path) = 0;
-        // The changes typed since they were last taken, in the order typed; none when one of
-        // them could not be seen, which only a whole notebook makes good.
-        virtual std::optional<QList<PageChange>> takeChanges() = 0;
-        // The changes typed on the page since it was last stored into the notebook or shown
-        // from it: the notebook with them is what the editor shows. A page whose changes could
-        // not all be seen is stored into the notebook first, and then has none.
-        virtual QList<PageChange> changesSinceStored(Notebook &notebook) = 0;
     };
 
     enum class SaveOutcome { Cancelled, Saved, Failed };
@@ -69,7 +61,7 @@ public:
     // The notebook with what is typed on the page put in; the notebook itself stays as it is.
     Notebook upToDate() const;
     // Stores what is typed on the page into the notebook.
-    void storePage() { m_page.sync(m_notebook); }
+    void storePage();
     void setLanguage(Language language) { m_language = language; }
 
     // The question whether to save a modified notebook, asked before New, Open, Exit and closing;
@@ -87,8 +79,10 @@ public:
     SaveOutcome save();
     SaveOutcome saveAs();
 
-    // The notebook was typed in.
-    void noteChange();
+    // The notebook was typed in, as change says; notePage: in a way that could not be seen as a
+    // change, after which page holds text.
+    void noteChange(const PageChange &change);
+    void notePage(int page, const QString &text);
     // The questions of a start: whether to finish each save an earlier run left unfinished, and
     // whether to restore each copy of unsaved changes that earlier runs left.
     void offerUnfinishedSaves();
@@ -121,7 +115,8 @@ private:
     // The notebook becomes the copy kept in store, which keeps it from now on.
     void restore(const RecoveryCopy &copy, RecoveryStore store);
     void tellDamage(const QString &folder, RecoveryStore::Damage damage);
-    RecoveryUpdate recoveryUpdate(bool whole);
+    // The recovery copy's base is the notebook as it now stands, and the page selected now.
+    void handOnStored();
     // Keeps the folder of a notebook with a name of its own, for the file dialogs of an untitled
     // notebook after it.
     void noteFolder();
@@ -131,7 +126,8 @@ private:
     void startFileDialogsHere();
     QString text(Text text) const { return TextIn(m_language, text); }
     void tell(const QString &text, Dialogs::Icon icon);
-    void tellCopy(const QString &text);
+    void tellCopy(const QString &text, Dialogs::Icon icon);
+    void discardCopy();
 
     Dialogs &m_dialogs;
     CommonDialog &m_cmd;

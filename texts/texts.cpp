@@ -96,9 +96,11 @@ constexpr Wording<Text> Wordings[] = {
      u"\"?\"."},
     {Text::RestoreQuestion,
      u"Tiedostoon %1 tehtyjä muutoksia ei tallennettu, kun ohjelma viimeksi päättyi. Ne ovat "
-     u"tallessa ajalta %2. Haluatko palauttaa ne?",
+     u"tallessa ajalta %2. %3 Haluatko palauttaa ne?",
      u"The changes to the file %1 were not saved when the program last ended. They were kept at "
-     u"%2. Do you want to restore them?"},
+     u"%2. %3 Do you want to restore them?"},
+    {Text::RestoreShows, u"Sivu %1 alkaa: ”%2”.", u"Page %1 begins: “%2”."},
+    {Text::RestoreAllEmpty, u"Kaikki sivut ovat tyhjiä.", u"All pages are empty."},
     {Text::CopyDropped,
      u"Tallentamattomia muutoksia, jotka ohjelma piti tallessa kansiossa %1, ei voitu lukea, "
      u"joten ne poistettiin: %2.",

@@ -37,8 +37,10 @@ enum class Text {
     LongLines,          // %1 the path, %2 the longest line that is edited, %3 the pages
     ReplacedOne,        // %1 the path
     ReplacedMany,       // %1 the path, %2 the characters replaced
-    RestoreQuestion,    // %1 the path, %2 the time the changes were kept
-    CopyDropped,        // %1 the recovery store's folder, %2 what was wrong with it
+    RestoreQuestion,    // %1 the path, %2 the time the changes were kept, %3 what they hold
+    RestoreShows,       // %1 the page, %2 the beginning of its text
+    RestoreAllEmpty,
+    CopyDropped, // %1 the recovery store's folder, %2 what was wrong with it
     CopyRecordDamaged,
     CopyNotebookDamaged,
     CopyJournalDamaged,

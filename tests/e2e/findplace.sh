@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where the Find window opens, on the real program under Xvfb with a window manager (openbox):
 # beside the main window, where the screen has room, never over the page; and after the user
-# moved it, where the user put it, for the rest of the run.
+# moved it, where the user put it, for the rest of the run. The notice that the recovery copy
+# cannot be written opens beside the main window as well, clear of the Find window.
 # Usage: tests/support/xsession --require xdotool --require xclip --require xprop
 #            --require xwininfo -- findplace.sh PATH-TO-VIHKURA
 set -euo pipefail
@@ -76,6 +77,36 @@ mkdir "$work/program"
 cp "$binary" "$work/program/vihkura"
 start_settled_program
 find_beside below
+find_frame=("${frame[@]}")
+
+# The notice that the recovery copy cannot be written opens beside the main window too, clear of
+# the page and of the Find window below it, and the keys stay with the page.
+rm -rf "$work/data/Vihkura 99"
+mkdir -p "$work/data"
+printf 'no folder' >"$work/data/Vihkura 99"
+focus "$window" "the main window"
+xdotool type --delay 20 "typed"
+notice=
+notice_shown() {
+    notice=$(xdotool search --onlyvisible --name '^Vihkura 99$' 2>/dev/null | head -n1) &&
+        [ -n "$notice" ] && frame "$notice"
+}
+wait_until 20 notice_shown || fail "no notice of the copy not kept appeared within 20 s of typing"
+wait_until 10 frame "$window" || fail "the main window lost its frame"
+main=("${frame[@]}")
+frame "$notice" || fail "the notice lost its frame"
+echo "main window ${main[*]}, Find window ${find_frame[*]}, notice ${frame[*]}"
+# apart A B: whether the rectangles (left top right bottom) A and B do not overlap.
+apart() {
+    local -n a=$1 b=$2
+    [ $((a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1])) -eq 1 ]
+}
+apart frame main || fail "the notice covers the main window"
+apart frame find_frame || fail "the notice covers the Find window"
+[ $((frame[0] >= 0 && frame[1] >= 0 && frame[2] <= 1024 && frame[3] <= 768)) -eq 1 ] ||
+    fail "the notice reaches off the screen"
+has_focus "$window" || fail "the notice took the keyboard from the main window"
+focus "$find_window" "the Find window"
 
 # Moved by the user, closed with Escape and opened again: it is where the user put it.
 opened=("$X" "$Y")
@@ -95,6 +126,8 @@ wait_until 10 at "$find_window" "${moved[@]}" ||
 # A main window at the foot of the screen leaves no room below: the Find window opens to its right.
 kill "$program"
 wait_until 10 gone "$program" || fail "the program did not end within 10 s of SIGTERM"
+# No copy was kept of what was typed, so the next start asks nothing.
+rm -f "$work/data/Vihkura 99"
 start_settled_program
 at_the_foot() {
     geometry "$window" && [ "$Y" -ge 540 ]
@@ -103,4 +136,4 @@ xdotool windowmove "$window" 0 600
 wait_until 10 at_the_foot || fail "the main window did not move to the screen's foot within 10 s"
 find_beside right
 echo "findplace: the Find window opened below the main window, or to its right at the screen's" \
-    "foot, and kept the place it was moved to"
+    "foot, and kept the place it was moved to; the notice opened clear of both"

@@ -10,10 +10,7 @@ zip=$1 holder_program=$2
 . "$(dirname "$0")/../support/e2e.sh"
 . "$(dirname "$0")/../support/wine-e2e.sh"
 
-mkdir "$work/unpacked"
-(cd "$work/unpacked" && cmake -E tar xf "$zip")
-folder=$(echo "$work"/unpacked/vihkura-*-win64)
-[ -f "$folder/vihkura.exe" ] || fail "the zip holds no vihkura-*-win64/vihkura.exe"
+unpack_zip "$zip"
 # file_holder finds the Qt it was built against beside it.
 cp "$holder_program" "$folder/file_holder.exe"
 

@@ -87,10 +87,7 @@ CONF
 export FONTCONFIG_FILE=$work/fonts.conf
 . "$(dirname "$0")/../support/wine-e2e.sh"
 
-mkdir "$work/unpacked"
-(cd "$work/unpacked" && cmake -E tar xf "$zip")
-folder=$(echo "$work"/unpacked/vihkura-*-win64)
-[ -f "$folder/vihkura.exe" ] || fail "the zip holds no vihkura-*-win64/vihkura.exe"
+unpack_zip "$zip"
 
 # The lines of the printout that are not empty, without the blanks Ghostscript sets them in by
 # and the CR LF it ends them with.

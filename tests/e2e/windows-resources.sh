@@ -11,10 +11,8 @@ zip=$1 objdump=$2 windres=$3
 . "$(dirname "$0")/../support/e2e.sh"
 . "$(dirname "$0")/../support/wine-e2e.sh"
 
-mkdir "$work/unpacked"
-(cd "$work/unpacked" && cmake -E tar xf "$zip")
-program=$(echo "$work"/unpacked/vihkura-*-win64/vihkura.exe)
-[ -f "$program" ] || fail "the zip holds no vihkura-*-win64/vihkura.exe"
+unpack_zip "$zip"
+program=$folder/vihkura.exe
 
 # The resource types at the top of the section: 14 an icon group, 16 a version block, 24 a
 # manifest.

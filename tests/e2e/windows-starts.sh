@@ -11,10 +11,7 @@ zip=$1
 . "$(dirname "$0")/../support/e2e.sh"
 . "$(dirname "$0")/../support/wine-e2e.sh"
 
-mkdir "$work/unpacked"
-(cd "$work/unpacked" && cmake -E tar xf "$zip")
-folder=$(echo "$work"/unpacked/vihkura-*-win64)
-[ -f "$folder/vihkura.exe" ] || fail "the zip holds no vihkura-*-win64/vihkura.exe"
+unpack_zip "$zip"
 
 marker=DKSLJDSWNELDNEOOOIF
 # notebook NAME TEXT: a notebook file in the program's folder whose first page is TEXT.

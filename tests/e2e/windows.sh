@@ -28,10 +28,7 @@ windows_path() {
     printf 'Z:%s' "$1" | tr / '\\'
 }
 
-mkdir "$work/unpacked"
-(cd "$work/unpacked" && cmake -E tar xf "$zip")
-folder=$(echo "$work"/unpacked/vihkura-*-win64)
-[ -f "$folder/vihkura.exe" ] || fail "the zip holds no vihkura-*-win64/vihkura.exe"
+unpack_zip "$zip"
 
 # Qt's own buttons speak Finnish with the translation the zip carries beside the program. The
 # probe asks the program's question from the program's folder and is removed again.

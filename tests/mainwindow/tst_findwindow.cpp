@@ -10,7 +10,9 @@
 #include "support/heardnotices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QTextCursor>
@@ -502,6 +505,72 @@ private slots:
         QVERIFY(!findWindow(f).isModal());
         QVERIFY(QTest::qWaitForWindowActive(&findWindow(f)));
         QTRY_COMPARE(QApplication::focusWidget(), &control<QLineEdit>(f, u"txtEtsittava"_s));
+    }
+
+    // The menus' shortcuts reach their commands while the Find window has the keyboard, as F3
+    // does; Ctrl+T switches the language there too.
+    void theWindowsShortcutsWorkFromTheFindWindow_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Ctrl+T") << QKeySequence(u"Ctrl+T"_s) << u"mnuKieli"_s;
+        QTest::newRow("Ctrl+S") << QKeySequence(u"Ctrl+S"_s) << u"mnuTallenna"_s;
+        QTest::newRow("Ctrl+N") << QKeySequence(u"Ctrl+N"_s) << u"mnuUusi"_s;
+        QTest::newRow("Ctrl+O") << QKeySequence(u"Ctrl+O"_s) << u"mnuAvaa"_s;
+        QTest::newRow("Ctrl+P") << QKeySequence(u"Ctrl+P"_s) << u"mnuTulosta"_s;
+        QTest::newRow("Ctrl+F") << QKeySequence(u"Ctrl+F"_s) << u"mnuEtsi"_s;
+    }
+
+    void theWindowsShortcutsWorkFromTheFindWindow()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, item);
+        WindowFixture f(QByteArray("fin\r\n"));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.showPage(2, u"sivu"_s);
+        typeFindText(f, u"haettava"_s);
+        QVERIFY(QTest::qWaitForWindowActive(&findWindow(f)));
+        auto &text = control<QLineEdit>(f, u"txtEtsittava"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), &text);
+        QSignalSpy ran(f.window->findChild<QAction *>(item), &QAction::triggered);
+        // Whatever dialog the command shows is cancelled.
+        for (int dialog = 0; dialog < 2; ++dialog)
+            f.test.dialogs.queueCancel();
+        QTest::keySequence(&text, key);
+        QCOMPARE(ran.size(), 1);
+        QCOMPARE(text.text(), u"haettava"_s);
+        if (item == u"mnuKieli"_s) {
+            QCOMPARE(f.window->LanguageCode(), u"usa"_s);
+            QCOMPARE(findWindow(f).windowTitle(), u"Find"_s);
+        }
+    }
+
+    // Cut, Copy and Paste in the Find window edit the text to find, not the page.
+    void theEditKeysOfTheFindWindowEditItsText()
+    {
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.showPage(1, u"sivun teksti"_s);
+        f.editor().selectAll();
+        typeFindText(f, u"haettava"_s);
+        QVERIFY(QTest::qWaitForWindowActive(&findWindow(f)));
+        auto &text = control<QLineEdit>(f, u"txtEtsittava"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), &text);
+        QSignalSpy copied(f.window->findChild<QAction *>(u"mnuKopioi"_s), &QAction::triggered);
+        QSignalSpy cut(f.window->findChild<QAction *>(u"mnuLeikkaa"_s), &QAction::triggered);
+        QSignalSpy pasted(f.window->findChild<QAction *>(u"mnuLiita"_s), &QAction::triggered);
+        text.selectAll();
+        QTest::keySequence(&text, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), u"haettava"_s);
+        QTest::keySequence(&text, QKeySequence::Cut);
+        QCOMPARE(text.text(), QString());
+        QTest::keySequence(&text, QKeySequence::Paste);
+        QTest::keySequence(&text, QKeySequence::Paste);
+        QCOMPARE(text.text(), u"haettavahaettava"_s);
+        QCOMPARE(f.page(1), u"sivun teksti"_s);
+        QCOMPARE(copied.size() + cut.size() + pasted.size(), 0);
     }
 
     void accessKeysOfTheEditMenuDiffer_data()

@@ -6,10 +6,13 @@
 
 #include "formats/notebookfile.h"
 #include "formats/programfiles.h"
+#include "platform/qtdialogs.h"
 #include "recovery/recoverycopy.h"
 #include "storage/atomicfile.h"
 #include "storage/fileidentity.h"
 #include "support/corefiles.h"
+#include "support/processwrites.h"
+#include "support/whenshown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +20,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTextCursor>
 
@@ -55,18 +60,60 @@ constexpr RecoveryTiming Quick{.pause = 30ms, .maximumDelay = 60ms};
 constexpr int SettleMs = 300;
 const WindowFixture::Setup QuickSetup{.recoveryTiming = Quick};
 
-// Bytes this process has handed to write() so far, on every thread (wchar of /proc/self/io).
-qint64 bytesWritten()
+// The window on the real dialogs of the offscreen platform, shown and typed in, with a copy that
+// is written again soon after a write failed.
+struct RealDialogsWindow
 {
-    QFile io(u"/proc/self/io"_s);
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    // The file claims a size of 0, so it is read to its end rather than up to that size.
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
+    RealDialogsWindow()
+        : fixture({.settings = QByteArray("fin\r\n"),
+                   .recoveryTiming = {.pause = 30ms, .maximumDelay = 60ms, .retry = 300ms}}),
+          platform{dialogs, fixture.test.clipboard, fixture.test.printers, fixture.test.registry,
+                   fixture.test.launcher}
+    {
+        fixture.window = std::make_unique<Ohjelma>(platform, fixture.programFolder,
+                                                   fixture.dataFolder(), fixture.recoveryTiming);
+        fixture.window->show();
+        fixture.window->activateWindow();
+        if (!QTest::qWaitForWindowActive(fixture.window.get()))
+            QTest::qFail("the window did not become active", __FILE__, __LINE__);
+        fixture.editor().setFocus();
     }
-    return -1;
+    ~RealDialogsWindow()
+    {
+        fixture.window.reset();
+        QFile::remove(fixture.dataFolder());
+    }
+    RealDialogsWindow(const RealDialogsWindow &) = delete;
+    RealDialogsWindow &operator=(const RealDialogsWindow &) = delete;
+
+    // The notice on screen whose text starts so, once there is one within 3 s.
+    QPointer<QMessageBox> noticeSaying(const QString &start) const
+    {
+        QPointer<QMessageBox> found;
+        const auto shown = [&] {
+            for (QMessageBox *box : fixture.window->findChildren<QMessageBox *>(u"notice"_s)) {
+                if (box->isVisible() && box->text().startsWith(start))
+                    found = box;
+            }
+            return !found.isNull();
+        };
+        if (!QTest::qWaitFor(shown, 3000))
+            return nullptr;
+        return found;
+    }
+
+    WindowFixture fixture;
+    QtDialogs dialogs;
+    Platform platform;
+};
+
+QString placesOf(const QWidget &notice, const QWidget &window)
+{
+    const auto place = [](const QRect &r) {
+        return u"%1x%2+%3+%4"_s.arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+    };
+    return u"the notice at %1 covers the window at %2"_s.arg(place(notice.frameGeometry()),
+                                                             place(window.frameGeometry()));
 }
 
 QString numero(const WindowFixture &f)
@@ -113,12 +160,14 @@ private slots:
         const QLocale finnish(QLocale::Finnish, QLocale::Finland);
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         const QString fin = u"Tiedostoon %1 tehtyjä muutoksia ei tallennettu, kun ohjelma viimeksi "
-                            u"päättyi. Ne ovat tallessa ajalta %2. Haluatko palauttaa ne?"_s;
+                            u"päättyi. Ne ovat tallessa ajalta %2. Sivu 3 alkaa: ”uusi”. "
+                            u"Haluatko palauttaa ne?"_s;
         QTest::newRow("fin") << settingsOf("fin") << fin << finnish;
         QTest::newRow("no language") << QByteArray() << fin << finnish;
         QTest::newRow("usa") << settingsOf("usa")
                              << u"The changes to the file %1 were not saved when the program "
-                                u"last ended. They were kept at %2. Do you want to restore them?"_s
+                                u"last ended. They were kept at %2. Page 3 begins: “uusi”. Do "
+                                u"you want to restore them?"_s
                              << english;
     }
 
@@ -166,6 +215,50 @@ private slots:
         Notebook saved(QString{});
         QCOMPARE(ReadNotebookFile(path, saved).status, NotebookReadResult::Status::Complete);
         QCOMPARE(saved.Pages(), f.window->currentNotebook().Pages());
+    }
+
+    // The offer says how the pages it restores begin: the first line with text of the page the
+    // user was on, cut to a few words, or else that every page is empty.
+    void theOfferSaysWhatItRestores_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("first line") << QByteArray() << 4 << u"\n  kauppa   lista \nmaito"_s
+                                    << u"Sivu 4 alkaa: ”kauppa lista”."_s;
+        QTest::newRow("long line")
+            << settingsOf("usa") << 1 << u"%1 loppu"_s.arg(u"sana "_s.repeated(10))
+            << u"Page 1 begins: “%1…”."_s.arg(u"sana "_s.repeated(8).trimmed());
+        QTest::newRow("all empty")
+            << QByteArray() << 2 << u"x\b"_s << u"Kaikki sivut ovat tyhjiä."_s;
+    }
+
+    void theOfferSaysWhatItRestores()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, page);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        WindowFixture f({.settings = settings.isEmpty() ? std::nullopt : std::optional(settings),
+                         .recoveryTiming = Quick});
+        f.palkki().setValue(page);
+        for (const QChar key : typed) {
+            if (key == u'\b')
+                QTest::keyClick(&f.editor(), Qt::Key_Backspace);
+            else if (key == u'\n')
+                QTest::keyClick(&f.editor(), Qt::Key_Return);
+            else
+                QTest::keyClicks(&f.editor(), QString(key));
+        }
+        const QString held = f.page(page);
+        QVERIFY2(copyHolds(f, page, held), "no copy held the typing within 3 s");
+        f.startAgain();
+        f.test.dialogs.queueAnswer(Dialogs::Answer::No);
+        f.window->startUp({});
+        QCOMPARE(f.test.dialogs.shown().size(), 1);
+        const QString question = f.test.dialogs.shown()[0].text;
+        QVERIFY2(question.contains(u". "_s + said + u' '), qPrintable(question));
     }
 
     // A text file that held no notebook, opened and typed into, then the window lost: the
@@ -325,7 +418,8 @@ private slots:
 
     // A copy that cannot be written (a file stands where the data folder should be) is told once
     // beside the window, naming the folder and the reason, however long the typing goes on; Save
-    // still writes the notebook, and tells of its own failure.
+    // still writes the notebook, and tells of its own failure. Once the notebook is saved, the
+    // notice goes.
     void aCopyThatCannotBeWrittenIsToldOnce()
     {
         WindowFixture f(QuickSetup);
@@ -342,17 +436,87 @@ private slots:
                      u"Tallentamattomia muutoksia ei voitu pitää tallessa kansiossa %1: "_s.arg(
                          f.dataFolder())),
                  qPrintable(f.test.dialogs.shown()[0].text));
+        QCOMPARE(f.test.dialogs.shown()[0].icon, Dialogs::Icon::Warning);
         QVERIFY(!storeOf(f).read());
 
         f.test.dialogs.queueFileName(f.folder.filePath(u"missing/x.vhk"_s));
         f.window->mnuTallenna_Click();
         QCOMPARE(f.messagesNaming(f.folder.filePath(u"missing/x.vhk"_s)), 1);
+        QVERIFY2(f.test.dialogs.noticeShown(), "a Save that failed took the notice away");
         const QString saved = f.folder.filePath(u"saved.vhk"_s);
         f.test.dialogs.queueFileName(saved);
         f.window->mnuTallennaNimella_Click();
+        QVERIFY2(!f.test.dialogs.noticeShown(), "the notice stayed after the notebook was saved");
         Notebook read(saved);
         QCOMPARE(ReadNotebookFile(saved, read).status, NotebookReadResult::Status::Complete);
         QCOMPARE(read.PageText(2), u"kirjoitettu ja lisaa"_s);
+    }
+
+    // On the real dialogs, a copy that cannot be written is told beside the window, over none of
+    // it, with a warning, while the keys go on to the page; a copy that is kept again is good
+    // news, told beside the window too.
+    void theCopysNoticesStandBesideThePage()
+    {
+        RealDialogsWindow f;
+        QVERIFY(corefiles::putBytes(f.fixture.dataFolder(), "no folder"));
+        QTest::keyClicks(&f.fixture.editor(), u"kirjoitettu"_s);
+        QPointer<QMessageBox> failed = f.noticeSaying(u"Tallentamattomia muutoksia ei voitu"_s);
+        QVERIFY2(failed, "no notice of the copy not kept within 3 s of typing");
+        QCOMPARE(failed->icon(), QMessageBox::Warning);
+        QVERIFY2(!failed->frameGeometry().intersects(f.fixture.window->frameGeometry()),
+                 qPrintable(placesOf(*failed, *f.fixture.window)));
+        QTRY_COMPARE(QApplication::focusWidget(), &f.fixture.editor());
+        QTest::keyClicks(QApplication::focusWidget(), u" ja lisaa"_s);
+        QCOMPARE(f.fixture.page(1), u"kirjoitettu ja lisaa"_s);
+
+        QVERIFY(QFile::remove(f.fixture.dataFolder()));
+        QPointer<QMessageBox> again = f.noticeSaying(u"Tallentamattomat muutokset ovat taas"_s);
+        QVERIFY2(again, "no notice of the copy kept again within 3 s of the folder's return");
+        QTRY_VERIFY(!failed);
+        QCOMPARE(again->icon(), QMessageBox::Information);
+        QVERIFY2(!again->frameGeometry().intersects(f.fixture.window->frameGeometry()),
+                 qPrintable(placesOf(*again, *f.fixture.window)));
+        QTRY_COMPARE(QApplication::focusWidget(), &f.fixture.editor());
+    }
+
+    // What the notice of a copy not kept says no longer holds once the notebook is saved, or
+    // given up at New's or Open's question: the notice goes.
+    void aSettledNotebookTakesAwayTheNoticeOfACopyNotKept_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Save") << u"save"_s;
+        QTest::newRow("New, answered No") << u"new"_s;
+        QTest::newRow("Open, answered No") << u"open"_s;
+    }
+
+    void aSettledNotebookTakesAwayTheNoticeOfACopyNotKept()
+    {
+        QFETCH(QString, command);
+        RealDialogsWindow f;
+        Ohjelma &window = *f.fixture.window;
+        const QString saved = f.fixture.folder.filePath(u"saved.vhk"_s);
+        Notebook named(saved);
+        QVERIFY(WriteNotebookFile(saved, named).ok);
+        window.openFile(saved);
+        QCOMPARE(window.currentNotebook().CurrentPath(), saved);
+        QVERIFY(corefiles::putBytes(f.fixture.dataFolder(), "no folder"));
+        QTest::keyClicks(&f.fixture.editor(), u"kirjoitettu"_s);
+        QPointer<QMessageBox> failed = f.noticeSaying(u"Tallentamattomia muutoksia ei voitu"_s);
+        QVERIFY2(failed, "no notice of the copy not kept within 3 s of typing");
+
+        WhenShown answerNo(
+            [](QWidget *question) { QTest::keyClick(question, Qt::Key_E, Qt::AltModifier); });
+        if (command == u"save"_s)
+            window.mnuTallenna_Click();
+        else if (command == u"new"_s)
+            window.mnuUusi_Click();
+        else
+            window.openFile(saved);
+        QCOMPARE(answerNo.seen(), command != u"save"_s);
+        QCOMPARE(window.currentNotebook().PageText(1),
+                 command == u"save"_s ? u"kirjoitettu"_s : QString());
+        QTRY_VERIFY2(!failed || !failed->isVisible(),
+                     "the notice stayed after the notebook was settled");
     }
 
     void twoProgramFoldersKeepTheirCopiesApart()
@@ -418,6 +582,13 @@ private slots:
         for (const int restore : {0, 1})
             QVERIFY2(shown[restore].text.contains(u"Haluatko palauttaa ne?"_s),
                      qPrintable(shown[restore].text));
+        // The two offers name the same untitled file and may name the same minute; what each
+        // copy holds tells them apart.
+        const QString before = last == first ? other : first;
+        QVERIFY2(shown[0].text.contains(u"Sivu 1 alkaa: ”%1”."_s.arg(before.trimmed())),
+                 qPrintable(shown[0].text));
+        QVERIFY2(shown[1].text.contains(u"Sivu 1 alkaa: ”%1”."_s.arg(last.trimmed())),
+                 qPrintable(shown[1].text));
         QCOMPARE(shown[2].text, u"Tiedostoa %1 on muutettu. Haluatko tallentaa muutokset?"_s.arg(
                                     UntitledPath(f.programFolder)));
         QCOMPARE(f.page(1), last);
@@ -489,15 +660,15 @@ private slots:
         QCOMPARE(page, pasted);
         QVERIFY2(copyHolds(f, 1, page), "the paste was not kept within 3 s");
 
-        const qint64 before = bytesWritten();
-        QVERIFY(before >= 0);
+        const std::optional<qint64> before = BytesWritten();
+        QVERIFY(before);
         for (int key = 0; key < 12; ++key) {
             QTest::keyClick(&f.editor(), Qt::Key_A);
             page += u'a';
             QVERIFY2(copyHolds(f, 1, page),
                      qPrintable(u"key %1 was not kept within 3 s"_s.arg(key)));
         }
-        const qint64 written = bytesWritten() - before;
+        const qint64 written = BytesWritten().value_or(0) - *before;
         qInfo("12 keys after a paste of 600,000 characters wrote %lld bytes", qlonglong(written));
         QVERIFY2(written < 128 * 1024, qPrintable(u"12 keys wrote %1 bytes"_s.arg(written)));
     }

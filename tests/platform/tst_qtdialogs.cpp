@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -418,25 +419,30 @@ private slots:
         QCOMPARE(icon, QMessageBox::Critical);
     }
 
-    // A notice waits for nothing: it is shown beside the window without taking the keyboard from
-    // the editor, and no modal dialog runs, so typing goes on; a screen reader hears it, and a
-    // later notice takes the place of the first.
+    // A notice waits for nothing: it is shown beside the window, over none of it, without taking
+    // the keyboard from the editor, and no modal dialog runs, so typing goes on; a screen reader
+    // hears it, a later notice takes the place of the first, with its own icon, and a notice that
+    // no longer holds is taken away.
     void noticesTakeNoKeys()
     {
         QtDialogs dialogs;
         QWidget window;
         auto *editor = new QLineEdit(&window);
+        window.resize(300, 200);
         window.show();
         window.activateWindow();
         editor->setFocus();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         HeardNotices heard;
         const QString first = u"Tallentamattomia muutoksia ei voitu pitää tallessa"_s;
-        dialogs.notice(&window, u"Vihkura 99"_s, first);
+        dialogs.notice(&window, u"Vihkura 99"_s, first, Dialogs::Icon::Warning);
         auto *box = window.findChild<QMessageBox *>(u"notice"_s);
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QCOMPARE(box->text(), first);
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QVERIFY(!box->frameGeometry().intersects(window.frameGeometry()));
+        QVERIFY(window.screen()->availableGeometry().contains(box->frameGeometry()));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QTRY_COMPARE(QApplication::focusWidget(), editor);
         QTest::keyClicks(QApplication::focusWidget(), u"abc"_s);
@@ -444,11 +450,42 @@ private slots:
         QCOMPARE(heard.take(), QStringList{first});
 
         const QString second = u"Tallentamattomat muutokset ovat taas tallessa"_s;
-        dialogs.notice(&window, u"Vihkura 99"_s, second);
+        dialogs.notice(&window, u"Vihkura 99"_s, second, Dialogs::Icon::Information);
         QTRY_COMPARE(window.findChildren<QMessageBox *>(u"notice"_s).size(), 1);
-        QCOMPARE(window.findChild<QMessageBox *>(u"notice"_s)->text(), second);
+        QPointer<QMessageBox> replaced = window.findChild<QMessageBox *>(u"notice"_s);
+        QCOMPARE(replaced->text(), second);
+        QCOMPARE(replaced->icon(), QMessageBox::Information);
+        QVERIFY(!replaced->frameGeometry().intersects(window.frameGeometry()));
         QCOMPARE(heard.take(), QStringList{second});
         QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+        dialogs.endNotice();
+        QTRY_VERIFY(!replaced);
+        QCOMPARE(QApplication::focusWidget(), editor);
+    }
+
+    // Another window of the program that stands below the window, as the Find window does, keeps
+    // the notice away from there too: it goes to the next side with room.
+    void aNoticeKeepsClearOfTheProgramsOtherWindows()
+    {
+        QtDialogs dialogs;
+        QWidget window;
+        window.resize(300, 200);
+        window.move(100, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget below(&window, Qt::Dialog);
+        below.setGeometry(
+            QRect(window.frameGeometry().bottomLeft() + QPoint(0, 1), QSize(300, 100)));
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        dialogs.notice(&window, u"Vihkura 99"_s, u"Tallentamattomia muutoksia ei voitu pitää"_s,
+                       Dialogs::Icon::Warning);
+        auto *box = window.findChild<QMessageBox *>(u"notice"_s);
+        QVERIFY(box);
+        QVERIFY(!box->frameGeometry().intersects(window.frameGeometry()));
+        QVERIFY(!box->frameGeometry().intersects(below.frameGeometry()));
+        dialogs.endNotice();
     }
 
     // A file name of 300 characters wraps inside the box, which stays within the screen (and so

@@ -6,12 +6,15 @@
 #include "formats/notebookfile.h"
 #include "recovery/recoverycopy.h"
 #include "recovery/recoverykeeper.h"
+#include "storage/fileidentity.h"
 #include "support/corefiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,34 +39,58 @@ RecoveryCopy copyOf(const QString &firstPage, const QString &path = u"/home/a/mu
     return copy;
 }
 
-// Text typed at the end of page 1, taken as the session takes it: the notebook as it stood at the
-// last whole take with the typing since, or only what was typed since the last take.
+// Text typed at the end of page 1 on a notebook of the path the copies here have, handed to the
+// keeper as the page editor hands it on.
 class Typist
 {
 public:
-    void type(const QString &text) { m_typed += text; }
-    QString typed() const { return m_typed; }
-    RecoveryUpdate take(bool whole)
+    explicit Typist(RecoveryKeeper &keeper) : m_keeper(keeper)
     {
-        ++takes;
-        wholeTakes += whole ? 1 : 0;
-        RecoveryUpdate update;
-        update.keptAt = QDateTime::currentDateTimeUtc();
-        if (whole) {
-            update.base = RecoveryUpdate::Base{Notebook(u"/home/a/muistio.vhk"_s), {}};
-            update.base->notebook.SetPageText(1, m_typed.left(m_taken));
-        }
-        update.changes = {{1, m_taken, 0, m_typed.mid(m_taken)}};
-        m_taken = m_typed.size();
-        return update;
+        m_keeper.rebase({Notebook(u"/home/a/muistio.vhk"_s), {}});
     }
-    int takes = 0;
-    int wholeTakes = 0;
+    void type(const QString &text)
+    {
+        m_keeper.noteChange({1, m_typed.size(), 0, text});
+        m_typed += text;
+    }
+    QString typed() const { return m_typed; }
 
 private:
+    RecoveryKeeper &m_keeper;
     QString m_typed;
-    qsizetype m_taken = 0;
 };
+
+// What a store holds on disk: the notebook file its record names, as a file, and the size of
+// that notebook's journal. A notebook written anew replaces the file; an entry grows the journal.
+struct OnDisk
+{
+    FileIdentity notebook;
+    qint64 journal = 0;
+};
+
+OnDisk onDisk(const RecoveryStore &store)
+{
+    const QJsonObject record = QJsonDocument::fromJson(fileBytes(recordPath(store))).object();
+    const QString copy = QDir(store.folder()).filePath(record.value(u"copy"_s).toString());
+    QString journal = copy;
+    journal.replace(u".copy"_s, u".journal"_s);
+    return {IdentityOfFile(copy), QFileInfo(journal).size()};
+}
+
+// The keeper's notebook is the one the copies here hold, with first on page 1.
+void rebaseOn(RecoveryKeeper &keeper, const QString &first)
+{
+    keeper.rebase(*based(copyOf(first)).base);
+}
+
+// Page 1 of that notebook typed over: it held was, and holds text now.
+PageChange firstPageBecomes(const QString &was, const QString &text)
+{
+    return {1, 0, was.size(), text};
+}
+
+// What was typed between the notebook handed to the keeper and its write.
+enum class Typing { Small, PageGivenWhole, LargePaste, StoredBetween };
 
 QStringList filesIn(const QString &folder)
 {
@@ -477,55 +504,109 @@ private slots:
         found[0].remove();
     }
 
-    // The keeper asks for the notebook only when the store needs one; every other take brings the
-    // typing alone, and what comes back is all that was typed.
-    void theNotebookIsTakenOnlyWhenTheStoreNeedsIt()
+    // The keeper writes a notebook only when the store needs one; every other write adds the
+    // typing alone to the journal, and what comes back is all that was typed.
+    void theNotebookIsWrittenOnlyWhenTheStoreNeedsIt()
     {
-        Typist typist;
-        RecoveryKeeper keeper(
-            m_data.path(), m_programFolder, [&](bool whole) { return typist.take(whole); }, Quick);
+        RecoveryKeeper keeper(m_data.path(), m_programFolder, Quick);
+        Typist typist(keeper);
+        QList<OnDisk> written;
         for (const QString &word : {u"yksi "_s, u"kaksi "_s, u"kolme"_s}) {
             typist.type(word);
-            keeper.noteChange();
             keeper.keepNow();
+            written.append(onDisk(store()));
         }
-        QCOMPARE(typist.takes, 3);
-        QCOMPARE(typist.wholeTakes, 1);
+        for (qsizetype write = 1; write < written.size(); ++write) {
+            QCOMPARE(written[write].notebook, written[0].notebook);
+            QVERIFY2(written[write].journal > written[write - 1].journal,
+                     "a write added nothing to the journal");
+        }
         QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
 
-        // Continuous typing, taken by the keeper's own timers and written on its thread.
+        // Continuous typing, taken by the keeper's own timers and written on its thread: each
+        // write's time is in the copy.
+        QSet<QDateTime> kept;
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 6 * Quick.maximumDelay.count()) {
             typist.type(u"ä"_s);
-            keeper.noteChange();
             QTest::qWait(TypingMs);
+            kept.insert(store().read()->keptAt);
         }
         keeper.keepNow();
-        QVERIFY2(typist.takes >= 6, qPrintable(u"%1 takes"_s.arg(typist.takes)));
-        QCOMPARE(typist.wholeTakes, 1);
+        kept.insert(store().read()->keptAt);
+        QVERIFY2(kept.size() >= 3, qPrintable(u"only %1 writes"_s.arg(kept.size())));
+        QCOMPARE(onDisk(store()).notebook, written[0].notebook);
         QCOMPARE(*store().read()->notebook.PageText(1), typist.typed());
 
         // A restored copy belongs to the run before, and its store is the keeper's from then on;
         // a discarded one is gone.
         RecoveryStore restored(m_data.path(), m_programFolder, 2);
         QVERIFY(RecoveryStore(m_data.path(), m_programFolder, 2).write(based(copyOf(u"x"_s))));
+        const OnDisk before = onDisk(restored);
         std::vector<RecoveryStore> left = RecoveryStore::left(m_data.path(), m_programFolder);
         QCOMPARE(left.size(), 1U);
         keeper.adopt(std::move(left.front()));
         QVERIFY(!store().read());
         typist.type(u" restored"_s);
-        keeper.noteChange();
         keeper.keepNow();
-        QCOMPARE(typist.wholeTakes, 2);
+        QVERIFY(!(onDisk(restored).notebook == before.notebook));
         QCOMPARE(*restored.read()->notebook.PageText(1), typist.typed());
         keeper.discard();
         QVERIFY(!restored.read());
         typist.type(u" after"_s);
-        keeper.noteChange();
         keeper.keepNow();
-        QCOMPARE(typist.wholeTakes, 3);
         QCOMPARE(*restored.read()->notebook.PageText(1), typist.typed());
+    }
+
+    void aNotebookWrittenIsTheOneStoredWithTheTypingSince_data()
+    {
+        const QString large(RecoveryStore::JournalRoom / 20 + 1, u'x');
+        QTest::addColumn<Typing>("typing");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("inNotebookFile");
+        QTest::newRow("changes") << Typing::Small << u"toka"_s << u"eka"_s;
+        QTest::newRow("a page given whole, and typed on")
+            << Typing::PageGivenWhole << u"koko sivu!"_s << u"koko sivu!"_s;
+        QTest::newRow("a large paste") << Typing::LargePaste << large << large;
+        QTest::newRow("the page stored between changes")
+            << Typing::StoredBetween << u"neljäs"_s << u"kolmas"_s;
+    }
+
+    // The notebook a write brings is the one last handed over with what was typed since; a page
+    // given whole or a large paste goes into its file, and the journal starts small again.
+    void aNotebookWrittenIsTheOneStoredWithTheTypingSince()
+    {
+        QFETCH(Typing, typing);
+        QFETCH(QString, kept);
+        QFETCH(QString, inNotebookFile);
+        RecoveryKeeper keeper(m_data.path(), m_programFolder, Quick);
+        rebaseOn(keeper, u"eka"_s);
+        switch (typing) {
+        case Typing::Small:
+            keeper.noteChange(firstPageBecomes(u"eka"_s, u"toka"_s));
+            break;
+        case Typing::PageGivenWhole:
+            keeper.noteChange(firstPageBecomes(u"eka"_s, u"toka"_s));
+            keeper.notePage(1, u"koko sivu"_s);
+            keeper.noteChange({1, 9, 0, u"!"_s});
+            break;
+        case Typing::LargePaste:
+            keeper.noteChange(firstPageBecomes(u"eka"_s, kept));
+            break;
+        case Typing::StoredBetween:
+            keeper.noteChange(firstPageBecomes(u"eka"_s, u"toka"_s));
+            rebaseOn(keeper, u"kolmas"_s);
+            keeper.noteChange(firstPageBecomes(u"kolmas"_s, u"neljäs"_s));
+            break;
+        }
+        keeper.keepNow();
+        QCOMPARE(*store().read()->notebook.PageText(1), kept);
+        Notebook file(QString{});
+        QCOMPARE(ReadNotebookFile(recordedCopyPath(), file).status,
+                 NotebookReadResult::Status::Complete);
+        QCOMPARE(*file.PageText(1), inNotebookFile);
+        QVERIFY(onDisk(store()).journal < 200);
     }
 
     // After a write that failed, only a notebook makes the copy whole again.
@@ -533,19 +614,17 @@ private slots:
     {
         const QString notAFolder = m_data.filePath(u"tiedosto"_s);
         QVERIFY(putBytes(notAFolder, "not a folder"));
-        Typist typist;
-        RecoveryKeeper keeper(
-            notAFolder, m_programFolder, [&](bool whole) { return typist.take(whole); }, Quick);
+        RecoveryKeeper keeper(notAFolder, m_programFolder, Quick);
+        Typist typist(keeper);
         QSignalSpy notKept(&keeper, &RecoveryKeeper::notKept);
         QSignalSpy keptAgain(&keeper, &RecoveryKeeper::keptAgain);
         for (int write = 1; write <= 2; ++write) {
             typist.type(u"x"_s);
-            keeper.noteChange();
             keeper.keepNow();
-            QCOMPARE(typist.wholeTakes, write);
         }
         // Told once for the episode, with the folder and the cause; retried without a change.
-        QTRY_VERIFY_WITH_TIMEOUT(typist.wholeTakes >= 4, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(notKept.size(), 1, 3000);
+        QTest::qWait(2 * int(Quick.retry.count()));
         QCOMPARE(notKept.size(), 1);
         QCOMPARE(notKept[0][0].toString(), notAFolder);
         // Windows finds no folder where a file stands in the path.
@@ -572,11 +651,9 @@ private slots:
 
     void aChangeIsKeptWhenTypingPauses()
     {
-        int changes = 0;
-        RecoveryKeeper keeper(m_data.path(), m_programFolder,
-                              [&](bool) { return based(copyOf(QString::number(changes))); });
-        changes = 1;
-        keeper.noteChange();
+        RecoveryKeeper keeper(m_data.path(), m_programFolder);
+        rebaseOn(keeper, u"0"_s);
+        keeper.noteChange(firstPageBecomes(u"0"_s, u"1"_s));
         QVERIFY(!store().read());
         QTRY_VERIFY2_WITH_TIMEOUT(keptCopy(store()), "no copy was written within 3 s of a change",
                                   3000);
@@ -584,31 +661,31 @@ private slots:
     }
 
     // Changes that never pause long enough are still kept, at the latest maximumDelay after the
-    // first change the copy does not hold.
+    // first change the copy does not hold. Each copy holds the time it was taken at.
     void continuousTypingIsKeptAtLeastEveryMaximumDelay()
     {
         int changes = 0;
-        QList<qint64> snapshots;
+        QList<QDateTime> snapshots;
+        RecoveryKeeper keeper(m_data.path(), m_programFolder, Quick);
+        rebaseOn(keeper, QString::number(changes));
         QElapsedTimer clock;
-        RecoveryKeeper keeper(
-            m_data.path(), m_programFolder,
-            [&](bool) {
-                snapshots.append(clock.elapsed());
-                return based(copyOf(QString::number(changes)));
-            },
-            Quick);
+        const QDateTime start = QDateTime::currentDateTimeUtc();
         clock.start();
         while (clock.elapsed() < 6 * Quick.maximumDelay.count()) {
             ++changes;
-            keeper.noteChange();
+            keeper.noteChange(
+                firstPageBecomes(QString::number(changes - 1), QString::number(changes)));
             QTest::qWait(TypingMs);
+            if (const std::optional<RecoveryCopy> copy = keptCopy(store());
+                copy && (snapshots.isEmpty() || snapshots.last() != copy->keptAt))
+                snapshots.append(copy->keptAt);
         }
         QVERIFY2(snapshots.size() >= 3,
                  qPrintable(u"only %1 copies in six times maximumDelay"_s.arg(snapshots.size())));
-        qint64 previous = 0;
-        for (const qint64 taken : snapshots) {
-            QVERIFY2(taken - previous < Quick.maximumDelay.count() + 250,
-                     qPrintable(u"%1 ms between two copies"_s.arg(taken - previous)));
+        QDateTime previous = start;
+        for (const QDateTime &taken : snapshots) {
+            QVERIFY2(previous.msecsTo(taken) < Quick.maximumDelay.count() + 250,
+                     qPrintable(u"%1 ms between two copies"_s.arg(previous.msecsTo(taken))));
             previous = taken;
         }
         const int last = changes;
@@ -619,58 +696,50 @@ private slots:
 
     void discardRemovesTheCopyAndWhatWaits()
     {
-        int snapshots = 0;
-        RecoveryKeeper keeper(
-            m_data.path(), m_programFolder,
-            [&](bool) {
-                ++snapshots;
-                return based(copyOf(u"x"_s));
-            },
-            Quick);
-        keeper.noteChange();
+        RecoveryKeeper keeper(m_data.path(), m_programFolder, Quick);
+        rebaseOn(keeper, u"x"_s);
+        keeper.noteChange(firstPageBecomes(u"x"_s, u"y"_s));
         keeper.keepNow();
         QVERIFY(store().read());
-        keeper.noteChange();
+        keeper.noteChange(firstPageBecomes(u"y"_s, u"z"_s));
         keeper.discard();
         QVERIFY(!store().read());
         QTest::qWait(Quick.maximumDelay.count() * 2);
         QVERIFY(!store().read());
-        QCOMPARE(snapshots, 1);
     }
 
     void keepNowWritesAtOnce()
     {
-        RecoveryKeeper keeper(m_data.path(), m_programFolder,
-                              [](bool) { return based(copyOf(u"now"_s)); });
+        RecoveryKeeper keeper(m_data.path(), m_programFolder);
+        rebaseOn(keeper, QString());
         keeper.keepNow();
         QVERIFY2(!store().read(), "an unchanged notebook was kept");
-        keeper.noteChange();
+        keeper.noteChange(firstPageBecomes(QString(), u"now"_s));
         keeper.keepNow();
         QCOMPARE(store().read()->notebook.PageText(1), u"now"_s);
     }
 
     void theCopyKeptForTheEndStays()
     {
-        QString text = u"typed"_s;
-        RecoveryKeeper keeper(
-            m_data.path(), m_programFolder, [&](bool) { return based(copyOf(text)); }, Quick);
-        keeper.noteChange();
+        RecoveryKeeper keeper(m_data.path(), m_programFolder, Quick);
+        rebaseOn(keeper, QString());
+        keeper.noteChange(firstPageBecomes(QString(), u"typed"_s));
         keeper.keepForEnd();
         QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
 
-        text = u"after the end"_s;
-        keeper.noteChange();
+        keeper.noteChange(firstPageBecomes(u"typed"_s, u"after the end"_s));
         keeper.discard();
         keeper.keepNow();
         QTest::qWait(Quick.maximumDelay.count() * 2);
         QCOMPARE(store().read()->notebook.PageText(1), u"typed"_s);
     }
 
+    // The session hands the restored notebook over before the keeper adopts its store.
     void aRestoredCopyIsKeptAgainAtTheEnd()
     {
         QVERIFY(store().write(based(copyOf(u"restored"_s))));
-        RecoveryKeeper keeper(m_data.path(), m_programFolder,
-                              [](bool) { return based(copyOf(u"restored, once more"_s)); });
+        RecoveryKeeper keeper(m_data.path(), m_programFolder);
+        rebaseOn(keeper, u"restored, once more"_s);
         keeper.adopt(std::move(RecoveryStore::left(m_data.path(), m_programFolder).at(0)));
         keeper.keepForEnd();
         QCOMPARE(store().read()->notebook.PageText(1), u"restored, once more"_s);

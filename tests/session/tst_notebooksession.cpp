@@ -46,7 +46,6 @@ public:
         for (const auto &[page, text] : m_typed)
             notebook.SetPageText(page, text);
         m_typed.clear();
-        m_sinceStored.clear();
     }
     void putTyped(Notebook &notebook) const override
     {
@@ -56,11 +55,8 @@ public:
     void show(const Notebook &) override
     {
         m_typed.clear();
-        m_sinceStored.clear();
         ++shows;
     }
-    std::optional<QList<PageChange>> takeChanges() override { return std::exchange(m_changes, {}); }
-    QList<PageChange> changesSinceStored(Notebook &) override { return m_sinceStored; }
     void select(int page, const Notebook &notebook) override
     {
         m_selected = page;
@@ -77,10 +73,7 @@ public:
                                    ? typed->second
                                    : session.notebook().PageText(m_selected).value_or(QString());
         m_typed[m_selected] = before + text;
-        const PageChange change{m_selected, InEditorLines(before).size(), 0, InEditorLines(text)};
-        AppendChange(m_changes, change);
-        AppendChange(m_sinceStored, change);
-        session.noteChange();
+        session.noteChange({m_selected, InEditorLines(before).size(), 0, InEditorLines(text)});
     }
 
     QString shownPath;
@@ -89,8 +82,6 @@ public:
 private:
     int m_selected = 1;
     std::map<int, QString> m_typed;
-    QList<PageChange> m_changes;
-    QList<PageChange> m_sinceStored;
 };
 
 // A session on a program folder of its own, with the user's data folder inside it, in the

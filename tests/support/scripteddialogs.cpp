@@ -83,11 +83,13 @@ Dialogs::Answer ScriptedDialogs::question(QWidget *, const QString &caption, con
 }
 
 // A notice needs no answer either.
-void ScriptedDialogs::notice(QWidget *, const QString &caption, const QString &text)
+void ScriptedDialogs::notice(QWidget *, const QString &caption, const QString &text, Icon icon)
 {
     Shown shown = shownDialog(Shown::Kind::Notice, text);
     shown.caption = caption;
+    shown.icon = icon;
     m_shown.append(shown);
+    m_noticeShown = true;
 }
 
 void ScriptedDialogs::message(QWidget *, const QString &caption, const QString &text, Icon icon)

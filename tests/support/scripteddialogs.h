@@ -53,7 +53,10 @@ public:
     bool printerSetup(QWidget *parent, QPrinter &printer) override;
     Answer question(QWidget *parent, const QString &caption, const QString &text) override;
     void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
-    void notice(QWidget *parent, const QString &caption, const QString &text) override;
+    void notice(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
+    void endNotice() override { m_noticeShown = false; }
+    // Whether a notice is shown that nothing has taken away since.
+    bool noticeShown() const { return m_noticeShown; }
 
 private:
     struct Reply
@@ -69,4 +72,5 @@ private:
     std::deque<Reply> m_replies;
     QList<Shown> m_shown;
     std::optional<Language> m_language;
+    bool m_noticeShown = false;
 };

@@ -1,6 +1,6 @@
 # What the end-to-end scripts that drive the Windows program under Wine share, sourced with `.`
-# after e2e.sh: a fresh Wine prefix in the work folder, ended with the script; windows found by
-# title; the end of the program.
+# after e2e.sh: a fresh Wine prefix in the work folder, ended with the script; the program's zip
+# unpacked; windows found by title; the end of the program.
 
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k >/dev/null 2>&1 || true; cleanup' EXIT
@@ -18,6 +18,16 @@ if ! boot_prefix; then
     boot_prefix ||
         { cat "$work/wineboot.log"; fail "wineboot -i did not set up the Wine prefix within 120 s"; }
 fi
+
+# unpack_zip ZIP: unpacks the program's zip into the work folder, as a user would, and sets $folder
+# to the program's folder in it.
+folder=
+unpack_zip() {
+    mkdir "$work/unpacked"
+    (cd "$work/unpacked" && cmake -E tar xf "$1")
+    folder=$(echo "$work"/unpacked/vihkura-*-win64)
+    [ -f "$folder/vihkura.exe" ] || fail "the zip holds no vihkura-*-win64/vihkura.exe"
+}
 
 # find_window PATTERN: sets $found to a visible window whose title matches. Wine makes and drops
 # windows of its own while xdotool walks the tree, which then fails now and then; the next look
