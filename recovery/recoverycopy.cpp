@@ -187,7 +187,7 @@ bool RecoveryStore::hold(FileWriteResult *failure)
 
 bool RecoveryStore::holdsRecord() const
 {
-    return openFolder(false).fileNames().contains(RecordName);
+    return openFolder().fileNames().contains(RecordName);
 }
 
 namespace {
@@ -253,9 +253,14 @@ std::vector<RecoveryStore> RecoveryStore::left(const QString &dataFolder,
     return stores;
 }
 
-PrivateFolder RecoveryStore::openFolder(bool create) const
+PrivateFolder RecoveryStore::openFolder() const
 {
-    return PrivateFolder(m_dataFolder, {UnsavedFolder, m_name}, create);
+    return PrivateFolder(m_dataFolder, {UnsavedFolder, m_name}, false);
+}
+
+PrivateFolder RecoveryStore::makeFolder()
+{
+    return PrivateFolder(m_dataFolder, {UnsavedFolder, m_name}, true);
 }
 
 QString RecoveryStore::copyName(int turn)
@@ -314,7 +319,7 @@ FileWriteResult RecoveryStore::append(const RecoveryUpdate &update)
         return {false, u"The copy needs a notebook to begin from"_s, FileErrorCause::Other, {}, {}};
     const QByteArray entry =
         EncodeJournalEntry({update.keptAt, update.selectedPage, {}, update.changes});
-    const PrivateFolder folder = openFolder(false);
+    const PrivateFolder folder = openFolder();
     const FileWriteResult appended = folder.append(journalName(m_turn), entry);
     if (!appended.ok) {
         m_turn = 0;
@@ -363,7 +368,7 @@ FilePieces counted(const FilePieces &pieces, qsizetype &size)
 FileWriteResult RecoveryStore::writeBase(const RecoveryUpdate &update)
 {
     m_turn = 0;
-    const PrivateFolder folder = openFolder(true);
+    const PrivateFolder folder = makeFolder();
     if (!folder.isOpen())
         return folder.openFailure();
     const int previous = turnNamedBy(readRecord(folder));
@@ -415,7 +420,7 @@ std::optional<RecoveryCopy> RecoveryStore::read(Damage *damage)
 {
     if (damage)
         *damage = Damage::None;
-    const PrivateFolder folder = openFolder(false);
+    const PrivateFolder folder = openFolder();
     if (!folder.isOpen() || folder.fileNames().isEmpty())
         return std::nullopt;
     Damage found = Damage::None;
@@ -500,7 +505,7 @@ void RecoveryStore::remove()
 void RecoveryStore::removeFiles()
 {
     {
-        const PrivateFolder folder = openFolder(false);
+        const PrivateFolder folder = openFolder();
         folder.remove(RecordName);
         removeLeftovers(folder, 0);
     }

@@ -133,7 +133,10 @@ private:
     static QString journalName(int turn);
     // The turn (1 or 2) of the copy a record names, or 0.
     static int turnNamedBy(const std::optional<QJsonObject> &record);
-    PrivateFolder openFolder(bool create) const;
+    // The store's folder as it stands, making nothing.
+    PrivateFolder openFolder() const;
+    // The store's folder, made first with what is missing above it.
+    PrivateFolder makeFolder();
     std::optional<RecoveryCopy> readFrom(const PrivateFolder &folder, Damage &damage) const;
     // Removes every file but the record and the copy and journal of turn named (every file for 0).
     static void removeLeftovers(const PrivateFolder &folder, int named);
