@@ -146,7 +146,7 @@ private:
 // Bytes this process has handed to write() so far, on every thread.
 qint64 bytesWritten()
 {
-    if (const std::optional<qint64> written = BytesWritten())
+    if (const std::optional<qint64> written = processBytesWritten())
         return *written;
     throw BenchFailure("cannot read the bytes written from /proc/self/io");
 }

@@ -48,7 +48,7 @@ struct BenchFailure : std::runtime_error
 // Bytes this process has handed to write() so far, on every thread.
 qint64 bytesWritten()
 {
-    if (const std::optional<qint64> written = BytesWritten())
+    if (const std::optional<qint64> written = processBytesWritten())
         return *written;
     throw BenchFailure("cannot read the bytes written from /proc/self/io");
 }

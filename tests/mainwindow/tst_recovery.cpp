@@ -660,7 +660,7 @@ private slots:
         QCOMPARE(page, pasted);
         QVERIFY2(copyHolds(f, 1, page), "the paste was not kept within 3 s");
 
-        const std::optional<qint64> before = BytesWritten();
+        const std::optional<qint64> before = processBytesWritten();
         QVERIFY(before);
         for (int key = 0; key < 12; ++key) {
             QTest::keyClick(&f.editor(), Qt::Key_A);
@@ -668,7 +668,7 @@ private slots:
             QVERIFY2(copyHolds(f, 1, page),
                      qPrintable(u"key %1 was not kept within 3 s"_s.arg(key)));
         }
-        const qint64 written = BytesWritten().value_or(0) - *before;
+        const qint64 written = processBytesWritten().value_or(0) - *before;
         qInfo("12 keys after a paste of 600,000 characters wrote %lld bytes", qlonglong(written));
         QVERIFY2(written < 128 * 1024, qPrintable(u"12 keys wrote %1 bytes"_s.arg(written)));
     }

@@ -9,7 +9,7 @@
 // Bytes this process has handed to write() so far, on every thread (wchar of /proc/self/io), for
 // the tests and benchmarks that count what typing writes; std::nullopt where the system keeps no
 // such count.
-inline std::optional<qint64> BytesWritten()
+inline std::optional<qint64> processBytesWritten()
 {
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly))
