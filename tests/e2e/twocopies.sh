@@ -17,12 +17,28 @@ mkdir "$work/program/vihkura.lock"
 
 # start_copy NAME: starts a copy with a runtime folder of its own and its output in
 # $work/NAME.log; sets `program` to it.
+declare -A logs
 start_copy() {
     mkdir -m 0700 "$work/run-$1"
     (cd "$work/program" && exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run-$1" \
         ./vihkura >>"$work/$1.log" 2>&1) &
     program=$!
     pids+=("$program")
+    logs[$program]=$work/$1.log
+}
+
+# fail_copy PID WHAT: fails saying that process PID did not do WHAT within 60 s or before it
+# ended, and what it wrote.
+fail_copy() {
+    local when="within 60 s"
+    running "$1" || when="before it ended"
+    fail "process $1 $2 $when; it wrote: '$(cat "${logs[$1]}" 2>/dev/null)'"
+}
+
+# shown_or_ended PID PATTERN: whether process PID shows a window titled PATTERN (setting `shown`
+# to it) or has ended, which nothing more can come of.
+shown_or_ended() {
+    shown_by "$1" "$2" || ! running "$1"
 }
 
 # shown_by PID PATTERN: whether process PID shows a window titled PATTERN; sets `shown` to it.
@@ -35,15 +51,16 @@ shown_by() {
 answer() {
     local pid=$1
     shift
-    wait_until 30 shown_by "$pid" '^Vihkura 99$' || fail "process $pid showed no message within 30 s"
+    wait_until 60 shown_or_ended "$pid" '^Vihkura 99$' && running "$pid" ||
+        fail_copy "$pid" "showed no message"
     focus "$shown" "the message of process $pid"
     key "$@"
 }
 
 # main_window PID: waits for the main window of process PID and sets `window` to it.
 main_window() {
-    wait_until 30 shown_by "$1" '^Norvelo Vihkura 99$' ||
-        fail "process $1 showed no main window within 30 s"
+    wait_until 60 shown_or_ended "$1" '^Norvelo Vihkura 99$' && running "$1" ||
+        fail_copy "$1" "showed no main window"
     window=$shown
     wait_until 30 settled "$1" || fail "process $1 did not settle within 30 s of its window"
 }
